@@ -1,0 +1,41 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zolva-logtool <command> [options]\n"
+    "\n"
+    "Reads the game's chat logs with the same parser as the viewer.\n"
+    "\n"
+    "commands:\n"
+    "  parse FILE...        print every chat line of the files as JSON, one object a line\n"
+    "  follow DIR           follow the newest chat log of DIR as the viewer does\n"
+    "  meter FILE...        total the gains of the files as the meter would\n"
+    "  contest FILE         replay a Sunday's log through the contest monitor\n"
+    "\n"
+    "Run 'zolva-logtool <command> --help' for a command's options.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string command = argv[1];
+  if (command == "-h" || command == "--help" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  zolva::cli::Args args(argv + 2, argv + argc);
+  if (command == "parse") return zolva::cli::cmd_parse(args);
+  if (command == "follow") return zolva::cli::cmd_follow(args);
+  if (command == "meter") return zolva::cli::cmd_meter(args);
+  if (command == "contest") return zolva::cli::cmd_contest(args);
+  std::fprintf(stderr, "zolva-logtool: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+  return 2;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The one JSON text format the program writes (configuration, task progress,
+// pattern template) and crash-safe file replacement.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace zolva {
+
+using Json = nlohmann::ordered_json;
+
+// 2-space indentation, ": " between key and value, non-ASCII as itself,
+// CR LF line ends, no final line break, {} and [] for empties, fractions in
+// the shortest form that reads back (0.82, 1.0). Members keep their order.
+std::string dump_json_text(const Json& value);
+
+// Reads a whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
+
+// Writes bytes to a temporary file in the same folder, flushes it and renames
+// it over `path`, so a crash never leaves a truncated file. Creates missing
+// parent folders. Throws std::runtime_error on failure (the temporary file is
+// removed first).
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Moves an unreadable file out of the way before it is overwritten:
+// "<name>.broken", or "<name>.broken.N" when that is taken. Returns the new
+// path, or nullopt when nothing was moved.
+std::optional<std::filesystem::path> keep_aside(const std::filesystem::path& path);
+
+}  // namespace zolva

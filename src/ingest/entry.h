@@ -1,0 +1,37 @@
+#pragma once
+// One chat-log line and the pure functions that turn raw bytes into it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolva {
+
+struct Entry {
+  std::string bracket_time;               // "[" .. first "]", as written
+  std::string color;                      // colour attribute, lower-cased
+  std::string message;                    // markup removed, references decoded, trimmed
+  std::optional<std::int64_t> sec_of_day; // absent unless the time reads 時/分/秒
+
+  bool operator==(const Entry&) const = default;
+};
+
+// UTF-8 (BOM dropped) -> CP932 -> Shift_JIS -> UTF-8 with U+FFFD. Never fails.
+std::string decode_bytes(std::string_view raw);
+
+// Removes every "<...>" run (a "<", one or more non-">", a ">").
+std::string strip_tags(std::string_view text);
+
+// Seconds of the first "[ h時 m分 s秒 ]" in the text, or absent.
+std::optional<std::int64_t> parse_hms_seconds(std::string_view bracket_text);
+
+// One decoded line -> Entry, or absent when it carries no chat message.
+std::optional<Entry> parse_entry_line(std::string_view line);
+
+// "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
+std::string chat_log_file_name(int year, int month, int day);
+
+// Today's file name by the local clock.
+std::string today_chat_log_file_name();
+
+}  // namespace zolva
