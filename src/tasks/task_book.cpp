@@ -1,7 +1,6 @@
 #include "tasks/task_book.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_set>
 
 #include "app/config_store.h"
