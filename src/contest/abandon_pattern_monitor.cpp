@@ -20,8 +20,9 @@ std::string keyword_text(const Json& value) {
 }
 
 void add_keyword(std::vector<std::string>& keywords, const Json& value) {
-  std::string_view text = trim(keyword_text(value));
-  if (!text.empty()) keywords.emplace_back(text);
+  const std::string text = keyword_text(value);
+  const std::string_view trimmed = trim(text);
+  if (!trimmed.empty()) keywords.emplace_back(trimmed);
 }
 
 std::string hms(const LocalDateTime& t) {
