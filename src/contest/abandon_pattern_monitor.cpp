@@ -79,6 +79,7 @@ bool AbandonPatternMonitor::reload() {
   }
   map_logs_ = std::move(loaded);
   match_forms_ = std::move(forms);
+  has_loaded_ = true;
   return true;
 }
 

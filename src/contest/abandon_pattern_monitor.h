@@ -53,6 +53,8 @@ class AbandonPatternMonitor {
   const std::vector<std::string>& detected_logs() const { return detected_logs_; }
   const std::optional<Date>& last_active_date() const { return last_active_date_; }
   const std::filesystem::path& patterns_path() const { return patterns_path_; }
+  // Whether any load, the constructor's included, has succeeded.
+  bool has_loaded() const { return has_loaded_; }
 
  private:
   std::filesystem::path patterns_path_;
@@ -62,6 +64,7 @@ class AbandonPatternMonitor {
   std::vector<std::string> observed_;
   std::vector<std::string> detected_logs_;  // one per observed_ entry
   std::optional<Date> last_active_date_;
+  bool has_loaded_ = false;
 };
 
 }  // namespace zolva
