@@ -7,8 +7,8 @@ namespace zolva {
 
 namespace {
 
-std::string join(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last,
-                 const std::string& separator) {
+std::string join(std::vector<std::string>::const_iterator first,
+                 std::vector<std::string>::const_iterator last, const std::string& separator) {
   std::string out;
   for (auto it = first; it != last; ++it) {
     if (it != first) out += separator;
@@ -41,7 +41,8 @@ AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, co
   std::vector<std::string> kinds = observed;
   std::sort(kinds.begin(), kinds.end());
   kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
-  t.candidates = "検知種類: " + (kinds.empty() ? std::string("(なし)") : join(kinds.begin(), kinds.end(), ", "));
+  t.candidates =
+      "検知種類: " + (kinds.empty() ? std::string("(なし)") : join(kinds.begin(), kinds.end(), ", "));
 
   t.confirmed = "直近検知: " + (logs.empty() ? std::string("(なし)") : logs.back());
   t.logs = logs.empty() ? std::string("(まだ検知なし)") : join(logs.begin(), logs.end(), "\n");

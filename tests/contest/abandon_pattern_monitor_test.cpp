@@ -22,7 +22,8 @@ using MapLogs = AbandonPatternMonitor::MapLogs;
 
 class MonitorTest : public test::ContestTest {};
 
-constexpr const char* kThreeMaps = R"({"map_logs": {"MAP01": ["炎の砦"], "MAP02": ["氷の谷"], "MAP03": "風の塔"}})";
+constexpr const char* kThreeMaps =
+    R"({"map_logs": {"MAP01": ["炎の砦"], "MAP02": ["氷の谷"], "MAP03": "風の塔"}})";
 
 TEST_F(MonitorTest, RecordsOnlyDuringSundaysTwentySecondHour) {
   write_patterns(kThreeMaps);
@@ -30,9 +31,9 @@ TEST_F(MonitorTest, RecordsOnlyDuringSundaysTwentySecondHour) {
     LocalDateTime now;
     bool active;
   } cases[] = {
-      {sunday(21, 59, 59), false},       {sunday(22, 0, 0), true},  {sunday(22, 59, 59), true},
-      {sunday(23, 0, 0), false},         {at(2024, 6, 1, 22, 30, 0), false},  // Saturday
-      {at(2024, 6, 3, 22, 30, 0), false},                                     // Monday
+      {sunday(21, 59, 59), false},        {sunday(22, 0, 0), true},           {sunday(22, 59, 59), true},
+      {sunday(23, 0, 0), false},          {at(2024, 6, 1, 22, 30, 0), false},  // Saturday
+      {at(2024, 6, 3, 22, 30, 0), false},                                      // Monday
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.now.weekday << " " << c.now.hour << ":" << c.now.minute << ":"
@@ -54,9 +55,9 @@ TEST_F(MonitorTest, DetectionLinesKeepTheFedMessageAndRepeats) {
   EXPECT_TRUE(monitor.feed("氷の谷 再び", sunday(22, 20, 0)));
   EXPECT_TRUE(monitor.feed("ｍａｐ MAP 01 です", sunday(22, 30, 9)));
   EXPECT_THAT(monitor.observed(), ElementsAre("MAP02", "MAP02", "MAP01"));
-  EXPECT_THAT(monitor.detected_logs(), ElementsAre("22:14:03 [MAP02]   氷の谷 へ移動  ",
-                                                   "22:20:00 [MAP02] 氷の谷 再び",
-                                                   "22:30:09 [MAP01] ｍａｐ MAP 01 です"));
+  EXPECT_THAT(monitor.detected_logs(),
+              ElementsAre("22:14:03 [MAP02]   氷の谷 へ移動  ", "22:20:00 [MAP02] 氷の谷 再び",
+                          "22:30:09 [MAP01] ｍａｐ MAP 01 です"));
 }
 
 TEST_F(MonitorTest, NewSundayStartsAfreshOnItsFirstMessage) {
@@ -92,8 +93,7 @@ TEST_F(MonitorTest, RecognisesByMatchingForm) {
       {"spaces in the message vanish", R"({"map_logs": {"M": ["炎の砦"]}})", "炎\u3000の 砦", "M"},
       {"half-width katakana", R"({"map_logs": {"M": ["ガイア"]}})", "ｶﾞｲｱ到着", "M"},
       {"case-sensitive", R"({"map_logs": {"MAP01": ["Map01"]}})", "MAP01", std::nullopt},
-      {"blank member name shadows later maps", R"({"map_logs": {"  ": ["炎"], "MAP02": ["炎"]}})", "炎",
-       ""},
+      {"blank member name shadows later maps", R"({"map_logs": {"  ": ["炎"], "MAP02": ["炎"]}})", "炎", ""},
       {"no keyword present", kThreeMaps, "ただの雑談", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -114,13 +114,17 @@ TEST_F(MonitorTest, LoadsMapDefinitions) {
       {"names and keywords trimmed",
        R"({"map_logs": {" MAP01\u3000": ["  炎 ", ""], "MAP02": "\t氷"}})",
        {{"MAP01", {"炎"}}, {"MAP02", {"氷"}}}},
-      {"blank keywords define nothing", R"({"map_logs": {"MAP01": [" ", "\u3000"], "MAP02": [], "M3": ""}})",
+      {"blank keywords define nothing",
+       R"({"map_logs": {"MAP01": [" ", "\u3000"], "MAP02": [], "M3": ""}})",
        {}},
       {"later duplicate replaces in the earlier place",
-       R"({"map_logs": {"A": ["1"], "B": ["2"], " A": ["3", "4"]}})", {{"A", {"3", "4"}}, {"B", {"2"}}}},
+       R"({"map_logs": {"A": ["1"], "B": ["2"], " A": ["3", "4"]}})",
+       {{"A", {"3", "4"}}, {"B", {"2"}}}},
       {"duplicate without keywords leaves the first",
-       R"({"map_logs": {"A": ["1"], "A ": []}})", {{"A", {"1"}}}},
-      {"other values by their text", R"({"map_logs": {"A": [12, true, null, 1.5, ["x"]], "B": 7}})",
+       R"({"map_logs": {"A": ["1"], "A ": []}})",
+       {{"A", {"1"}}}},
+      {"other values by their text",
+       R"({"map_logs": {"A": [12, true, null, 1.5, ["x"]], "B": 7}})",
        {{"A", {"12", "true", "1.5", "[\"x\"]"}}, {"B", {"7"}}}},
       {"map_logs not an object", R"({"map_logs": ["MAP01"]})", {}},
       {"map_logs missing", R"({"patterns": []})", {}},
@@ -135,10 +139,10 @@ TEST_F(MonitorTest, LoadsMapDefinitions) {
 
 TEST_F(MonitorTest, FailedReloadKeepsPreviousDefinitions) {
   const char* broken[] = {
-      "{\"map_logs\": {\"X\": [\"炎\"]",                        // truncated
-      "\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",          // byte-order mark
-      "[{\"map_logs\": {\"X\": [\"炎\"]}}]",                    // not an object
-      "{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}",                // invalid UTF-8
+      "{\"map_logs\": {\"X\": [\"炎\"]",                // truncated
+      "\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",  // byte-order mark
+      "[{\"map_logs\": {\"X\": [\"炎\"]}}]",            // not an object
+      "{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}",        // invalid UTF-8
       "",
   };
   for (const char* content : broken) {

@@ -45,9 +45,10 @@ class AnalysisTest : public test::ContestTest {
 };
 
 TEST_F(AnalysisTest, ReplaysTheDayOfTheFile) {
-  const std::string sunday_log = kHead + line("[21時59分59秒]", "炎の砦 開門") +
-                                 line("[22時05分09秒]", "<b>氷の谷</b> 開門") + line("[22時06分00秒]", "雑談") +
-                                 line("[ 22時 59分 59秒 ]", "風の塔&amp;炎の砦") + line("[23時00分00秒]", "風の塔");
+  const std::string sunday_log =
+      kHead + line("[21時59分59秒]", "炎の砦 開門") + line("[22時05分09秒]", "<b>氷の谷</b> 開門") +
+      line("[22時06分00秒]", "雑談") + line("[ 22時 59分 59秒 ]", "風の塔&amp;炎の砦") +
+      line("[23時00分00秒]", "風の塔");
   struct Case {
     const char* name;
     std::string file_name;
@@ -57,36 +58,80 @@ TEST_F(AnalysisTest, ReplaysTheDayOfTheFile) {
     bool ran;
     std::vector<std::string> detected;
   } cases[] = {
-      {"Sunday by name, modified on a Monday", "ZolvaChatLog_2024_06_02.html", sunday_log, Date{2024, 6, 3},
-       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致4件, 22-23時一致2件, 採用2件)", true,
+      {"Sunday by name, modified on a Monday",
+       "ZolvaChatLog_2024_06_02.html",
+       sunday_log,
+       Date{2024, 6, 3},
+       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致4件, 22-23時一致2件, 採用2件)",
+       true,
        {"22:05:09 [MAP02] 氷の谷 開門", "22:59:59 [MAP01] 風の塔&炎の砦"}},
-      {"named otherwise: dated by modification", "contest copy.html", sunday_log, Date{2024, 6, 9},
-       "争奪戦ログ解析完了: contest copy.html (全時間一致4件, 22-23時一致2件, 採用2件)", true,
+      {"named otherwise: dated by modification",
+       "contest copy.html",
+       sunday_log,
+       Date{2024, 6, 9},
+       "争奪戦ログ解析完了: contest copy.html (全時間一致4件, 22-23時一致2件, 採用2件)",
+       true,
        {"22:05:09 [MAP02] 氷の谷 開門", "22:59:59 [MAP01] 風の塔&炎の砦"}},
-      {"name case differs: dated by modification", "zolvachatlog_2024_06_02.html", sunday_log,
-       Date{2024, 6, 4}, "選択日は日曜日ではありません: 2024-06-04", false, {}},
-      {"text after the date: dated by modification", "ZolvaChatLog_2024_06_02.html.bak", sunday_log,
-       Date{2024, 6, 4}, "選択日は日曜日ではありません: 2024-06-04", false, {}},
-      {"Monday by name", "ZolvaChatLog_2024_06_03.html", sunday_log, Date{2024, 6, 2},
-       "選択日は日曜日ではありません: 2024-06-03", false, {}},
-      {"digits that are no date", "ZolvaChatLog_2023_02_29.html", sunday_log, Date{2024, 6, 2},
-       "ファイル名の日付が正しくありません: ZolvaChatLog_2023_02_29.html", false, {}},
-      {"recognised only outside the hour", "ZolvaChatLog_2024_06_02.html",
-       kHead + line("[21時00分00秒]", "炎の砦") + line("[23時30分00秒]", "氷の谷"), std::nullopt,
-       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (一致2件, 22-23時一致0件)", true, {}},
-      {"nothing recognised", "ZolvaChatLog_2024_06_02.html", kHead + line("[22時00分00秒]", "雑談"),
-       std::nullopt, "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (判別ログ一致0件)", true, {}},
-      {"past midnight: Monday 22:10 counts in the hour but is not recorded", "ZolvaChatLog_2024_06_02.html",
+      {"name case differs: dated by modification",
+       "zolvachatlog_2024_06_02.html",
+       sunday_log,
+       Date{2024, 6, 4},
+       "選択日は日曜日ではありません: 2024-06-04",
+       false,
+       {}},
+      {"text after the date: dated by modification",
+       "ZolvaChatLog_2024_06_02.html.bak",
+       sunday_log,
+       Date{2024, 6, 4},
+       "選択日は日曜日ではありません: 2024-06-04",
+       false,
+       {}},
+      {"Monday by name",
+       "ZolvaChatLog_2024_06_03.html",
+       sunday_log,
+       Date{2024, 6, 2},
+       "選択日は日曜日ではありません: 2024-06-03",
+       false,
+       {}},
+      {"digits that are no date",
+       "ZolvaChatLog_2023_02_29.html",
+       sunday_log,
+       Date{2024, 6, 2},
+       "ファイル名の日付が正しくありません: ZolvaChatLog_2023_02_29.html",
+       false,
+       {}},
+      {"recognised only outside the hour",
+       "ZolvaChatLog_2024_06_02.html",
+       kHead + line("[21時00分00秒]", "炎の砦") + line("[23時30分00秒]", "氷の谷"),
+       std::nullopt,
+       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (一致2件, 22-23時一致0件)",
+       true,
+       {}},
+      {"nothing recognised",
+       "ZolvaChatLog_2024_06_02.html",
+       kHead + line("[22時00分00秒]", "雑談"),
+       std::nullopt,
+       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (判別ログ一致0件)",
+       true,
+       {}},
+      {"past midnight: Monday 22:10 counts in the hour but is not recorded",
+       "ZolvaChatLog_2024_06_02.html",
        kHead + line("[22時01分00秒]", "炎の砦") + line("[24時00分00秒]", "氷の谷") +
            line("[46時10分00秒]", "風の塔"),
-       std::nullopt, "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致3件, 22-23時一致2件, 採用1件)",
-       true, {"22:01:00 [MAP01] 炎の砦"}},
-      {"lines without a time, CR LF, code page 932, no final break", "ZolvaChatLog_2024_06_02.html",
+       std::nullopt,
+       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致3件, 22-23時一致2件, 採用1件)",
+       true,
+       {"22:01:00 [MAP01] 炎の砦"}},
+      {"lines without a time, CR LF, code page 932, no final break",
+       "ZolvaChatLog_2024_06_02.html",
        "<font color=\"white\">[22:01:00]</font><font color=\"#ffffff\">炎の砦</font>\r\n"
-       "<font color=\"white\">[22時02分00秒]</font><font color=\"#ffffff\">\x95\x58\x82\xcc\x92\x4a</font>\r\r\n"
+       "<font color=\"white\">[22時02分00秒]</font><font "
+       "color=\"#ffffff\">\x95\x58\x82\xcc\x92\x4a</font>\r\r\n"
        "<font color=\"white\">[22時03分00秒]</font><font color=\"#ffffff\">風の塔</font>",
-       std::nullopt, "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致2件, 22-23時一致2件, 採用2件)",
-       true, {"22:02:00 [MAP02] 氷の谷", "22:03:00 [MAP03] 風の塔"}},
+       std::nullopt,
+       "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致2件, 22-23時一致2件, 採用2件)",
+       true,
+       {"22:02:00 [MAP02] 氷の谷", "22:03:00 [MAP03] 風の塔"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
