@@ -157,7 +157,8 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
       ++result.matched_any_hour;
       if (at->hour == 22) ++result.matched_22_hour;
     }
-    if (monitor.feed(entry->message, *at)) ++result.recorded;
+    // feed() ignores times outside the hour; skipping the call spares a second normalisation.
+    if (AbandonPatternMonitor::_is_active_time(*at) && monitor.feed(entry->message, *at)) ++result.recorded;
   }
 
   const std::string head = "争奪戦ログ解析完了: " + name + " (";

@@ -125,8 +125,11 @@ TEST_F(AnalysisTest, ReplaysTheDayOfTheFile) {
       {"lines without a time, CR LF, code page 932, no final break",
        "ZolvaChatLog_2024_06_02.html",
        "<font color=\"white\">[22:01:00]</font><font color=\"#ffffff\">炎の砦</font>\r\n"
-       "<font color=\"white\">[22時02分00秒]</font><font "
-       "color=\"#ffffff\">\x95\x58\x82\xcc\x92\x4a</font>\r\r\n"
+       // [22時02分00秒] and 氷の谷 in code page 932
+       "<font color=\"white\">[22\x8e\x9e"
+       "02\x95\xaa"
+       "00\x95"
+       "b]</font><font color=\"#ffffff\">\x95X\x82\xcc\x92J</font>\r\r\n"
        "<font color=\"white\">[22時03分00秒]</font><font color=\"#ffffff\">風の塔</font>",
        std::nullopt,
        "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致2件, 22-23時一致2件, 採用2件)",
