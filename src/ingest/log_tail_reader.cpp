@@ -83,14 +83,17 @@ std::optional<fs::path> LogTailReader::_latest_file() const {
   std::optional<fs::path> best;
   std::string best_key;
   std::string best_name;
-  for (const fs::directory_entry& entry : it) {
-    const std::string name = utf8_name(entry.path());
+  // Explicit increments: the range-for form throws on a listing error.
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path& entry = it->path();
+    const std::string name = utf8_name(entry);
     const std::string key = to_lower(name);
     if (!is_chat_log_name(key)) continue;
     // Names equal but for case (only on case-sensitive file systems) tie-break
     // by their bytes so the choice does not depend on listing order.
     if (!best || key > best_key || (key == best_key && name > best_name)) {
-      best = entry.path();
+      best = entry;
       best_key = key;
       best_name = name;
     }
@@ -121,15 +124,22 @@ PollResult LogTailReader::poll() {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(*file_path, ec);
   if (ec || size <= file_pos) return result;
-  std::optional<std::string> data = read_from(*file_path, file_pos, size);
-  if (!data || data->empty()) return result;
-  file_pos += data->size();
-  if (pending_bytes.empty()) {
-    pending_bytes = parse_complete_lines(*data, result.entries);
-  } else {
-    std::string joined = std::move(pending_bytes);
-    joined += *data;
-    pending_bytes = parse_complete_lines(joined, result.entries);
+  // The state moves only once the whole read is parsed, so a failure (even
+  // running out of memory on a huge file) leaves the reader where it was.
+  try {
+    std::optional<std::string> data = read_from(*file_path, file_pos, size);
+    if (!data || data->empty()) return result;
+    std::vector<Entry> entries;
+    std::string rest;
+    if (pending_bytes.empty()) {
+      rest = parse_complete_lines(*data, entries);
+    } else {
+      rest = parse_complete_lines(pending_bytes + *data, entries);
+    }
+    file_pos += data->size();
+    pending_bytes = std::move(rest);
+    result.entries = std::move(entries);
+  } catch (const std::exception&) {
   }
   return result;
 }
