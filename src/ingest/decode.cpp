@@ -177,11 +177,21 @@ bool decode_cp932(std::string_view raw, Converters& conv, std::string& out) {
   return convert_run(conv.cp932.get(), raw.substr(run, std::min(i, n) - run), conv.buffer, out);
 }
 
+std::string_view without_bom(std::string_view raw) {
+  if (raw.size() >= 3 && std::memcmp(raw.data(), "\xEF\xBB\xBF", 3) == 0) raw.remove_prefix(3);
+  return raw;
+}
+
 }  // namespace
 
+std::optional<Entry> parse_log_line(std::string_view raw) {
+  const std::string_view body = without_bom(raw);
+  if (is_strict_utf8(body)) return parse_entry_line(body);
+  return parse_entry_line(decode_bytes(raw));
+}
+
 std::string decode_bytes(std::string_view raw) {
-  std::string_view body = raw;
-  if (body.size() >= 3 && std::memcmp(body.data(), "\xEF\xBB\xBF", 3) == 0) body.remove_prefix(3);
+  const std::string_view body = without_bom(raw);
   if (is_strict_utf8(body)) return std::string(body);
 
   Converters& conv = converters();
