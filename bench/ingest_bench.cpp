@@ -54,8 +54,8 @@ std::string day_log(std::size_t lines, unsigned seed) {
     const std::size_t sec = (i * 86400) / lines;
     char time[64];
     std::snprintf(time, sizeof time, "[ %02zu時 %02zu分 %02zu秒 ]", sec / 3600, sec / 60 % 60, sec % 60);
-    std::string line = std::string("<font color=\"white\">") + time + "</font> <font color=\"" + colors[color(rng)] +
-                       "\">" + messages[message(rng)] + "</font><br>";
+    std::string line = std::string("<font color=\"white\">") + time + "</font> <font color=\"" +
+                       colors[color(rng)] + "\">" + messages[message(rng)] + "</font><br>";
     out += cp932(rng) == 0 ? to_cp932(line) : line;
     out += "\r\n";
   }
@@ -64,8 +64,8 @@ std::string day_log(std::size_t lines, unsigned seed) {
 
 struct Data {
   fs::path dir;
-  fs::path big_file;    // ~100 MB
-  std::string day;      // 200,000 lines
+  fs::path big_file;  // ~100 MB
+  std::string day;    // 200,000 lines
   std::vector<std::string_view> day_lines;
 
   Data() {
@@ -82,7 +82,8 @@ struct Data {
     }
     big_file = dir / "ZolvaChatLog_2024_03_07.html";
     std::ofstream out(big_file, std::ios::binary);
-    for (unsigned seed = 1; fs::exists(big_file) && out.tellp() < 100'000'000; ++seed) out << day_log(200000, seed);
+    for (unsigned seed = 1; fs::exists(big_file) && out.tellp() < 100'000'000; ++seed)
+      out << day_log(200000, seed);
   }
   ~Data() {
     std::error_code ec;

@@ -163,12 +163,27 @@ bool decode_cp932(std::string_view raw, Converters& conv, std::string& out) {
     }
     char32_t special = 0;
     switch (b) {
-      case 0x1A: case 0x1C: case 0x7F: case 0x80: special = b; break;
-      case 0xA0: special = 0xF8F0; break;
-      case 0xFD: special = 0xF8F1; break;
-      case 0xFE: special = 0xF8F2; break;
-      case 0xFF: special = 0xF8F3; break;
-      default: ++i; continue;
+      case 0x1A:
+      case 0x1C:
+      case 0x7F:
+      case 0x80:
+        special = b;
+        break;
+      case 0xA0:
+        special = 0xF8F0;
+        break;
+      case 0xFD:
+        special = 0xF8F1;
+        break;
+      case 0xFE:
+        special = 0xF8F2;
+        break;
+      case 0xFF:
+        special = 0xF8F3;
+        break;
+      default:
+        ++i;
+        continue;
     }
     if (!convert_run(conv.cp932.get(), raw.substr(run, i - run), conv.buffer, out)) return false;
     append_utf8(out, special);

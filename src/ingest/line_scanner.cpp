@@ -155,7 +155,8 @@ class Scanner {
     // shares the ending at g2 and needs just a non-empty value.
     std::size_t last = npos;
     std::size_t other = npos;  // rightmost earlier occurrence with a non-empty value
-    for (std::size_t eq = find_byte(s_, t + 10, '='); eq != npos && eq < g2; eq = find_byte(s_, eq + 1, '=')) {
+    for (std::size_t eq = find_byte(s_, t + 10, '='); eq != npos && eq < g2;
+         eq = find_byte(s_, eq + 1, '=')) {
       const std::size_t c = eq - 5;
       if (match_word(s_, c, kColor) == npos) continue;
       if (last != npos && s_[last + kColor.size()] != '"') other = last;

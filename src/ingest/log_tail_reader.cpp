@@ -151,7 +151,8 @@ PollResult LogTailReader::poll() {
       if (total == got && backlog > got) {
         // A long backlog (the first poll of a day's file): size the list from
         // the first chunk's density instead of growing it step by step.
-        entries.reserve(static_cast<std::size_t>(static_cast<double>(entries.size()) * backlog / got * 1.05) + 16);
+        entries.reserve(static_cast<std::size_t>(static_cast<double>(entries.size()) * backlog / got * 1.05) +
+                        16);
       }
       if (in.eof()) break;
       if (buffer.size() < kReadChunk) buffer.resize(kReadChunk);  // the file grew while we read

@@ -102,9 +102,11 @@ TEST_F(LogTailReaderTest, NewestNameWins) {
       {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_07_b.html", "ZolvaChatLog_2024_03_06_z.html"},
        "ZolvaChatLog_2024_03_07_b.html"},
       // Names compare lower-cased, as the game's platform compares them.
-      {{"ZolvaChatLog_2024_03_07_a.html", "ZolvaChatLog_2024_03_07_B.html"}, "ZolvaChatLog_2024_03_07_B.html"},
+      {{"ZolvaChatLog_2024_03_07_a.html", "ZolvaChatLog_2024_03_07_B.html"},
+       "ZolvaChatLog_2024_03_07_B.html"},
       {{"ZolvaChatLog_2024_03_07.html", "zolvachatlog_2024_03_08.HTML"}, "zolvachatlog_2024_03_08.HTML"},
-      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_09.htm", "Other_2024_03_09.html", "ZolvaChatLog.html"},
+      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_09.htm", "Other_2024_03_09.html",
+        "ZolvaChatLog.html"},
        "ZolvaChatLog_2024_03_07.html"},
   };
   for (const auto& c : cases) {
