@@ -1,0 +1,169 @@
+#include "app/config_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "core/json_file.h"
+#include "support/temp_dir.h"
+
+namespace zolva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or clears an environment variable for one test and restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_); }
+
+ private:
+  void set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name_, value ? value->c_str() : "");
+#else
+    if (value) {
+      setenv(name_, value->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+#endif
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ConfigStoreTest : public ::testing::Test {
+ protected:
+  ConfigStoreTest() : appdata_("APPDATA", (tmp_.path() / "appdata").string()) {
+    set_app_base_dir(tmp_.path() / "prog");
+  }
+  ~ConfigStoreTest() override { set_app_base_dir({}); }
+
+  fs::path config() const { return tmp_.path() / "prog" / "ZolvaLogViewer.config.json"; }
+  fs::path legacy() const { return tmp_.path() / "appdata" / "ZolvaLogViewer" / "config.json"; }
+  std::string config_bytes() const { return read_file_bytes(config()).value_or("<missing>"); }
+  std::vector<std::string> files_in_prog() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp_.path() / "prog"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test::TempDir tmp_;
+  ScopedEnv appdata_;
+};
+
+TEST_F(ConfigStoreTest, FirstWriteCreatesTheFileInTheExactFormat) {
+  EXPECT_EQ(load_config(), Json::object());
+  ASSERT_TRUE(persist_config({{"topmost", true}}));
+  EXPECT_EQ(config_bytes(), "{\r\n  \"topmost\": true\r\n}");
+  EXPECT_EQ(get_config_path(), config());
+}
+
+TEST_F(ConfigStoreTest, PersistKeepsKeyOrderAndUnknownKeysAndAppendsNewKeys) {
+  tmp_.write("prog/ZolvaLogViewer.config.json",
+             "{\n\"zeta_unknown\": {\"a\": [1, 2]},\n\"topmost\": false, \"overlay_alpha\": 0.5}");
+  ASSERT_TRUE(persist_config({{"overlay_alpha", 0.82}, {"tab_labels", {{"#ffffff", "白チャット"}}}}));
+  ASSERT_TRUE(persist_config({{"tab_order", Json::array()}, {"topmost", true}, {"one", 1.0}}));
+  EXPECT_EQ(config_bytes(),
+            "{\r\n"
+            "  \"zeta_unknown\": {\r\n"
+            "    \"a\": [\r\n"
+            "      1,\r\n"
+            "      2\r\n"
+            "    ]\r\n"
+            "  },\r\n"
+            "  \"topmost\": true,\r\n"
+            "  \"overlay_alpha\": 0.82,\r\n"
+            "  \"tab_labels\": {\r\n"
+            "    \"#ffffff\": \"白チャット\"\r\n"
+            "  },\r\n"
+            "  \"tab_order\": [],\r\n"
+            "  \"one\": 1.0\r\n"
+            "}");
+  // A nested value is replaced whole, not merged.
+  ASSERT_TRUE(persist_config({{"zeta_unknown", {{"b", Json::object()}}}}));
+  EXPECT_EQ(load_config()["zeta_unknown"], Json({{"b", Json::object()}}));
+  EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
+}
+
+TEST_F(ConfigStoreTest, OlderFileIsCopiedOnceAndLeftInPlace) {
+  const std::string old_text = "{\"log_dir\": \"C:/ログ\", \"topmost\": true}";
+  tmp_.write("appdata/ZolvaLogViewer/config.json", old_text);
+  const Json cfg = load_config();
+  EXPECT_EQ(cfg, Json({{"log_dir", "C:/ログ"}, {"topmost", true}}));
+  EXPECT_EQ(config_bytes(), "{\r\n  \"log_dir\": \"C:/ログ\",\r\n  \"topmost\": true\r\n}");
+  EXPECT_EQ(read_file_bytes(legacy()).value(), old_text);
+  // From now on the current file wins over the older one.
+  tmp_.write("appdata/ZolvaLogViewer/config.json", "{\"log_dir\": \"elsewhere\"}");
+  ASSERT_TRUE(persist_config({{"overlay", false}}));
+  EXPECT_EQ(load_config()["log_dir"], "C:/ログ");
+}
+
+TEST_F(ConfigStoreTest, OlderPlaceFallsBackToTheHomeFolder) {
+  ScopedEnv no_appdata("APPDATA", std::nullopt);
+#ifdef _WIN32
+  ScopedEnv home("USERPROFILE", (tmp_.path() / "home").string());
+#else
+  ScopedEnv home("HOME", (tmp_.path() / "home").string());
+#endif
+  EXPECT_EQ(get_legacy_config_path(), tmp_.path() / "home" / "ZolvaLogViewer" / "config.json");
+  tmp_.write("home/ZolvaLogViewer/config.json", "{\"overlay\": true}");
+  EXPECT_EQ(load_config(), Json({{"overlay", true}}));
+}
+
+TEST_F(ConfigStoreTest, OlderFileThatCannotBeCopiedIsNotUsed) {
+  tmp_.write("appdata/ZolvaLogViewer/config.json", "{\"topmost\": true}");
+  tmp_.write("blocker", "a file where the program folder should be");
+  set_app_base_dir(tmp_.path() / "blocker" / "prog");
+  EXPECT_EQ(load_config(), Json::object());
+  EXPECT_FALSE(persist_config({{"overlay", true}}));
+}
+
+// Content that cannot serve as the dictionary reads as empty and is kept
+// aside, byte for byte, before the first overwrite.
+TEST_F(ConfigStoreTest, UnusableFileCountsAsEmptyAndIsKeptAside) {
+  const std::string cases[] = {
+      "\xEF\xBB\xBF{\"topmost\": true}",  // byte-order mark
+      "{\"topmost\": true,",              // cut short
+      "",                                 // empty
+      "[1, 2]",                           // valid but not an object
+      "42",
+  };
+  for (const std::string& content : cases) {
+    SCOPED_TRACE(content);
+    tmp_.write("prog/ZolvaLogViewer.config.json", content);
+    EXPECT_EQ(load_config(), Json::object());
+    ASSERT_TRUE(persist_config({{"overlay", true}}));
+    EXPECT_EQ(load_config(), Json({{"overlay", true}}));
+    const fs::path kept = fs::path(config()) += ".broken";
+    EXPECT_EQ(read_file_bytes(kept).value_or("<missing>"), content);
+    // Once the file is sound again, nothing more is moved aside.
+    ASSERT_TRUE(persist_config({{"topmost", false}}));
+    EXPECT_EQ(files_in_prog().size(), 2u);
+    fs::remove(kept);
+  }
+}
+
+TEST_F(ConfigStoreTest, FileThatCannotBeReadIsNeverReplaced) {
+  fs::create_directories(config());  // something unreadable sits at the path
+  EXPECT_EQ(load_config(), Json::object());
+  EXPECT_FALSE(persist_config({{"topmost", true}}));
+  EXPECT_THROW(save_config({{"topmost", true}}), std::exception);
+  EXPECT_TRUE(fs::is_directory(config()));
+  EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
+}
+
+}  // namespace
+}  // namespace zolva
