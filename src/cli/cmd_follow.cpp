@@ -1,12 +1,116 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
 
+#include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "ingest/log_tail_reader.h"
 
 namespace zolva::cli {
 
-int cmd_follow(const Args&) {
-  std::fputs("zolva-logtool follow: not available in this build\n", stderr);
-  return 1;
+namespace {
+
+constexpr const char* kFollowUsage =
+    "usage: zolva-logtool follow DIR [--interval-ms N] [--from-end]\n"
+    "\n"
+    "Follows the newest chat log of DIR as the viewer does and prints each new\n"
+    "chat line as one JSON object with its \"file\", and {\"event\": \"switched\",\n"
+    "\"file\": NAME} when it moves to another file. Stops on Ctrl+C or SIGTERM.\n"
+    "\n"
+    "options:\n"
+    "  --interval-ms N   polling interval in milliseconds (default 700, at least 200)\n"
+    "  --from-end        start at the end of the newest file instead of its start\n"
+    "  -h, --help        show this help\n";
+
+constexpr long long kDefaultIntervalMs = 700;
+constexpr long long kMinIntervalMs = 200;
+constexpr long long kFirstPollMs = 50;  // as the viewer's first tick
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void on_stop_signal(int) { g_stop.store(true); }
+
+// Sleeps in short slices so a stop request ends the wait quickly.
+void sleep_ms(long long ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!g_stop.load()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) break;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(20)));
+  }
+}
+
+void print_poll(const PollResult& result) {
+  if (result.switched) {
+    Json event = Json::object();
+    event["event"] = "switched";
+    event["file"] = result.file_name;
+    print_json_line(event);
+  }
+  for (const Entry& entry : result.entries) {
+    Json j = entry_json(entry);
+    j["file"] = result.file_name;
+    print_json_line(j);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int cmd_follow(const Args& args) {
+  const ParsedOptions opts = parse_options(args, {{"--interval-ms", true}, {"--from-end", false}});
+  if (opts.help && opts.error.empty()) {
+    std::fputs(kFollowUsage, stdout);
+    return 0;
+  }
+  long long interval = kDefaultIntervalMs;
+  std::string error = opts.error;
+  if (error.empty() && opts.positional.size() != 1) error = "expected exactly one folder";
+  if (error.empty() && opts.values.count("--interval-ms")) {
+    const auto value = parse_integer(opts.values.at("--interval-ms"));
+    if (!value) error = "--interval-ms needs an integer";
+    if (value) interval = *value;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "zolva-logtool follow: %s\n", error.c_str());
+    std::fputs(kFollowUsage, stderr);
+    return 2;
+  }
+  interval = std::max(kMinIntervalMs, interval);
+
+  const std::string& dir_arg = opts.positional.front();
+  const std::filesystem::path dir(std::u8string(dir_arg.begin(), dir_arg.end()));
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "zolva-logtool follow: %s: no such folder\n", dir_arg.c_str());
+    return 1;
+  }
+
+  std::signal(SIGINT, on_stop_signal);
+  std::signal(SIGTERM, on_stop_signal);
+
+  LogTailReader reader(dir);
+  if (opts.flags.count("--from-end") && reader.file_path) {
+    const std::uintmax_t size = std::filesystem::file_size(*reader.file_path, ec);
+    if (!ec) reader.file_pos = size;
+  }
+  sleep_ms(kFirstPollMs);
+  while (!g_stop.load()) {
+    // A failing poll must not end the loop: it is tried again next time.
+    try {
+      print_poll(reader.poll());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zolva-logtool follow: %s\n", e.what());
+    }
+    sleep_ms(interval);
+  }
+  std::fflush(stdout);
+  return 0;
 }
 
 }  // namespace zolva::cli

@@ -1,12 +1,50 @@
 #include <cstdio>
+#include <string>
 
+#include "cli/cli_util.h"
 #include "cli/commands.h"
 
 namespace zolva::cli {
 
-int cmd_parse(const Args&) {
-  std::fputs("zolva-logtool parse: not available in this build\n", stderr);
-  return 1;
+namespace {
+
+constexpr const char* kParseUsage =
+    "usage: zolva-logtool parse FILE...\n"
+    "\n"
+    "Prints every chat line of the files (\"-\" for standard input) as one JSON\n"
+    "object a line, in file order, parsed exactly as the viewer parses them:\n"
+    "  {\"bracket_time\": ..., \"color\": ..., \"message\": ..., \"sec_of_day\": N or null}\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   show this help\n";
+
+}  // namespace
+
+int cmd_parse(const Args& args) {
+  const ParsedOptions opts = parse_options(args, {});
+  if (opts.help && opts.error.empty()) {
+    std::fputs(kParseUsage, stdout);
+    return 0;
+  }
+  if (!opts.error.empty() || opts.positional.empty()) {
+    if (!opts.error.empty()) std::fprintf(stderr, "zolva-logtool parse: %s\n", opts.error.c_str());
+    std::fputs(kParseUsage, stderr);
+    return 2;
+  }
+  int status = 0;
+  for (const std::string& path : opts.positional) {
+    std::string error;
+    const auto entries = read_log_entries(path, &error);
+    if (!entries) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "zolva-logtool parse: %s\n", error.c_str());
+      status = 1;
+      continue;
+    }
+    for (const Entry& entry : *entries) print_json_line(entry_json(entry));
+  }
+  std::fflush(stdout);
+  return status;
 }
 
 }  // namespace zolva::cli

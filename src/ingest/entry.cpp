@@ -1,0 +1,137 @@
+// Chat-log lines: the time, colour and message of one line, and file names.
+#include "ingest/entry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "core/clock.h"
+#include "core/html_entities.h"
+#include "core/unicode.h"
+#include "ingest/line_scanner.h"
+
+namespace zolva {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// One or more decimal digits of any script at s[i]: their value, and the end
+// in `end`. Absent when there is no digit or the value leaves int64.
+std::optional<std::int64_t> read_number(std::string_view s, std::size_t i, std::size_t& end, bool& overflow) {
+  std::int64_t value = 0;
+  bool any = false;
+  while (i < s.size()) {
+    std::size_t j = i;
+    const int d = digit_value(next_code_point(s, j));
+    if (d < 0) break;
+    if (value > (std::numeric_limits<std::int64_t>::max() - d) / 10) overflow = true;
+    if (!overflow) value = value * 10 + d;
+    any = true;
+    i = j;
+  }
+  end = i;
+  if (!any) return std::nullopt;
+  return value;
+}
+
+bool expect(std::string_view s, std::size_t& i, std::string_view word) {
+  if (s.substr(i, word.size()) != word) return false;
+  i += word.size();
+  return true;
+}
+
+}  // namespace
+
+std::string strip_tags(std::string_view text) {
+  const std::size_t n = text.size();
+  const void* first = std::memchr(text.data(), '<', n);
+  if (!first) return std::string(text);
+  std::string out;
+  out.reserve(n);
+  std::size_t i = 0;
+  while (i < n) {
+    const void* hit = std::memchr(text.data() + i, '<', n - i);
+    if (!hit) break;
+    const std::size_t lt = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    const void* close = lt + 1 < n ? std::memchr(text.data() + lt + 1, '>', n - lt - 1) : nullptr;
+    if (!close) break;  // no tag can end any more
+    const std::size_t gt = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
+    if (gt == lt + 1) {  // "<>" is no tag; its ">" may still not start one
+      out.append(text.substr(i, gt - i));
+      i = gt;
+      continue;
+    }
+    out.append(text.substr(i, lt - i));
+    i = gt + 1;
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
+std::optional<std::int64_t> parse_hms_seconds(std::string_view text) {
+  static constexpr std::string_view kHour = "\xE6\x99\x82";    // 時
+  static constexpr std::string_view kMinute = "\xE5\x88\x86";  // 分
+  static constexpr std::string_view kSecond = "\xE7\xA7\x92";  // 秒
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const void* hit = std::memchr(text.data() + from, '[', text.size() - from);
+    if (!hit) break;
+    const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    from = open + 1;
+    // Every failure below stops at a character that is no "[", so the
+    // attempts never rescan each other's text.
+    std::size_t i = skip_spaces(text, open + 1);
+    bool overflow = false;
+    std::int64_t parts[3];
+    const std::string_view units[3] = {kHour, kMinute, kSecond};
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k) {
+      std::size_t end = i;
+      const auto value = read_number(text, i, end, overflow);
+      if (!value) {
+        ok = false;
+        break;
+      }
+      parts[k] = *value;
+      i = skip_spaces(text, end);
+      ok = expect(text, i, units[k]);
+      i = skip_spaces(text, i);
+    }
+    if (!ok || i >= text.size() || text[i] != ']') continue;
+    // Values past int64 cannot be held; such a time counts as unreadable.
+    if (overflow) return std::nullopt;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    if (parts[0] > kMax / 3600) return std::nullopt;
+    const std::int64_t h = parts[0] * 3600;
+    if (parts[1] > (kMax - h) / 60) return std::nullopt;
+    const std::int64_t hm = h + parts[1] * 60;
+    if (parts[2] > kMax - hm) return std::nullopt;
+    return hm + parts[2];
+  }
+  return std::nullopt;
+}
+
+std::optional<Entry> parse_entry_line(std::string_view line) {
+  const auto match = scan_entry_line(line);
+  if (!match) return std::nullopt;
+  Entry entry;
+  entry.bracket_time = std::string(match->bracket_time);
+  entry.color = to_lower(match->color);
+  const std::string text = decode_html_entities(strip_tags(match->markup));
+  entry.message = std::string(trim(text));
+  entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
+  return entry;
+}
+
+std::string chat_log_file_name(int year, int month, int day) {
+  char name[64];
+  std::snprintf(name, sizeof name, "ZolvaChatLog_%04d_%02d_%02d.html", year, month, day);
+  return name;
+}
+
+std::string today_chat_log_file_name() {
+  const LocalDateTime now = local_now();
+  return chat_log_file_name(now.year, now.month, now.day);
+}
+
+}  // namespace zolva

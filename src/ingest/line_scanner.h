@@ -1,0 +1,29 @@
+#pragma once
+// The chat-line pattern, matched without regard to case and searched anywhere
+// in the line:
+//   <font[^>]*color="white"[^>]*>\s*(\[[^\]]+\])\s*</font>\s*
+//   <font[^>]*color="([^"]+)"[^>]*>(.*?)</font>
+// A hand-written scanner with the meaning a backtracking engine gives it
+// (leftmost match; greedy [^>]*, lazy .*?), in time linear in the line: a
+// regex engine needs quadratic time on hostile lines.
+#include <optional>
+#include <string_view>
+
+namespace zolva {
+
+struct LineMatch {
+  std::string_view bracket_time;  // group 1
+  std::string_view color;         // group 2, as written
+  std::string_view markup;        // group 3
+};
+
+std::optional<LineMatch> scan_entry_line(std::string_view line);
+
+}  // namespace zolva
+
+namespace zolva {
+
+// Index of the first character at or after i that is not chat white space.
+std::size_t skip_spaces(std::string_view s, std::size_t i);
+
+}  // namespace zolva

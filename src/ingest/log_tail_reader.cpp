@@ -1,0 +1,196 @@
+#include "ingest/log_tail_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "core/unicode.h"
+
+namespace zolva {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8_name(const fs::path& p) {
+  const std::u8string u = p.filename().u8string();
+  return std::string(u.begin(), u.end());
+}
+
+std::string utf8_path(const fs::path& p) {
+  const std::u8string u = p.lexically_normal().u8string();
+  return std::string(u.begin(), u.end());
+}
+
+// "ZolvaChatLog_*.html", compared without regard to case as the game's
+// platform compares file names.
+bool is_chat_log_name(std::string_view lower_name) {
+  constexpr std::string_view kPrefix = "zolvachatlog_";
+  constexpr std::string_view kSuffix = ".html";
+  return lower_name.size() >= kPrefix.size() + kSuffix.size() && lower_name.starts_with(kPrefix) &&
+         lower_name.ends_with(kSuffix);
+}
+
+// Splits at every LF, removes the CRs before each break, decodes and parses
+// each complete line; the bytes after the last LF are returned for later.
+std::string parse_complete_lines(std::string_view data, std::vector<Entry>& out) {
+  std::size_t start = 0;
+  while (start < data.size()) {
+    const void* hit = std::memchr(data.data() + start, '\n', data.size() - start);
+    if (!hit) break;
+    const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
+    std::size_t end = lf;
+    while (end > start && data[end - 1] == '\r') --end;
+    if (auto entry = parse_entry_line(decode_bytes(data.substr(start, end - start)))) {
+      out.push_back(std::move(*entry));
+    }
+    start = lf + 1;
+  }
+  return std::string(data.substr(start));
+}
+
+// Bytes from `offset` to the end of the file; absent when the file cannot be
+// opened or read (the caller then keeps its offset and tries again later).
+std::optional<std::string> read_from(const fs::path& path, std::uint64_t offset, std::uint64_t size_hint) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(static_cast<std::streamoff>(offset));
+  if (!in) return std::nullopt;
+  std::string data;
+  std::size_t chunk = static_cast<std::size_t>(std::max<std::uint64_t>(size_hint - offset, 1) + 1);
+  while (true) {
+    const std::size_t old = data.size();
+    data.resize(old + chunk);
+    in.read(data.data() + old, static_cast<std::streamsize>(chunk));
+    data.resize(old + static_cast<std::size_t>(in.gcount()));
+    if (in.eof()) break;
+    if (!in) return std::nullopt;
+    chunk = std::max<std::size_t>(chunk, 65536);  // the file grew while we read
+  }
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
+LogTailReader::LogTailReader(fs::path dir) : directory(std::move(dir)) { _switch_to_latest(true); }
+
+std::optional<fs::path> LogTailReader::_latest_file() const {
+  std::error_code ec;
+  fs::directory_iterator it(directory, ec);
+  if (ec) return std::nullopt;
+  std::optional<fs::path> best;
+  std::string best_key;
+  std::string best_name;
+  // Explicit increments: the range-for form throws on a listing error.
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path& entry = it->path();
+    const std::string name = utf8_name(entry);
+    const std::string key = to_lower(name);
+    if (!is_chat_log_name(key)) continue;
+    // Names equal but for case (only on case-sensitive file systems) tie-break
+    // by their bytes so the choice does not depend on listing order.
+    if (!best || key > best_key || (key == best_key && name > best_name)) {
+      best = entry;
+      best_key = key;
+      best_name = name;
+    }
+  }
+  return best;
+}
+
+bool LogTailReader::_switch_to_latest(bool force) {
+  const std::optional<fs::path> latest = _latest_file();
+  if (!latest) return false;
+  if (!force && file_path && to_lower(utf8_path(*file_path)) == to_lower(utf8_path(*latest))) return false;
+  file_path = *latest;
+  file_pos = 0;
+  pending_bytes.clear();
+  return true;
+}
+
+PollResult LogTailReader::poll() {
+  PollResult result;
+  result.switched = _switch_to_latest(false);
+  if (!file_path) {
+    result.file_name = kNoLogFile;
+    return result;
+  }
+  result.file_name = utf8_name(*file_path);
+  // One size check while idle; a file cut short is read again only once it
+  // grows past the old offset.
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(*file_path, ec);
+  if (ec || size <= file_pos) return result;
+  // The state moves only once the whole read is parsed, so a failure (even
+  // running out of memory on a huge file) leaves the reader where it was.
+  try {
+    std::optional<std::string> data = read_from(*file_path, file_pos, size);
+    if (!data || data->empty()) return result;
+    std::vector<Entry> entries;
+    std::string rest;
+    if (pending_bytes.empty()) {
+      rest = parse_complete_lines(*data, entries);
+    } else {
+      rest = parse_complete_lines(pending_bytes + *data, entries);
+    }
+    file_pos += data->size();
+    pending_bytes = std::move(rest);
+    result.entries = std::move(entries);
+  } catch (const std::exception&) {
+  }
+  return result;
+}
+
+std::vector<std::string> read_tail_lines(const fs::path& path, long long max_lines, std::size_t chunk_size) {
+  std::vector<std::string> lines;
+  if (max_lines <= 0) return lines;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return lines;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return lines;
+  chunk_size = std::max<std::size_t>(chunk_size, 1);
+
+  // Chunks are read back to front and joined once at the end.
+  std::vector<std::string> chunks;
+  std::uint64_t pos = size;
+  std::uint64_t line_feeds = 0;
+  const auto limit = static_cast<std::uint64_t>(max_lines) + 1;
+  while (pos > 0 && line_feeds <= limit) {
+    const std::uint64_t step = std::min<std::uint64_t>(chunk_size, pos);
+    pos -= step;
+    std::string chunk(static_cast<std::size_t>(step), '\0');
+    in.seekg(static_cast<std::streamoff>(pos));
+    in.read(chunk.data(), static_cast<std::streamsize>(step));
+    if (static_cast<std::uint64_t>(in.gcount()) != step) return lines;
+    line_feeds += static_cast<std::uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+    chunks.push_back(std::move(chunk));
+  }
+  std::string data;
+  data.reserve(static_cast<std::size_t>(size - pos));
+  for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) data += *it;
+
+  // Breaks are LF, CR LF or a lone CR; a final break ends the last line.
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != '\n' && data[i] != '\r') continue;
+    pieces.emplace_back(data.data() + start, i - start);
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < data.size()) pieces.emplace_back(data.data() + start, data.size() - start);
+  const std::size_t keep = std::min<std::size_t>(pieces.size(), static_cast<std::size_t>(max_lines));
+  lines.reserve(keep);
+  for (std::size_t k = pieces.size() - keep; k < pieces.size(); ++k) {
+    std::string_view piece = pieces[k];
+    while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    lines.push_back(decode_bytes(piece));
+  }
+  return lines;
+}
+
+}  // namespace zolva

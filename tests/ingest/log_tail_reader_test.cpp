@@ -1,0 +1,182 @@
+#include "ingest/log_tail_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/entry_printer.h"
+#include "support/temp_dir.h"
+
+namespace zolva {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kDay1 = "ZolvaChatLog_2024_03_07.html";
+const char* kDay2 = "ZolvaChatLog_2024_03_08.html";
+
+std::string chat(const std::string& message) {
+  return "<font color=\"white\">[ 21時 05分 09秒 ]</font> <font color=\"#ff64ff\">" + message + "</font><br>";
+}
+
+std::vector<std::string> messages(const PollResult& r) {
+  std::vector<std::string> out;
+  for (const auto& e : r.entries) out.push_back(e.message);
+  return out;
+}
+
+using Lines = std::vector<std::string>;
+
+class LogTailReaderTest : public ::testing::Test {
+ protected:
+  void append(const char* name, const std::string& bytes) {
+    std::ofstream out(dir.path() / name, std::ios::binary | std::ios::app);
+    out << bytes;
+  }
+  test::TempDir dir;
+};
+
+TEST_F(LogTailReaderTest, NoFileUntilOneTurnsUp) {
+  LogTailReader reader(dir.path());
+  PollResult r = reader.poll();
+  EXPECT_FALSE(r.switched);
+  EXPECT_EQ(r.file_name, "(no log file)");
+  EXPECT_TRUE(r.entries.empty());
+
+  append(kDay1, "<html><body>\n" + chat("a") + "\n" + chat("b") + "\n");
+  r = reader.poll();
+  EXPECT_TRUE(r.switched);
+  EXPECT_EQ(r.file_name, kDay1);
+  EXPECT_EQ(messages(r), (Lines{"a", "b"}));
+  EXPECT_TRUE(reader.poll().entries.empty());
+}
+
+TEST_F(LogTailReaderTest, StartsAtTheStartOfTheNewestFile) {
+  append(kDay1, chat("old") + "\n");
+  append(kDay2, chat("new1") + "\n" + chat("new2") + "\n");
+  LogTailReader reader(dir.path());
+  const PollResult r = reader.poll();
+  EXPECT_FALSE(r.switched);
+  EXPECT_EQ(r.file_name, kDay2);
+  EXPECT_EQ(messages(r), (Lines{"new1", "new2"}));
+}
+
+TEST_F(LogTailReaderTest, UnfinishedLinesWaitForTheirEnd) {
+  append(kDay1, "");
+  LogTailReader reader(dir.path());
+  // A whole line in code page 932 (the time too), decoded once it is complete.
+  const std::string line2 =
+      "<font color=\"white\">[21\x8E\x9E]</font><font color=\"#ff64ff\">second \x82\xA0</font><br>";
+  append(kDay1, chat("first") + "\r\n" + line2.substr(0, 40));
+  EXPECT_EQ(messages(reader.poll()), (Lines{"first"}));
+  append(kDay1, line2.substr(40, 20));
+  EXPECT_TRUE(reader.poll().entries.empty());
+  append(kDay1, line2.substr(60) + "\r\r\n" + chat("third"));
+  EXPECT_EQ(messages(reader.poll()), (Lines{"second あ"}));
+  append(kDay1, "\n");
+  EXPECT_EQ(messages(reader.poll()), (Lines{"third"}));
+}
+
+TEST_F(LogTailReaderTest, NextDayDropsTheRestOfTheOldFile) {
+  append(kDay1, chat("a") + "\n");
+  LogTailReader reader(dir.path());
+  EXPECT_EQ(messages(reader.poll()), (Lines{"a"}));
+  append(kDay1, chat("late") + "\n" + chat("unfinished"));
+  append(kDay2, chat("b") + "\n" + chat("c") + "\n");
+  const PollResult r = reader.poll();
+  EXPECT_TRUE(r.switched);
+  EXPECT_EQ(r.file_name, kDay2);
+  EXPECT_EQ(messages(r), (Lines{"b", "c"}));
+  EXPECT_TRUE(reader.pending_bytes.empty());
+}
+
+TEST_F(LogTailReaderTest, NewestNameWins) {
+  const struct {
+    std::vector<const char*> names;
+    const char* newest;
+  } cases[] = {
+      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_07_2.html"}, "ZolvaChatLog_2024_03_07_2.html"},
+      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_07_b.html", "ZolvaChatLog_2024_03_06_z.html"},
+       "ZolvaChatLog_2024_03_07_b.html"},
+      // Names compare lower-cased, as the game's platform compares them.
+      {{"ZolvaChatLog_2024_03_07_a.html", "ZolvaChatLog_2024_03_07_B.html"}, "ZolvaChatLog_2024_03_07_B.html"},
+      {{"ZolvaChatLog_2024_03_07.html", "zolvachatlog_2024_03_08.HTML"}, "zolvachatlog_2024_03_08.HTML"},
+      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_09.htm", "Other_2024_03_09.html", "ZolvaChatLog.html"},
+       "ZolvaChatLog_2024_03_07.html"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir d;
+    for (const char* name : c.names) d.write(name, "");
+    LogTailReader reader(d.path());
+    EXPECT_EQ(reader.poll().file_name, c.newest);
+  }
+}
+
+TEST_F(LogTailReaderTest, VanishedFileIsKeptUntilAnotherTurnsUp) {
+  append(kDay1, chat("a") + "\n");
+  LogTailReader reader(dir.path());
+  reader.poll();
+  fs::remove(dir.path() / kDay1);
+  PollResult r = reader.poll();
+  EXPECT_FALSE(r.switched);
+  EXPECT_EQ(r.file_name, kDay1);
+  EXPECT_TRUE(r.entries.empty());
+  append(kDay2, chat("b") + "\n");
+  r = reader.poll();
+  EXPECT_TRUE(r.switched);
+  EXPECT_EQ(messages(r), (Lines{"b"}));
+}
+
+TEST_F(LogTailReaderTest, VanishedFileFallsBackToAnOlderOne) {
+  append(kDay1, chat("old") + "\n");
+  append(kDay2, chat("new") + "\n");
+  LogTailReader reader(dir.path());
+  reader.poll();
+  fs::remove(dir.path() / kDay2);
+  const PollResult r = reader.poll();
+  EXPECT_TRUE(r.switched);
+  EXPECT_EQ(r.file_name, kDay1);
+  EXPECT_EQ(messages(r), (Lines{"old"}));
+}
+
+TEST_F(LogTailReaderTest, ShortenedFileIsReadOnlyPastTheOldOffset) {
+  const std::string first = chat("a") + "\n" + chat("b") + "\n";
+  append(kDay1, first);
+  LogTailReader reader(dir.path());
+  reader.poll();
+  // Same name, shorter content, then grown back to exactly the old size: nothing new.
+  const std::string filler = chat("filler");
+  dir.write(kDay1, filler + "\n");
+  EXPECT_TRUE(reader.poll().entries.empty());
+  append(kDay1, std::string(first.size() - filler.size() - 2, 'x') + "\n");
+  EXPECT_TRUE(reader.poll().entries.empty());
+  EXPECT_EQ(reader.file_pos, first.size());
+  append(kDay1, chat("c") + "\n");
+  EXPECT_EQ(messages(reader.poll()), (Lines{"c"}));
+}
+
+TEST_F(LogTailReaderTest, UnreadableEntryIsRetriedLater) {
+  // A folder whose name looks like the newest log: nothing read, offset kept.
+  fs::create_directory(dir.path() / kDay2);
+  LogTailReader reader(dir.path());
+  PollResult r = reader.poll();
+  EXPECT_EQ(r.file_name, kDay2);
+  EXPECT_TRUE(r.entries.empty());
+  EXPECT_EQ(reader.file_pos, 0u);
+  fs::remove(dir.path() / kDay2);
+  append(kDay2, chat("x") + "\n");
+  r = reader.poll();
+  EXPECT_FALSE(r.switched);
+  EXPECT_EQ(messages(r), (Lines{"x"}));
+}
+
+TEST_F(LogTailReaderTest, MissingFolderGivesNoFile) {
+  LogTailReader reader(dir.path() / "absent");
+  EXPECT_EQ(reader.poll().file_name, "(no log file)");
+}
+
+}  // namespace
+}  // namespace zolva

@@ -1,0 +1,37 @@
+#pragma once
+// Runs a command-line program from a test (POSIX only).
+#include <string>
+#include <vector>
+
+namespace zolva::test {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs argv[0] with the arguments, feeding `input` on standard input, and
+// waits for it.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "");
+
+// A program left running, its standard output read line by line.
+class RunningProcess {
+ public:
+  explicit RunningProcess(const std::vector<std::string>& argv);
+  ~RunningProcess();
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+
+  // The next output line (without its LF), or "" when none comes within the time.
+  std::string read_line(int timeout_ms);
+  // Sends a signal and waits for the exit: the exit status, or -1.
+  int stop(int signal_number);
+
+ private:
+  int pid_ = -1;
+  int out_fd_ = -1;
+  std::string buffer_;
+};
+
+}  // namespace zolva::test
