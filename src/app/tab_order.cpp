@@ -67,12 +67,11 @@ std::vector<std::string> arrange_tabs(const std::vector<std::string>& present,
   std::size_t pos = 0;
   for (const std::string& key : preferred) {
     const auto it = std::find(tabs.begin(), tabs.end(), key);
-    if (it == tabs.end()) continue;
+    // A key named twice (a hand-edited file) keeps its first place.
+    if (it == tabs.end() || static_cast<std::size_t>(it - tabs.begin()) < pos) continue;
     std::string moved = std::move(*it);
     tabs.erase(it);
-    // A key named twice would ask for a place past the end; it stays last.
-    const std::size_t at = std::min(pos, tabs.size());
-    tabs.insert(tabs.begin() + static_cast<std::ptrdiff_t>(at), std::move(moved));
+    tabs.insert(tabs.begin() + static_cast<std::ptrdiff_t>(pos), std::move(moved));
     ++pos;
   }
   return tabs;
