@@ -23,6 +23,7 @@
 #include "core/clock.h"
 #include "core/json_file.h"
 #include "ingest/log_tail_reader.h"
+#include "tasks/task_book.h"
 
 class QTabWidget;
 class QTimer;
@@ -121,6 +122,15 @@ class App : public QObject {
   void _apply_task_rules_from_message(const std::string& message);
   void _refresh_tasks_tree();
   void _refresh_tasks_character_label(const std::string& text);
+  void _refresh_tasks_character_label();  // the character key
+  void _refresh_tasks_overlay();
+  const std::vector<TaskRule>& task_rules() const { return task_book.task_rules(); }
+  void _persist_tasks();
+  Json& _task_progress_for(const std::string& character);
+  std::vector<TaskProgressRow> _task_progress_rows();
+  std::string _task_character() const;  // the character key, or the test seam's
+  static std::string _task_type_label(std::string_view task_type);
+  static std::string _task_type_from_ui(std::string_view value);
   void _open_tasks_window();
   void _close_tasks_window();
   void _toggle_tasks_window();
@@ -205,6 +215,16 @@ class App : public QObject {
   // Sub-windows (absent while closed) and the settings dialog's folder field.
   QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
   QPointer<QWidget> settings_log_dir_entry;  // a QLineEdit once the dialog exists
+
+  // ---- State: tasks
+  // Replaced at construction by the book of the configuration, whose period
+  // keys follow local_clock.
+  TaskBook task_book{Json::object()};
+  // What the task manager's character label reads; the window binds to it.
+  BoundValue<std::string> tasks_char_var{"対象キャラ: (unknown)"};
+  // Seam for tests: when set, tasks count for this key instead of the
+  // detected character.
+  std::function<std::string()> task_character_for_tests;
 
   // ---- Seams for tests; production leaves the defaults.
   LocalClock local_clock = local_now;
