@@ -56,7 +56,7 @@ std::optional<std::vector<Entry>> read_log_entries(const std::string& path, std:
   }
   std::vector<Entry> entries;
   for (const std::string_view line : split_log_lines(*bytes)) {
-    if (auto entry = parse_entry_line(decode_bytes(line))) entries.push_back(std::move(*entry));
+    if (auto entry = parse_log_line(line)) entries.push_back(std::move(*entry));
   }
   return entries;
 }

@@ -41,7 +41,8 @@ void sleep_ms(long long ms) {
   while (!g_stop.load()) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) break;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(20)));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(20)));
   }
 }
 

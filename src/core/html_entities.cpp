@@ -26,20 +26,10 @@ const char* lookup_name(std::string_view name) {
 }
 
 // Windows-1252 meanings of the C1 range, which HTML5 gives numeric references there.
-constexpr char16_t kC1Replacements[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// Code points that a numeric reference never yields: control characters other
-// than white space, and the noncharacters. They vanish, as Python's
-// html.unescape lets them (the reference behaviour this decoder follows).
-bool is_dropped_code_point(std::uint32_t cp) {
-  if (cp <= 0x08) return cp != 0;
-  if (cp == 0x0B || (cp >= 0x0E && cp <= 0x1F) || (cp >= 0x7F && cp <= 0x9F)) return true;
-  if (cp >= 0xFDD0 && cp <= 0xFDEF) return true;
-  return (cp & 0xFFFE) == 0xFFFE;
-}
+constexpr char16_t kC1Replacements[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void append_numeric(std::string& out, std::uint32_t cp) {
   if (cp == 0) {
@@ -48,7 +38,9 @@ void append_numeric(std::string& out, std::uint32_t cp) {
     append_utf8(out, kC1Replacements[cp - 0x80]);
   } else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     append_utf8(out, 0xFFFD);
-  } else if (!is_dropped_code_point(cp)) {
+  } else {
+    // Other controls and noncharacters are parse errors in HTML5 but still
+    // yield their code point.
     append_utf8(out, cp);
   }
 }

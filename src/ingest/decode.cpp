@@ -163,12 +163,27 @@ bool decode_cp932(std::string_view raw, Converters& conv, std::string& out) {
     }
     char32_t special = 0;
     switch (b) {
-      case 0x1A: case 0x1C: case 0x7F: case 0x80: special = b; break;
-      case 0xA0: special = 0xF8F0; break;
-      case 0xFD: special = 0xF8F1; break;
-      case 0xFE: special = 0xF8F2; break;
-      case 0xFF: special = 0xF8F3; break;
-      default: ++i; continue;
+      case 0x1A:
+      case 0x1C:
+      case 0x7F:
+      case 0x80:
+        special = b;
+        break;
+      case 0xA0:
+        special = 0xF8F0;
+        break;
+      case 0xFD:
+        special = 0xF8F1;
+        break;
+      case 0xFE:
+        special = 0xF8F2;
+        break;
+      case 0xFF:
+        special = 0xF8F3;
+        break;
+      default:
+        ++i;
+        continue;
     }
     if (!convert_run(conv.cp932.get(), raw.substr(run, i - run), conv.buffer, out)) return false;
     append_utf8(out, special);
@@ -177,11 +192,21 @@ bool decode_cp932(std::string_view raw, Converters& conv, std::string& out) {
   return convert_run(conv.cp932.get(), raw.substr(run, std::min(i, n) - run), conv.buffer, out);
 }
 
+std::string_view without_bom(std::string_view raw) {
+  if (raw.size() >= 3 && std::memcmp(raw.data(), "\xEF\xBB\xBF", 3) == 0) raw.remove_prefix(3);
+  return raw;
+}
+
 }  // namespace
 
+std::optional<Entry> parse_log_line(std::string_view raw) {
+  const std::string_view body = without_bom(raw);
+  if (is_strict_utf8(body)) return parse_entry_line(body);
+  return parse_entry_line(decode_bytes(raw));
+}
+
 std::string decode_bytes(std::string_view raw) {
-  std::string_view body = raw;
-  if (body.size() >= 3 && std::memcmp(body.data(), "\xEF\xBB\xBF", 3) == 0) body.remove_prefix(3);
+  const std::string_view body = without_bom(raw);
   if (is_strict_utf8(body)) return std::string(body);
 
   Converters& conv = converters();

@@ -34,6 +34,21 @@ std::optional<std::int64_t> read_number(std::string_view s, std::size_t i, std::
   return value;
 }
 
+// trim() for the message: the same white space, found from the ends without
+// walking the whole message.
+std::string_view trim_message(std::string_view s) {
+  const std::size_t begin = skip_spaces(s, 0);
+  std::size_t end = s.size();
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    std::size_t next = start;
+    if (!is_space(next_code_point(s, next)) || next != end) break;
+    end = start;
+  }
+  return s.substr(begin, end - begin);
+}
+
 bool expect(std::string_view s, std::size_t& i, std::string_view word) {
   if (s.substr(i, word.size()) != word) return false;
   i += word.size();
@@ -117,8 +132,12 @@ std::optional<Entry> parse_entry_line(std::string_view line) {
   Entry entry;
   entry.bracket_time = std::string(match->bracket_time);
   entry.color = to_lower(match->color);
-  const std::string text = decode_html_entities(strip_tags(match->markup));
-  entry.message = std::string(trim(text));
+  const std::string_view markup = match->markup;
+  if (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos) {
+    entry.message = std::string(trim_message(markup));
+  } else {
+    entry.message = std::string(trim_message(decode_html_entities(strip_tags(markup))));
+  }
   entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
   return entry;
 }

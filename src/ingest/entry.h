@@ -28,6 +28,10 @@ std::optional<std::int64_t> parse_hms_seconds(std::string_view bracket_text);
 // One decoded line -> Entry, or absent when it carries no chat message.
 std::optional<Entry> parse_entry_line(std::string_view line);
 
+// parse_entry_line(decode_bytes(raw)), without copying a line that is
+// already UTF-8: how the reader and the tools read every line of a file.
+std::optional<Entry> parse_log_line(std::string_view raw);
+
 // "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
 std::string chat_log_file_name(int year, int month, int day);
 

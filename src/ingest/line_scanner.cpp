@@ -10,13 +10,13 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 // Case-insensitive match of `word` (lower-case ASCII) at s[i]: the end, or npos.
-// The pattern's letters compare as Python's re.IGNORECASE compares them on
-// text (the engine the log format was defined with): each ASCII letter matches
-// its upper case, and "i" also matches U+0130 (capital I with dot above, whose
-// simple lower case is "i") and U+0131 (dotless i, which re treats as
-// equivalent). No other character folds onto the letters of "font", "color"
-// or "white"; U+212A (Kelvin sign) and U+017F (long s) fold onto k and s,
-// which do not occur.
+// Letters compare as a Unicode-aware regex engine ignoring case compares them
+// (checked against Python's re.IGNORECASE over every code point): each ASCII
+// letter matches its upper case, and "i" also matches U+0130 (capital I with
+// dot above, whose simple lower case is "i") and U+0131 (dotless i, which re
+// treats as equivalent). Nothing else folds onto the letters of "font",
+// "color" or "white"; U+212A (Kelvin sign) and U+017F (long s) fold onto k
+// and s, which do not occur.
 std::size_t match_word(std::string_view s, std::size_t i, std::string_view word) {
   for (const char w : word) {
     if (i >= s.size()) return npos;
@@ -155,7 +155,8 @@ class Scanner {
     // shares the ending at g2 and needs just a non-empty value.
     std::size_t last = npos;
     std::size_t other = npos;  // rightmost earlier occurrence with a non-empty value
-    for (std::size_t eq = find_byte(s_, t + 10, '='); eq != npos && eq < g2; eq = find_byte(s_, eq + 1, '=')) {
+    for (std::size_t eq = find_byte(s_, t + 10, '='); eq != npos && eq < g2;
+         eq = find_byte(s_, eq + 1, '=')) {
       const std::size_t c = eq - 5;
       if (match_word(s_, c, kColor) == npos) continue;
       if (last != npos && s_[last + kColor.size()] != '"') other = last;

@@ -32,45 +32,50 @@ bool is_chat_log_name(std::string_view lower_name) {
          lower_name.ends_with(kSuffix);
 }
 
-// Splits at every LF, removes the CRs before each break, decodes and parses
-// each complete line; the bytes after the last LF are returned for later.
-std::string parse_complete_lines(std::string_view data, std::vector<Entry>& out) {
-  std::size_t start = 0;
-  while (start < data.size()) {
-    const void* hit = std::memchr(data.data() + start, '\n', data.size() - start);
-    if (!hit) break;
-    const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
-    std::size_t end = lf;
-    while (end > start && data[end - 1] == '\r') --end;
-    if (auto entry = parse_entry_line(decode_bytes(data.substr(start, end - start)))) {
-      out.push_back(std::move(*entry));
-    }
-    start = lf + 1;
-  }
-  return std::string(data.substr(start));
-}
+// Cuts a byte stream into lines at LF. Complete lines (their CRs before the
+// break removed) are decoded and parsed; the unfinished end is kept.
+class LineFeeder {
+ public:
+  explicit LineFeeder(std::string pending) : carry_(std::move(pending)) {}
 
-// Bytes from `offset` to the end of the file; absent when the file cannot be
-// opened or read (the caller then keeps its offset and tries again later).
-std::optional<std::string> read_from(const fs::path& path, std::uint64_t offset, std::uint64_t size_hint) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(static_cast<std::streamoff>(offset));
-  if (!in) return std::nullopt;
-  std::string data;
-  std::size_t chunk = static_cast<std::size_t>(std::max<std::uint64_t>(size_hint - offset, 1) + 1);
-  while (true) {
-    const std::size_t old = data.size();
-    data.resize(old + chunk);
-    in.read(data.data() + old, static_cast<std::streamsize>(chunk));
-    data.resize(old + static_cast<std::size_t>(in.gcount()));
-    if (in.eof()) break;
-    if (!in) return std::nullopt;
-    chunk = std::max<std::size_t>(chunk, 65536);  // the file grew while we read
+  void feed(std::string_view chunk, std::vector<Entry>& out) {
+    std::size_t start = 0;
+    if (!carry_.empty()) {
+      const void* hit = std::memchr(chunk.data(), '\n', chunk.size());
+      if (!hit) {
+        carry_.append(chunk);
+        return;
+      }
+      const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - chunk.data());
+      carry_.append(chunk.substr(0, lf));
+      line(carry_, out);
+      carry_.clear();
+      start = lf + 1;
+    }
+    while (start < chunk.size()) {
+      const void* hit = std::memchr(chunk.data() + start, '\n', chunk.size() - start);
+      if (!hit) break;
+      const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - chunk.data());
+      line(chunk.substr(start, lf - start), out);
+      start = lf + 1;
+    }
+    carry_.assign(chunk.substr(start));
   }
-  if (in.bad()) return std::nullopt;
-  return data;
-}
+
+  std::string take_rest() { return std::move(carry_); }
+
+ private:
+  static void line(std::string_view bytes, std::vector<Entry>& out) {
+    while (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    if (auto entry = parse_log_line(bytes)) out.push_back(std::move(*entry));
+  }
+
+  std::string carry_;
+};
+
+// Read size of one step: the whole backlog (a day's file on the first poll)
+// streams through a small buffer instead of one file-sized string.
+constexpr std::size_t kReadChunk = 1 << 20;
 
 }  // namespace
 
@@ -124,20 +129,37 @@ PollResult LogTailReader::poll() {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(*file_path, ec);
   if (ec || size <= file_pos) return result;
-  // The state moves only once the whole read is parsed, so a failure (even
-  // running out of memory on a huge file) leaves the reader where it was.
+  // The state moves only once everything up to the end is read and parsed,
+  // so a failure (even running out of memory) leaves the reader where it was.
   try {
-    std::optional<std::string> data = read_from(*file_path, file_pos, size);
-    if (!data || data->empty()) return result;
+    std::ifstream in(*file_path, std::ios::binary);
+    if (!in) return result;
+    in.seekg(static_cast<std::streamoff>(file_pos));
+    if (!in) return result;
+    LineFeeder feeder(pending_bytes);
     std::vector<Entry> entries;
-    std::string rest;
-    if (pending_bytes.empty()) {
-      rest = parse_complete_lines(*data, entries);
-    } else {
-      rest = parse_complete_lines(pending_bytes + *data, entries);
+    std::uint64_t total = 0;
+    const std::uint64_t backlog = size - file_pos;
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(backlog, kReadChunk)), '\0');
+    while (true) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const auto got = static_cast<std::size_t>(in.gcount());
+      if (in.bad()) return result;
+      if (got == 0) break;
+      total += got;
+      feeder.feed(std::string_view(buffer.data(), got), entries);
+      if (total == got && backlog > got) {
+        // A long backlog (the first poll of a day's file): size the list from
+        // the first chunk's density instead of growing it step by step.
+        entries.reserve(static_cast<std::size_t>(static_cast<double>(entries.size()) * backlog / got * 1.05) +
+                        16);
+      }
+      if (in.eof()) break;
+      if (buffer.size() < kReadChunk) buffer.resize(kReadChunk);  // the file grew while we read
     }
-    file_pos += data->size();
-    pending_bytes = std::move(rest);
+    if (total == 0) return result;
+    file_pos += total;
+    pending_bytes = feeder.take_rest();
     result.entries = std::move(entries);
   } catch (const std::exception&) {
   }

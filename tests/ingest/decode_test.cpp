@@ -34,11 +34,13 @@ TEST(DecodeBytes, TriesUtf8ThenCodePage932ThenReplacement) {
       {"lead byte cut off at the end", "abc\x81", "abc\xEF\xBF\xBD"},
       {"no encoding accepts it", "\x85@", "\xEF\xBF\xBD@"},
       {"mark kept when replacing", "\xEF\xBB\xBF\x81", "\xEF\xBB\xBF\xEF\xBF\xBD"},
-      {"each maximal bad subsequence is one replacement", "\x85\xF0\x9F\x98" "A",
-       "\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+      {"each maximal bad subsequence is one replacement",
+       "\x85\xF0\x9F\x98"
+       "A",
+       "\xEF\xBF\xBD\xEF\xBF\xBD"
+       "A"},
       {"bad second byte replaces bytes one by one", "\x85\xE0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"surrogates are not UTF-8", "\x85\xED\xA0\x80",
-       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogates are not UTF-8", "\x85\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(decode_bytes(c.raw), c.text) << c.what;

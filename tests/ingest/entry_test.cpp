@@ -27,29 +27,41 @@ TEST(ParseEntryLine, ChatLines) {
        Entry{t, "#ff64ff", "プレイヤー名 : こんにちは & よろしく", 75909}},
       {"colour is lower-cased", line(t, "#FF64FF", "x"), Entry{t, "#ff64ff", "x", 75909}},
       {"tags and attribute names in any case",
-       "<FONT Color=\"WHITE\">" + t + "</Font><FONT COLOR=\"#AbCdEf\">x</FONT>", Entry{t, "#abcdef", "x", 75909}},
-      {"missing closing tag", "<font color=\"white\">" + t + "</font> <font color=\"#ffffff\">x<br>", std::nullopt},
+       "<FONT Color=\"WHITE\">" + t + "</Font><FONT COLOR=\"#AbCdEf\">x</FONT>",
+       Entry{t, "#abcdef", "x", 75909}},
+      {"missing closing tag", "<font color=\"white\">" + t + "</font> <font color=\"#ffffff\">x<br>",
+       std::nullopt},
       {"single quotes", "<font color='white'>" + t + "</font> <font color='#ffffff'>x</font>", std::nullopt},
-      {"reference to < stays literal", line(t, "#ffffff", "a &lt;b&gt; c"), Entry{t, "#ffffff", "a <b> c", 75909}},
-      {"markup removed before references", line(t, "#ffffff", "<b>x</b>&lt;i&gt;"), Entry{t, "#ffffff", "x<i>", 75909}},
-      {"time without blanks", line("[01時02分03秒]", "#ffffff", "x"), Entry{"[01時02分03秒]", "#ffffff", "x", 3723}},
-      {"time with blanks", line("[ 1時 2分 3秒 ]", "#ffffff", "x"), Entry{"[ 1時 2分 3秒 ]", "#ffffff", "x", 3723}},
+      {"reference to < stays literal", line(t, "#ffffff", "a &lt;b&gt; c"),
+       Entry{t, "#ffffff", "a <b> c", 75909}},
+      {"markup removed before references", line(t, "#ffffff", "<b>x</b>&lt;i&gt;"),
+       Entry{t, "#ffffff", "x<i>", 75909}},
+      {"time without blanks", line("[01時02分03秒]", "#ffffff", "x"),
+       Entry{"[01時02分03秒]", "#ffffff", "x", 3723}},
+      {"time with blanks", line("[ 1時 2分 3秒 ]", "#ffffff", "x"),
+       Entry{"[ 1時 2分 3秒 ]", "#ffffff", "x", 3723}},
       {"full-width digits", line("[２１時０５分０９秒]", "#ffffff", "x"),
        Entry{"[２１時０５分０９秒]", "#ffffff", "x", 75909}},
-      {"other time form", line("[21:05:09]", "#ffffff", "x"), Entry{"[21:05:09]", "#ffffff", "x", std::nullopt}},
+      {"other time form", line("[21:05:09]", "#ffffff", "x"),
+       Entry{"[21:05:09]", "#ffffff", "x", std::nullopt}},
       {"markup-only message", line(t, "#ffffff", "<img src=\"a.png\"><br>"), Entry{t, "#ffffff", "", 75909}},
-      {"ideographic spaces trimmed", line(t, "#ffffff", "\xE3\x80\x80 hi \xE3\x80\x80"), Entry{t, "#ffffff", "hi", 75909}},
+      {"ideographic spaces trimmed", line(t, "#ffffff", "\xE3\x80\x80 hi \xE3\x80\x80"),
+       Entry{t, "#ffffff", "hi", 75909}},
       {"first pair counts", line(t, "#111111", "a") + line("[1時2分3秒]", "#222222", "b"),
        Entry{t, "#111111", "a", 75909}},
-      {"text around is ignored", "junk" + line(t, "#ffffff", "x") + "trailer", Entry{t, "#ffffff", "x", 75909}},
-      {"white space between the elements", "<font color=\"white\">\t" + t + " \xE3\x80\x80</font>\r\n<font color=\"#1\">x</font>",
+      {"text around is ignored", "junk" + line(t, "#ffffff", "x") + "trailer",
+       Entry{t, "#ffffff", "x", 75909}},
+      {"white space between the elements",
+       "<font color=\"white\">\t" + t + " \xE3\x80\x80</font>\r\n<font color=\"#1\">x</font>",
        Entry{t, "#1", "x", 75909}},
       {"empty colour", line(t, "", "x"), std::nullopt},
       {"empty brackets", line("[]", "#ffffff", "x"), std::nullopt},
       {"no brackets", line("21時", "#ffffff", "x"), std::nullopt},
-      {"first element not white", "<font color=\"red\">" + t + "</font><font color=\"#1\">x</font>", std::nullopt},
-      {"attributes around the colour", "<font size=2 color=\"white\" face=x>" + t +
-                                           "</font><font face=\"y\" color=\"#123\" size=\"2\">x</font>",
+      {"first element not white", "<font color=\"red\">" + t + "</font><font color=\"#1\">x</font>",
+       std::nullopt},
+      {"attributes around the colour",
+       "<font size=2 color=\"white\" face=x>" + t +
+           "</font><font face=\"y\" color=\"#123\" size=\"2\">x</font>",
        Entry{t, "#123", "x", 75909}},
       {"html head", "<html><head><meta charset=\"utf-8\"></head><body>", std::nullopt},
       {"empty line", "", std::nullopt},
@@ -74,19 +86,23 @@ TEST(ParseEntryLine, HostileMegabyteLines) {
       {"repeated openings, then a line", opens + good,
        Entry{opens.substr(20) + "<font color=\"white\">" + t, "#abcdef", "ok", 3723}},
       {"repeated openings, no line", opens, std::nullopt},
-      {"missing closing tag", "<font color=\"white\">" + t + "</font><font color=\"#1\">" + std::string(1 << 20, 'x'),
-       std::nullopt},
+      {"missing closing tag",
+       "<font color=\"white\">" + t + "</font><font color=\"#1\">" + std::string(1 << 20, 'x'), std::nullopt},
       {"many colour attributes", colors + ">m</font>", Entry{t, "x", "m", 3723}},
       {"many colour attributes, open tag", colors, std::nullopt},
-      {"long white space", "<font color=\"white\">" + std::string(1 << 20, ' ') + t + "</font><font color=\"#1\">x</font>",
+      {"long white space",
+       "<font color=\"white\">" + std::string(1 << 20, ' ') + t + "</font><font color=\"#1\">x</font>",
        Entry{t, "#1", "x", 3723}},
-      {"many brackets", "<font color=\"white\">" + std::string(1 << 20, '[') + "]</font><font color=\"#1\">x</font>",
+      {"many brackets",
+       "<font color=\"white\">" + std::string(1 << 20, '[') + "]</font><font color=\"#1\">x</font>",
        Entry{std::string(1 << 20, '[') + "]", "#1", "x", std::nullopt}},
-      {"many tags in the message", line(t, "#1", [] {
-         std::string m;
-         for (int i = 0; i < 100000; ++i) m += "<b>&amp;";
-         return m;
-       }()),
+      {"many tags in the message",
+       line(t, "#1",
+            [] {
+              std::string m;
+              for (int i = 0; i < 100000; ++i) m += "<b>&amp;";
+              return m;
+            }()),
        Entry{t, "#1", std::string(100000, '&'), 3723}},
   };
   // Compared whole, so a failure does not print a megabyte.
@@ -102,7 +118,10 @@ TEST(ParseHmsSeconds, Forms) {
       {"[99時99分99秒]", 99 * 3600 + 99 * 60 + 99},
       {"x [1時2分3秒] y", 3723},
       {"[[1時2分3秒]", 3723},
-      {"[\xE3\x80\x80" "1時\xE3\x80\x80" "2分3秒\xE3\x80\x80]", 3723},
+      {"[\xE3\x80\x80"
+       "1時\xE3\x80\x80"
+       "2分3秒\xE3\x80\x80]",
+       3723},
       {"[١时2分3秒]", std::nullopt},
       {"[١時٢分٣秒]", 3723},  // Arabic-Indic digits
       {"[1時2分]", std::nullopt},
@@ -119,14 +138,8 @@ TEST(StripTags, RemovesEveryTag) {
     const char* text;
     const char* stripped;
   } cases[] = {
-      {"<b>x</b>", "x"},
-      {"a<>b", "a<>b"},
-      {"a<<b>c", "ac"},
-      {"a<b", "a<b"},
-      {"<a\nb>c", "c"},
-      {"x > y", "x > y"},
-      {"<>>", "<>>"},
-      {"<<>", ""},
+      {"<b>x</b>", "x"}, {"a<>b", "a<>b"},   {"a<<b>c", "ac"}, {"a<b", "a<b"},
+      {"<a\nb>c", "c"},  {"x > y", "x > y"}, {"<>>", "<>>"},   {"<<>", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(strip_tags(c.text), c.stripped) << c.text;
 }

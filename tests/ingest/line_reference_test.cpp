@@ -41,7 +41,8 @@ bool same_letter(char32_t text, char32_t pattern, bool ignore_case) {
 
 class Backtracker {
  public:
-  Backtracker(std::vector<Item> items, bool ignore_case) : items_(std::move(items)), ignore_case_(ignore_case) {}
+  Backtracker(std::vector<Item> items, bool ignore_case)
+      : items_(std::move(items)), ignore_case_(ignore_case) {}
 
   // Leftmost match at or after `from`: group spans in code points, [0] the whole match.
   std::optional<std::vector<std::pair<int, int>>> search(const std::u32string& text, int from = 0) {
@@ -110,19 +111,42 @@ bool space(char32_t c) { return is_space(c); }
 bool digit(char32_t c) { return digit_value(c) >= 0; }
 
 Backtracker line_pattern() {
-  return Backtracker({lit(U"<font"), star(not_char('>')), lit(U"color=\"white\""), star(not_char('>')), lit(U">"),
-                      star(space), open(1), lit(U"["), plus(not_char(']')), lit(U"]"), close(1), star(space),
-                      lit(U"</font>"), star(space), lit(U"<font"), star(not_char('>')), lit(U"color=\""), open(2),
-                      plus(not_char('"')), close(2), lit(U"\""), star(not_char('>')), lit(U">"), open(3),
-                      lazy(not_char('\n')), close(3), lit(U"</font>")},
+  return Backtracker({lit(U"<font"),
+                      star(not_char('>')),
+                      lit(U"color=\"white\""),
+                      star(not_char('>')),
+                      lit(U">"),
+                      star(space),
+                      open(1),
+                      lit(U"["),
+                      plus(not_char(']')),
+                      lit(U"]"),
+                      close(1),
+                      star(space),
+                      lit(U"</font>"),
+                      star(space),
+                      lit(U"<font"),
+                      star(not_char('>')),
+                      lit(U"color=\""),
+                      open(2),
+                      plus(not_char('"')),
+                      close(2),
+                      lit(U"\""),
+                      star(not_char('>')),
+                      lit(U">"),
+                      open(3),
+                      lazy(not_char('\n')),
+                      close(3),
+                      lit(U"</font>")},
                      true);
 }
 
 Backtracker time_pattern() {
-  return Backtracker({lit(U"["), star(space), open(1), plus(digit), close(1), star(space), lit(U"時"), star(space),
-                      open(2), plus(digit), close(2), star(space), lit(U"分"), star(space), open(3), plus(digit),
-                      close(3), star(space), lit(U"秒"), star(space), lit(U"]")},
-                     false);
+  return Backtracker(
+      {lit(U"["),   star(space), open(1),     plus(digit), close(1),    star(space), lit(U"時"),
+       star(space), open(2),     plus(digit), close(2),    star(space), lit(U"分"),  star(space),
+       open(3),     plus(digit), close(3),    star(space), lit(U"秒"),  star(space), lit(U"]")},
+      false);
 }
 
 // Code points of a UTF-8 text and the byte offset of each (plus the end).
@@ -165,7 +189,8 @@ std::optional<std::int64_t> reference_seconds(std::string_view s) {
   if (!m) return std::nullopt;
   std::int64_t parts[3] = {0, 0, 0};
   for (int g = 1; g <= 3; ++g)
-    for (int k = (*m)[g].first; k < (*m)[g].second; ++k) parts[g - 1] = parts[g - 1] * 10 + digit_value(d.cps[k]);
+    for (int k = (*m)[g].first; k < (*m)[g].second; ++k)
+      parts[g - 1] = parts[g - 1] * 10 + digit_value(d.cps[k]);
   return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
@@ -200,26 +225,36 @@ std::string random_line(std::mt19937& rng) {
       pick({"</font>", "</FONT>", "</font", "</f0nt>"}),
       pick({"", " ", "\xE2\x80\xA8"}),
       pick({"<font", "<FONT", ""}),
-      pick({" color=\"#FF64FF\"", " color=\"\"", " color=\"a>b\"", " color=\"x\" color=\"y\"", " color=\"x\" color=\"\"",
-            " color='#fff'", " color=\"q", " color=\"a\" b=\"c>\" color=\"z\"", " COLOR=\"#AbC\"", " color=\"\" color=\"q",
-            " color=\"x\" color=\"q", " color=\"x\" color=\"\" color=\"q", " color=\"a\" color=\"b>c\""}),
+      pick({" color=\"#FF64FF\"", " color=\"\"", " color=\"a>b\"", " color=\"x\" color=\"y\"",
+            " color=\"x\" color=\"\"", " color='#fff'", " color=\"q", " color=\"a\" b=\"c>\" color=\"z\"",
+            " COLOR=\"#AbC\"", " color=\"\" color=\"q", " color=\"x\" color=\"q",
+            " color=\"x\" color=\"\" color=\"q", " color=\"a\" color=\"b>c\""}),
       pick({">", "", ">>", "\">"}),
-      pick({"msg", "&amp; &lt;b&gt;", "<b>bold</b>", " \xE3\x80\x80hi\xE3\x80\x80 ", "", "&notin &ampx", "<", "a\nb",
-            "</font", "x</font>y", "\"", "<<>>"}),
+      pick({"msg", "&amp; &lt;b&gt;", "<b>bold</b>", " \xE3\x80\x80hi\xE3\x80\x80 ", "", "&notin &ampx", "<",
+            "a\nb", "</font", "x</font>y", "\"", "<<>>"}),
       pick({"</font>", "</FONT>", "", "</font ", "\n</font>"}),
       pick({"<br>", "", "</font>", "<font color=\"white\">[1]</font><font color=\"#1\">z</font>"}),
   };
-  const char* extras[] = {"<font", "color=\"white\"", ">", "[", "]", "</font>", "\"", " ", "\n", "color=\"", "<"};
+  const char* extras[] = {"<font", "color=\"white\"", ">", "[", "]", "</font>", "\"", " ",
+                          "\n",    "color=\"",        "<"};
   std::uniform_int_distribution<int> mutations(0, 3);
   std::uniform_int_distribution<std::size_t> extra(0, std::size(extras) - 1);
   for (int n = mutations(rng) == 0 ? mutations(rng) + 1 : 0; n > 0; --n) {
     std::uniform_int_distribution<std::size_t> at(0, parts.size() - 1);
     const std::size_t i = at(rng);
     switch (mutations(rng)) {
-      case 0: parts.erase(parts.begin() + i); break;
-      case 1: parts.insert(parts.begin() + i, extras[extra(rng)]); break;
-      case 2: parts.insert(parts.begin() + i, parts.begin() + (i >= 3 ? i - 3 : 0), parts.begin() + i); break;
-      default: parts[i] = extras[extra(rng)]; break;
+      case 0:
+        parts.erase(parts.begin() + i);
+        break;
+      case 1:
+        parts.insert(parts.begin() + i, extras[extra(rng)]);
+        break;
+      case 2:
+        parts.insert(parts.begin() + i, parts.begin() + (i >= 3 ? i - 3 : 0), parts.begin() + i);
+        break;
+      default:
+        parts[i] = extras[extra(rng)];
+        break;
     }
   }
   std::string line;

@@ -80,6 +80,22 @@ TEST_F(LogTailReaderTest, UnfinishedLinesWaitForTheirEnd) {
   EXPECT_EQ(messages(reader.poll()), (Lines{"third"}));
 }
 
+TEST_F(LogTailReaderTest, LongBacklogAcrossReadSteps) {
+  // Several megabytes read in one poll: lines straddle the reader's internal
+  // read steps, and the byte-order mark of the first line is dropped.
+  std::string text = "\xEF\xBB\xBF";
+  Lines expected;
+  for (int i = 0; text.size() < 3'000'000; ++i) {
+    expected.push_back(std::to_string(i) + std::string(i % 97, 'x'));
+    text += chat(expected.back()) + (i % 3 ? "\n" : "\r\n");
+  }
+  append(kDay1, text);
+  LogTailReader reader(dir.path());
+  EXPECT_TRUE(messages(reader.poll()) == expected);
+  EXPECT_EQ(reader.file_pos, text.size());
+  EXPECT_TRUE(reader.pending_bytes.empty());
+}
+
 TEST_F(LogTailReaderTest, NextDayDropsTheRestOfTheOldFile) {
   append(kDay1, chat("a") + "\n");
   LogTailReader reader(dir.path());
@@ -102,9 +118,11 @@ TEST_F(LogTailReaderTest, NewestNameWins) {
       {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_07_b.html", "ZolvaChatLog_2024_03_06_z.html"},
        "ZolvaChatLog_2024_03_07_b.html"},
       // Names compare lower-cased, as the game's platform compares them.
-      {{"ZolvaChatLog_2024_03_07_a.html", "ZolvaChatLog_2024_03_07_B.html"}, "ZolvaChatLog_2024_03_07_B.html"},
+      {{"ZolvaChatLog_2024_03_07_a.html", "ZolvaChatLog_2024_03_07_B.html"},
+       "ZolvaChatLog_2024_03_07_B.html"},
       {{"ZolvaChatLog_2024_03_07.html", "zolvachatlog_2024_03_08.HTML"}, "zolvachatlog_2024_03_08.HTML"},
-      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_09.htm", "Other_2024_03_09.html", "ZolvaChatLog.html"},
+      {{"ZolvaChatLog_2024_03_07.html", "ZolvaChatLog_2024_03_09.htm", "Other_2024_03_09.html",
+        "ZolvaChatLog.html"},
        "ZolvaChatLog_2024_03_07.html"},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 // zolva-logtool parse and follow, run as a separate process.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,22 +16,28 @@ namespace {
 const std::string kTool = ZOLVA_LOGTOOL_PATH;
 
 std::string chat(const std::string& color, const std::string& message) {
-  return "<font color=\"white\">[ 21時 05分 09秒 ]</font> <font color=\"" + color + "\">" + message + "</font><br>";
+  return "<font color=\"white\">[ 21時 05分 09秒 ]</font> <font color=\"" + color + "\">" + message +
+         "</font><br>";
 }
 
 TEST(LogtoolParse, PrintsOneObjectPerChatLine) {
   test::TempDir dir;
-  const auto first = dir.write("a.html", "<html>\r\n" + chat("#FF64FF", "こんにちは &amp; \"よろしく\"") + "\r\n" +
-                                             "<font color=\"white\">[21:05]</font><font color=\"#1\">x</font>");
+  const auto first =
+      dir.write("a.html", "<html>\r\n" + chat("#FF64FF", "こんにちは &amp; \"よろしく\"") + "\r\n" +
+                              "<font color=\"white\">[21:05]</font><font color=\"#1\">x</font>");
   // Code page 932 throughout, as the game's older clients write.
-  const auto second = dir.write("b.html", "<font color=\"white\">[21\x8E\x9E]</font><font color=\"#2\">\x82\xA0</font>\n");
-  const auto r = test::run_process({kTool, "parse", first.string(), "-", second.string()}, chat("#3", "stdin") + "\n");
+  const auto second =
+      dir.write("b.html", "<font color=\"white\">[21\x8E\x9E]</font><font color=\"#2\">\x82\xA0</font>\n");
+  const auto r =
+      test::run_process({kTool, "parse", first.string(), "-", second.string()}, chat("#3", "stdin") + "\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#ff64ff\", \"message\": \"こんにちは & \\\"よろしく\\\"\", "
+            "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#ff64ff\", \"message\": \"こんにちは & "
+            "\\\"よろしく\\\"\", "
             "\"sec_of_day\": 75909}\n"
             "{\"bracket_time\": \"[21:05]\", \"color\": \"#1\", \"message\": \"x\", \"sec_of_day\": null}\n"
-            "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#3\", \"message\": \"stdin\", \"sec_of_day\": 75909}\n"
+            "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#3\", \"message\": \"stdin\", "
+            "\"sec_of_day\": 75909}\n"
             "{\"bracket_time\": \"[21時]\", \"color\": \"#2\", \"message\": \"あ\", \"sec_of_day\": null}\n");
   EXPECT_EQ(r.err, "");
 }
@@ -85,7 +91,8 @@ TEST(LogtoolFollow, PrintsNewLinesAndFileSwitches) {
   const auto day1 = dir.write("ZolvaChatLog_2024_03_07.html", chat("#1", "old") + "\n");
   test::RunningProcess follow({kTool, "follow", dir.path().string(), "--interval-ms", "50"});
   EXPECT_EQ(follow.read_line(5000),
-            "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#1\", \"message\": \"old\", \"sec_of_day\": 75909, "
+            "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#1\", \"message\": \"old\", "
+            "\"sec_of_day\": 75909, "
             "\"file\": \"ZolvaChatLog_2024_03_07.html\"}");
   append(day1, chat("#1", "new") + "\n");
   EXPECT_NE(follow.read_line(5000).find("\"message\": \"new\""), std::string::npos);

@@ -7,7 +7,8 @@
 namespace zolva {
 
 inline void PrintTo(const Entry& e, std::ostream* os) {
-  *os << "{time=\"" << e.bracket_time << "\" color=\"" << e.color << "\" message=\"" << e.message << "\" sec=";
+  *os << "{time=\"" << e.bracket_time << "\" color=\"" << e.color << "\" message=\"" << e.message
+      << "\" sec=";
   if (e.sec_of_day) {
     *os << *e.sec_of_day;
   } else {

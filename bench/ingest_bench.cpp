@@ -1,0 +1,175 @@
+// Chat-log ingestion: decoding and parsing throughput, tail polls and tail
+// reads of a large file, and hostile lines. Data is generated in a temporary
+// folder on first use.
+#include <benchmark/benchmark.h>
+#include <unicode/ucnv.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ingest/entry.h"
+#include "ingest/log_tail_reader.h"
+
+namespace fs = std::filesystem;
+using namespace zolva;
+
+namespace {
+
+std::string to_cp932(const std::string& utf8) {
+  std::string out(utf8.size() * 2 + 8, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = ucnv_convert("ibm-943_P15A-2003", "UTF-8", out.data(), static_cast<int32_t>(out.size()),
+                                 utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+  if (U_FAILURE(status)) return utf8;
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+// A day's chat: several colours, player and system messages, references,
+// and one line in twenty in code page 932.
+std::string day_log(std::size_t lines, unsigned seed) {
+  std::mt19937 rng(seed);
+  const char* colors[] = {"#ffffff", "#ff64ff", "#64ff64", "#ffff00", "#00ffff", "#FF8040"};
+  const char* messages[] = {
+      "プレイヤー名 : こんにちは &amp; よろしく",
+      "経験値を 1,234,567 獲得しました。",
+      "ルーン経験値を 45,678 獲得しました。",
+      "[パーティ] 剣士アルファ : 次のマップ行きます &gt;&gt; 集合してください",
+      "魔法の目の効果が切れました。",
+      "<b>システム</b> : サーバーメンテナンスのお知らせ &quot;22:00&quot;",
+      "ギルドメンバー : ok, let's go! &lt;3",
+      "モンスターを倒した。 ドロップ : 地図の欠片 x1",
+      "\xE3\x80\x80全角スペース付きのメッセージ\xE3\x80\x80",
+      "A fairly long English chat message from a player who types a lot of words in one line.",
+  };
+  std::uniform_int_distribution<int> color(0, std::size(colors) - 1);
+  std::uniform_int_distribution<int> message(0, std::size(messages) - 1);
+  std::uniform_int_distribution<int> cp932(0, 19);
+  std::string out = "<html><head><meta charset=\"utf-8\"></head><body>\r\n";
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::size_t sec = (i * 86400) / lines;
+    char time[64];
+    std::snprintf(time, sizeof time, "[ %02zu時 %02zu分 %02zu秒 ]", sec / 3600, sec / 60 % 60, sec % 60);
+    std::string line = std::string("<font color=\"white\">") + time + "</font> <font color=\"" +
+                       colors[color(rng)] + "\">" + messages[message(rng)] + "</font><br>";
+    out += cp932(rng) == 0 ? to_cp932(line) : line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+struct Data {
+  fs::path dir;
+  fs::path big_file;  // ~100 MB
+  std::string day;    // 200,000 lines
+  std::vector<std::string_view> day_lines;
+
+  Data() {
+    dir = fs::temp_directory_path() / ("zolva-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    day = day_log(200000, 1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < day.size(); ++i) {
+      if (day[i] != '\n') continue;
+      std::size_t end = i;
+      while (end > start && day[end - 1] == '\r') --end;
+      day_lines.emplace_back(day.data() + start, end - start);
+      start = i + 1;
+    }
+    big_file = dir / "ZolvaChatLog_2024_03_07.html";
+    std::ofstream out(big_file, std::ios::binary);
+    for (unsigned seed = 1; fs::exists(big_file) && out.tellp() < 100'000'000; ++seed)
+      out << day_log(200000, seed);
+  }
+  ~Data() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+Data& data() {
+  static Data d;
+  return d;
+}
+
+void BM_DecodeAndParseDayLog(benchmark::State& state) {
+  const Data& d = data();
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    for (const std::string_view line : d.day_lines) {
+      auto e = parse_log_line(line);
+      entries += e.has_value();
+      benchmark::DoNotOptimize(e);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.day.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * d.day_lines.size()));
+  state.counters["entries"] = static_cast<double>(entries / state.iterations());
+}
+BENCHMARK(BM_DecodeAndParseDayLog)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeOnly(benchmark::State& state) {
+  const Data& d = data();
+  for (auto _ : state)
+    for (const std::string_view line : d.day_lines) benchmark::DoNotOptimize(decode_bytes(line));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.day.size()));
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+// The first poll of a new reader: the whole ~100 MB file.
+void BM_FirstPoll100MB(benchmark::State& state) {
+  const Data& d = data();
+  const auto size = fs::file_size(d.big_file);
+  for (auto _ : state) {
+    LogTailReader reader(d.dir);
+    auto r = reader.poll();
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_FirstPoll100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A poll with nothing new: one listing and one size check.
+void BM_IdlePoll(benchmark::State& state) {
+  const Data& d = data();
+  LogTailReader reader(d.dir);
+  reader.file_pos = fs::file_size(d.big_file);
+  for (auto _ : state) benchmark::DoNotOptimize(reader.poll());
+}
+BENCHMARK(BM_IdlePoll)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadTailLines4000(benchmark::State& state) {
+  const Data& d = data();
+  for (auto _ : state) benchmark::DoNotOptimize(read_tail_lines(d.big_file, 4000));
+}
+BENCHMARK(BM_ReadTailLines4000)->Unit(benchmark::kMillisecond);
+
+// One-megabyte lines built to make a backtracking matcher quadratic.
+void BM_HostileLine(benchmark::State& state) {
+  std::string line;
+  switch (state.range(0)) {
+    case 0:
+      while (line.size() < (1 << 20)) line += "<font color=\"white\">[";
+      break;
+    case 1:
+      line = "<font color=\"white\">[1時2分3秒]</font><font color=\"#1\">";
+      line += std::string(1 << 20, 'x');
+      break;
+    case 2:
+      line = "<font color=\"white\">[1時2分3秒]</font><font";
+      while (line.size() < (1 << 20)) line += " color=\"x\"";
+      break;
+    default:
+      while (line.size() < (1 << 20)) line += "<font color=\"white\">[1]</font><font color=\"#1\">";
+      break;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(parse_log_line(line));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_HostileLine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

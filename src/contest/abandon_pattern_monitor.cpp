@@ -1,0 +1,122 @@
+#include "contest/abandon_pattern_monitor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "contest/abandon_patterns_file.h"
+#include "core/json_file.h"
+#include "core/unicode.h"
+
+namespace zolva {
+
+namespace {
+
+// Text form of a keyword value: strings as written, null as nothing, other
+// values as their compact JSON.
+std::string keyword_text(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void add_keyword(std::vector<std::string>& keywords, const Json& value) {
+  const std::string text = keyword_text(value);
+  const std::string_view trimmed = trim(text);
+  if (!trimmed.empty()) keywords.emplace_back(trimmed);
+}
+
+std::string hms(const LocalDateTime& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  return buf;
+}
+
+}  // namespace
+
+AbandonPatternMonitor::AbandonPatternMonitor() : AbandonPatternMonitor(get_abandon_patterns_path()) {}
+
+AbandonPatternMonitor::AbandonPatternMonitor(std::filesystem::path patterns_path)
+    : patterns_path_(std::move(patterns_path)) {
+  reload();
+}
+
+bool AbandonPatternMonitor::reload() {
+  ensure_abandon_patterns_file(patterns_path_);
+  const std::optional<std::string> bytes = read_file_bytes(patterns_path_);
+  if (!bytes || bytes->starts_with("\xEF\xBB\xBF")) return false;
+  const Json doc = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) return false;
+
+  MapLogs loaded;
+  const auto it = doc.find("map_logs");
+  if (it != doc.end() && it->is_object()) {
+    for (const auto& [name, value] : it->items()) {
+      std::vector<std::string> keywords;
+      if (value.is_array()) {
+        for (const Json& element : value) add_keyword(keywords, element);
+      } else {
+        add_keyword(keywords, value);
+      }
+      if (keywords.empty()) continue;
+      std::string key(trim(name));
+      auto same = std::find_if(loaded.begin(), loaded.end(), [&](const auto& m) { return m.first == key; });
+      if (same != loaded.end()) {
+        same->second = std::move(keywords);  // the later keywords, the earlier place
+      } else {
+        loaded.emplace_back(std::move(key), std::move(keywords));
+      }
+    }
+  }
+
+  std::vector<std::vector<std::string>> forms;
+  forms.reserve(loaded.size());
+  for (const auto& [key, keywords] : loaded) {
+    std::vector<std::string>& f = forms.emplace_back();
+    for (const std::string& keyword : keywords) {
+      std::string form = normalize_match_text(keyword);
+      if (!form.empty()) f.push_back(std::move(form));
+    }
+  }
+  map_logs_ = std::move(loaded);
+  match_forms_ = std::move(forms);
+  has_loaded_ = true;
+  return true;
+}
+
+bool AbandonPatternMonitor::_is_active_time(const LocalDateTime& now) {
+  return now.weekday == 6 && now.hour == 22;
+}
+
+void AbandonPatternMonitor::reset_day(const Date& day) {
+  last_active_date_ = day;
+  observed_.clear();
+  detected_logs_.clear();
+}
+
+std::optional<std::string> AbandonPatternMonitor::_map_from_message(std::string_view message) const {
+  const std::string text = normalize_match_text(message);
+  for (std::size_t i = 0; i < map_logs_.size(); ++i) {
+    for (const std::string& form : match_forms_[i]) {
+      if (text.find(form) != std::string::npos) return map_logs_[i].first;
+    }
+  }
+  return std::nullopt;
+}
+
+bool AbandonPatternMonitor::feed(std::string_view message, std::optional<LocalDateTime> now) {
+  const LocalDateTime t = now ? *now : local_now();
+  if (!_is_active_time(t)) return false;
+  if (last_active_date_ != date_of(t)) reset_day(date_of(t));
+  const std::optional<std::string> key = _map_from_message(message);
+  if (!key || key->empty()) return false;
+  observed_.push_back(*key);
+  std::string line = hms(t);
+  line += " [";
+  line += *key;
+  line += "] ";
+  line += message;
+  detected_logs_.push_back(std::move(line));
+  return true;
+}
+
+}  // namespace zolva

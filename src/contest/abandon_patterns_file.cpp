@@ -1,0 +1,58 @@
+#include "contest/abandon_patterns_file.h"
+
+#include <exception>
+#include <system_error>
+
+#include "app/app_paths.h"
+#include "core/json_file.h"
+#include "core/unicode.h"
+
+namespace zolva {
+
+namespace fs = std::filesystem;
+
+std::string normalize_match_text(std::string_view text) { return remove_spaces(nfkc(text)); }
+
+fs::path get_abandon_patterns_path() { return get_app_base_dir() / ABANDON_PATTERNS_FILE; }
+
+std::string abandon_patterns_template_text() {
+  Json doc = Json::object();
+  doc["description"] =
+      "Edit map_logs and patterns with real Zolva logs. Pattern is confirmed when first 3 maps match "
+      "uniquely.";
+  Json map_logs = Json::object();
+  for (const char* key : {"MAP01", "MAP02", "MAP03"})
+    map_logs[key] = Json::array({std::string("<") + key + " log keyword>"});
+  doc["map_logs"] = std::move(map_logs);
+
+  // The six orders of three maps; Pattern07 to Pattern10 repeat the first four.
+  static const char* const kOrders[][3] = {
+      {"MAP01", "MAP02", "MAP03"}, {"MAP01", "MAP03", "MAP02"}, {"MAP02", "MAP01", "MAP03"},
+      {"MAP02", "MAP03", "MAP01"}, {"MAP03", "MAP01", "MAP02"}, {"MAP03", "MAP02", "MAP01"},
+  };
+  Json patterns = Json::array();
+  for (int i = 0; i < 10; ++i) {
+    const auto& order = kOrders[i % 6];
+    Json pattern = Json::object();
+    pattern["name"] = (i + 1 < 10 ? "Pattern0" : "Pattern") + std::to_string(i + 1);
+    pattern["maps"] = Json::array({order[0], order[1], order[2]});
+    patterns.push_back(std::move(pattern));
+  }
+  doc["patterns"] = std::move(patterns);
+  return dump_json_text(doc);
+}
+
+bool ensure_abandon_patterns_file(const fs::path& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return true;
+  try {
+    write_file_atomic(path, abandon_patterns_template_text());
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool ensure_abandon_patterns_file() { return ensure_abandon_patterns_file(get_abandon_patterns_path()); }
+
+}  // namespace zolva

@@ -1,0 +1,62 @@
+#include "contest/abandon_status.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zolva {
+
+namespace {
+
+std::string join(std::vector<std::string>::const_iterator first,
+                 std::vector<std::string>::const_iterator last, const std::string& separator) {
+  std::string out;
+  for (auto it = first; it != last; ++it) {
+    if (it != first) out += separator;
+    out += *it;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string abandon_count_label_text(const AbandonPatternMonitor& monitor) {
+  return "争奪戦検知: " + std::to_string(monitor.detected_logs().size()) + "件";
+}
+
+AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, const LocalDateTime& now) {
+  const std::vector<std::string>& observed = monitor.observed();
+  const std::vector<std::string>& logs = monitor.detected_logs();
+  AbandonWindowTexts t;
+  t.status = std::string("状態: ") + (AbandonPatternMonitor::_is_active_time(now) ? "稼働中" : "待機中");
+
+  t.observed = "検知キー: ";
+  if (observed.empty()) {
+    t.observed += "(まだ検知なし)";
+  } else {
+    const std::size_t from = observed.size() > 8 ? observed.size() - 8 : 0;
+    t.observed += join(observed.begin() + static_cast<std::ptrdiff_t>(from), observed.end(), " > ");
+  }
+
+  // std::string compares bytes as unsigned, and UTF-8 byte order is code-point order.
+  std::vector<std::string> kinds = observed;
+  std::sort(kinds.begin(), kinds.end());
+  kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+  t.candidates =
+      "検知種類: " + (kinds.empty() ? std::string("(なし)") : join(kinds.begin(), kinds.end(), ", "));
+
+  t.confirmed = "直近検知: " + (logs.empty() ? std::string("(なし)") : logs.back());
+  t.logs = logs.empty() ? std::string("(まだ検知なし)") : join(logs.begin(), logs.end(), "\n");
+  return t;
+}
+
+std::string reload_abandon_patterns(AbandonPatternMonitor& monitor) {
+  monitor.reload();
+  return ABANDON_RELOADED_STATUS;
+}
+
+std::string reset_abandon_today(AbandonPatternMonitor& monitor, const LocalDateTime& now) {
+  monitor.reset_day(AbandonPatternMonitor::date_of(now));
+  return ABANDON_RESET_STATUS;
+}
+
+}  // namespace zolva

@@ -1,0 +1,34 @@
+#pragma once
+// Texts of the contest displays and of the contest window's actions. The
+// widgets only place these strings.
+#include <string>
+
+#include "contest/abandon_pattern_monitor.h"
+#include "core/clock.h"
+
+namespace zolva {
+
+inline constexpr const char* ABANDON_RELOADED_STATUS = "争奪戦パターン定義を再読込みました";
+inline constexpr const char* ABANDON_RESET_STATUS = "争奪戦パターン状態をリセットしました";
+
+// The main window's contest label: "争奪戦検知: {n}件".
+std::string abandon_count_label_text(const AbandonPatternMonitor& monitor);
+
+// Everything the contest window shows, for the local time `now`.
+struct AbandonWindowTexts {
+  std::string status;      // "状態: 稼働中" / "状態: 待機中"
+  std::string observed;    // "検知キー: " last eight keys joined by " > "
+  std::string candidates;  // "検知種類: " distinct keys in code-point order
+  std::string confirmed;   // "直近検知: " last detection line
+  std::string logs;        // every detection line, or "(まだ検知なし)"
+
+  bool operator==(const AbandonWindowTexts&) const = default;
+};
+AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, const LocalDateTime& now);
+
+// The window's buttons: each acts on the monitor and returns the status-line
+// text; the caller refreshes the displays.
+std::string reload_abandon_patterns(AbandonPatternMonitor& monitor);
+std::string reset_abandon_today(AbandonPatternMonitor& monitor, const LocalDateTime& now);
+
+}  // namespace zolva

@@ -1,0 +1,108 @@
+#include "meter/meter_figures.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "meter/recognizers.h"
+
+namespace zolva {
+
+namespace {
+
+std::string grouped(std::uint64_t n) { return group_digits(std::to_string(n)); }
+
+std::string format_breakdown(const std::map<Tally, std::uint64_t>& breakdown, std::string_view unit) {
+  if (breakdown.empty()) return "(まだありません)";
+  std::vector<std::pair<const Tally*, std::uint64_t>> entries;
+  entries.reserve(breakdown.size());
+  for (const auto& [amount, count] : breakdown) entries.emplace_back(&amount, count);
+  // The map is ordered by amount, so a stable sort by count keeps equal counts smallest amount first.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string out;
+  for (const auto& [amount, count] : entries) {
+    if (!out.empty()) out += '\n';
+    out += amount->grouped();
+    out += unit;
+    out += grouped(count);
+    out += "件";
+  }
+  return out;
+}
+
+// Beyond 2^53 a double no longer holds every whole number, so larger totals
+// are rounded exactly instead (half up) rather than through a double.
+constexpr std::uint64_t kExactDoubleLimit = 1ULL << 53;
+constexpr std::int64_t kMaxExactElapsed = 9'000'000'000'000;  // keeps 2e6 x elapsed within 64 bits
+
+}  // namespace
+
+std::string holy_water_rate_text(const Tally& exp_total, std::int64_t elapsed_sec) {
+  std::string out = "聖水/時 ";
+  if (elapsed_sec <= 0) return out + "0.00";
+  const auto small = exp_total.to_u64();
+  if ((small && *small < kExactDoubleLimit) || elapsed_sec > kMaxExactElapsed) {
+    const double holy =
+        SessionMeter::rate_per_hour(exp_total, elapsed_sec) / static_cast<double>(HOLY_WATER_EXP);
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, holy, std::chars_format::fixed, 2);
+    if (res.ec == std::errc{}) return out.append(buf, res.ptr);
+    return out + "0.00";
+  }
+  // Hundredths of a holy water: exp x 3600 x 100 / (elapsed x 10^10) = exp x 36 / (elapsed x 10^6).
+  const auto e = static_cast<std::uint64_t>(elapsed_sec);
+  const Tally hundredths = (exp_total * Tally{72} + Tally{e * 1000000}).divided_by(e * 2000000);
+  std::string digits = hundredths.to_string();
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return out + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+}
+
+std::string format_hms(std::int64_t sec) {
+  sec = std::max<std::int64_t>(0, sec);
+  const std::int64_t h = sec / 3600, m = (sec % 3600) / 60, s = sec % 60;
+  auto two = [](std::int64_t v) {
+    std::string t = std::to_string(v);
+    return t.size() < 2 ? "0" + t : t;
+  };
+  return two(h) + ":" + two(m) + ":" + two(s);
+}
+
+std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown) {
+  return format_breakdown(breakdown, "個: ");
+}
+
+std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown) {
+  return format_breakdown(breakdown, "Elso: ");
+}
+
+MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec) {
+  MeterFigures f;
+  auto rate = [&](const Tally& total) { return meter.per_hour_whole(total).grouped(); };
+  f.exp_total_var = meter.exp_total.grouped();
+  // One reading of the clock serves both experience figures.
+  const std::int64_t exp_elapsed = meter.elapsed_sec();
+  f.exp_h_var = SessionMeter::whole_rate_per_hour(meter.exp_total, exp_elapsed).grouped();
+  f.holy_h_var = holy_water_rate_text(meter.exp_total, exp_elapsed);
+  f.rune_total_var = meter.rune_total.grouped();
+  f.rune_h_var = rate(meter.rune_total);
+  f.kill_total_var = meter.kill_count.grouped();
+  f.kill_h_var = rate(meter.kill_count);
+  f.fragment_total_var = meter.map_fragment_total.grouped();
+  f.elso_total_var = meter.elso_total.grouped();
+  f.elso_h_var = rate(meter.elso_total);
+  f.rubicona_powder_total_var = meter.rubicona_powder_total.grouped();
+  f.rubicona_powder_h_var = rate(meter.rubicona_powder_total);
+  f.rubicona_crystal_total_var = meter.rubicona_crystal_total.grouped();
+  f.rubicona_crystal_h_var = rate(meter.rubicona_crystal_total);
+  f.elapsed_var = format_hms(meter.elapsed_sec());
+  f.magic_eye_var = format_hms(magic_eye_remaining_sec);
+  f.meter_btn_var = meter.running ? "計測停止" : "計測開始";
+  f.meter_state_var = meter.running ? "計測: 実行中" : "計測: 停止中";
+  f.meter_fragment_breakdown_var = format_map_fragment_breakdown(meter.map_fragment_breakdown);
+  f.meter_elso_breakdown_var = format_elso_breakdown(meter.elso_breakdown);
+  return f;
+}
+
+}  // namespace zolva

@@ -1,0 +1,217 @@
+#include "tasks/task_book.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/config_store.h"
+#include "core/unicode.h"
+#include "tasks/task_colors.h"
+#include "tasks/task_progress_file.h"
+
+namespace zolva {
+
+namespace {
+
+std::pair<std::string, std::string> period_signature(const LocalDateTime& now) {
+  return {current_period_key(TASK_TYPE_DAILY, now), current_period_key(TASK_TYPE_WEEKLY, now)};
+}
+
+}  // namespace
+
+long long task_record_count(const Json& record, std::string_view period_key) {
+  if (!record.is_object()) return 0;
+  const auto period = record.find("period");
+  if (period == record.end() || !period->is_string() || period->get_ref<const std::string&>() != period_key) {
+    return 0;
+  }
+  const auto count = record.find("count");
+  return count == record.end() ? 0 : read_whole_number(*count).value_or(0);
+}
+
+TaskBook::TaskBook(const Json& cfg, LocalClock clock, RandomSource rng)
+    : clock_(std::move(clock)), rng_(std::move(rng)) {
+  if (cfg.is_object()) {
+    const auto it = cfg.find("task_rules");
+    if (it != cfg.end() && it->is_array()) {
+      for (const Json& entry : *it) {
+        if (entry.is_object()) task_rules_.push_back(normalize_task_rule(entry, rng_));
+      }
+    }
+  }
+  _clean_task_rules();
+  task_period_signature_ = period_signature(clock_());
+}
+
+const TaskRule* TaskBook::find_task_rule(std::string_view id) const {
+  const auto it =
+      std::find_if(task_rules_.begin(), task_rules_.end(), [&](const TaskRule& r) { return r.id == id; });
+  return it == task_rules_.end() ? nullptr : &*it;
+}
+
+void TaskBook::_clean_task_rules() {
+  std::vector<TaskRule> kept;
+  std::unordered_set<std::string> seen;
+  for (const TaskRule& rule : task_rules_) {
+    TaskRule r = normalize_task_rule(task_rule_to_json(rule), rng_);
+    if (r.title.empty() || r.keyword.empty()) continue;
+    if (!seen.insert(r.id).second) continue;
+    kept.push_back(std::move(r));
+  }
+  task_rules_ = std::move(kept);
+}
+
+bool TaskBook::_persist_tasks() {
+  _clean_task_rules();
+  Json list = Json::array();
+  for (const TaskRule& r : task_rules_) list.push_back(task_rule_to_json(r));
+  return persist_config(Json{{"task_rules", std::move(list)}});
+}
+
+Json& TaskBook::_task_progress_for(const std::string& character) {
+  auto it = task_progress_cache_.find(character);
+  if (it == task_progress_cache_.end()) {
+    it = task_progress_cache_.emplace(character, load_task_progress_file(character)).first;
+  }
+  return it->second;
+}
+
+std::vector<TaskProgressRow> TaskBook::_task_progress_rows(const std::string& character) {
+  _clean_task_rules();
+  const Json& progress = _task_progress_for(character);
+  const LocalDateTime now = clock_();
+  std::vector<TaskProgressRow> rows;
+  rows.reserve(task_rules_.size());
+  for (const TaskRule& r : task_rules_) {
+    TaskProgressRow row;
+    row.id = r.id;
+    row.title = r.title;
+    row.task_type = r.task_type;
+    row.keyword = r.keyword;
+    const auto record = progress.find(r.id);
+    if (record != progress.end())
+      row.count = task_record_count(*record, current_period_key(r.task_type, now));
+    row.target = r.target_count;
+    row.done = row.count >= row.target;
+    row.state = row.done ? TASK_STATE_DONE : TASK_STATE_IN_PROGRESS;
+    row.color = normalize_hex_color(r.color);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void TaskBook::write_progress(const std::string& character) {
+  try {
+    save_task_progress_file(character, _task_progress_for(character), clock_());
+  } catch (...) {
+    // The counts stay in memory; the next counted message writes them all.
+  }
+}
+
+bool TaskBook::_apply_task_rules_from_message(const std::string& character, std::string_view message) {
+  if (task_rules_.empty() || character == UNKNOWN_CHARACTER) return false;
+  Json& progress = _task_progress_for(character);
+  const LocalDateTime now = clock_();
+  bool changed = false;
+  for (const TaskRule& r : task_rules_) {
+    const std::string_view keyword = trim(r.keyword);
+    if (keyword.empty() || message.find(keyword) == std::string_view::npos) continue;
+    const std::string key = current_period_key(r.task_type, now);
+    const auto record = progress.find(r.id);
+    const long long old = record == progress.end() ? 0 : task_record_count(*record, key);
+    const long long target = std::max(1LL, r.target_count);
+    const long long next = old >= target ? target : std::max(0LL, old + 1);
+    Json updated = Json::object();
+    updated["period"] = key;
+    updated["count"] = next;
+    progress[r.id] = std::move(updated);
+    changed = true;
+  }
+  if (!changed) return false;
+  _persist_tasks();
+  write_progress(character);
+  return true;
+}
+
+bool TaskBook::_refresh_task_period_if_needed() {
+  auto signature = period_signature(clock_());
+  if (signature == task_period_signature_) return false;
+  task_period_signature_ = std::move(signature);
+  return true;
+}
+
+std::string TaskBook::generate_pastel_color() const { return zolva::generate_pastel_color(rng_); }
+
+std::string TaskBook::fresh_id() const {
+  std::string id = new_task_id(rng_);
+  while (find_task_rule(id)) id = new_task_id(rng_);
+  return id;
+}
+
+std::string TaskBook::add_task_rule(const TaskRule& fields) {
+  TaskRule r = fields;
+  r.id = fresh_id();
+  task_rules_.push_back(std::move(r));
+  const std::string id = task_rules_.back().id;
+  _persist_tasks();
+  return id;
+}
+
+bool TaskBook::update_task_rule(std::string_view id, const TaskRule& fields) {
+  auto it =
+      std::find_if(task_rules_.begin(), task_rules_.end(), [&](const TaskRule& r) { return r.id == id; });
+  if (it == task_rules_.end()) return false;
+  TaskRule r = fields;
+  r.id = it->id;
+  *it = std::move(r);
+  _persist_tasks();
+  return true;
+}
+
+std::vector<std::string> TaskBook::duplicate_task_rules(const std::vector<std::string>& ids) {
+  std::vector<TaskRule> copies;
+  for (const std::string& id : ids) {
+    const TaskRule* source = find_task_rule(id);
+    if (!source) continue;
+    Json copy = task_rule_to_json(*source);
+    copy["id"] = fresh_id();
+    copy["title"] = std::string(trim(std::string(trim(source->title)) + " コピー"));
+    copy["color"] = normalize_hex_color(source->color, zolva::generate_pastel_color(rng_));
+    copies.push_back(normalize_task_rule(copy, rng_));
+  }
+  std::vector<std::string> new_ids;
+  for (TaskRule& c : copies) {
+    new_ids.push_back(c.id);
+    task_rules_.push_back(std::move(c));
+  }
+  if (!new_ids.empty()) _persist_tasks();
+  return new_ids;
+}
+
+void TaskBook::delete_task_rules(const std::set<std::string>& ids) {
+  std::erase_if(task_rules_, [&](const TaskRule& r) { return ids.contains(r.id); });
+  for (auto& [character, progress] : task_progress_cache_) {
+    bool removed = false;
+    for (const std::string& id : ids) removed |= progress.erase(id) > 0;
+    if (removed) write_progress(character);
+  }
+  remove_task_progress_from_files(ids, clock_());
+  _persist_tasks();
+}
+
+void TaskBook::reorder_task_rules(const std::vector<std::string>& display_ids) {
+  std::vector<TaskRule> ordered;
+  std::unordered_set<std::string> listed;
+  for (const std::string& id : display_ids) {
+    const TaskRule* r = find_task_rule(id);
+    if (r && listed.insert(id).second) ordered.push_back(*r);
+  }
+  if (!ordered.empty()) {
+    auto next = ordered.begin();
+    for (TaskRule& r : task_rules_) {
+      if (listed.contains(r.id)) r = std::move(*next++);
+    }
+  }
+  _persist_tasks();
+}
+
+}  // namespace zolva

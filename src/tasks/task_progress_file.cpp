@@ -1,0 +1,150 @@
+#include "tasks/task_progress_file.h"
+
+#include <unicode/uchar.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "core/json_read.h"
+#include "core/unicode.h"
+
+namespace zolva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_letter(char32_t cp) { return (U_GET_GC_MASK(static_cast<UChar32>(cp)) & U_GC_L_MASK) != 0; }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Windows opens the device instead of a file for these names, whatever the
+// extension.
+bool is_reserved_device_stem(std::string_view stem) {
+  std::string base;
+  for (char c : stem.substr(0, stem.find('.'))) base.push_back(ascii_upper(c));
+  static constexpr std::string_view kFixed[] = {"CON", "PRN", "AUX", "NUL"};
+  for (std::string_view r : kFixed) {
+    if (base == r) return true;
+  }
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
+         base[3] <= '9';
+}
+
+fs::path path_from_utf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+Json remove_ids(Json map, const std::set<std::string>& ids, bool& removed) {
+  for (const std::string& id : ids) removed |= map.erase(id) > 0;
+  return map;
+}
+
+}  // namespace
+
+fs::path get_task_state_dir() { return get_app_base_dir() / "task_checks"; }
+
+std::string normalize_char_filename(std::string_view name) {
+  const std::string_view t = trim(name);
+  std::string out;
+  for (std::size_t i = 0; i < t.size();) {
+    const std::size_t start = i;
+    const char32_t cp = next_code_point(t, i);
+    if (cp == '_' || cp == '-' || cp == '.' || digit_value(cp) >= 0 || (cp != 0xFFFD && is_letter(cp))) {
+      out.append(t.substr(start, i - start));
+    } else {
+      out.push_back('_');
+    }
+  }
+  if (out.empty()) return "unknown";
+  if (is_reserved_device_stem(out)) out.insert(0, "_");
+  return out;
+}
+
+fs::path task_progress_path(std::string_view character) {
+  return get_task_state_dir() / path_from_utf8(normalize_char_filename(character) + ".json");
+}
+
+std::string format_local_timestamp(const LocalDateTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return buf;
+}
+
+std::optional<Json> progress_map_of(const Json& document) {
+  if (!document.is_object()) return std::nullopt;
+  const auto it = document.find("progress");
+  if (it == document.end()) return document;
+  if (!it->is_object()) return std::nullopt;
+  return *it;
+}
+
+Json load_task_progress_file(std::string_view character) {
+  try {
+    const JsonFileRead r = read_json_file(task_progress_path(character));
+    if (r.state != JsonFileState::ok) return Json::object();
+    return progress_map_of(r.value).value_or(Json::object());
+  } catch (...) {
+    return Json::object();
+  }
+}
+
+namespace {
+
+Json wrapped_document(Json character, const LocalDateTime& now, Json progress) {
+  Json doc = Json::object();
+  doc["character"] = std::move(character);
+  doc["updated_at"] = format_local_timestamp(now);
+  doc["progress"] = std::move(progress);
+  return doc;
+}
+
+}  // namespace
+
+void save_task_progress_file(std::string_view character, const Json& progress, const LocalDateTime& now) {
+  const fs::path path = task_progress_path(character);
+  const JsonFileRead current = read_json_file(path);
+  if (current.state == JsonFileState::unreadable) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  const bool unusable = current.state == JsonFileState::invalid ||
+                        (current.state == JsonFileState::ok && !progress_map_of(current.value));
+  // Weeks of counts may sit in a file that a hand edit broke: keep it.
+  if (unusable && !keep_aside(path)) throw std::runtime_error("cannot keep " + path.string() + " aside");
+  write_file_atomic(path, dump_json_text(wrapped_document(std::string(character), now, progress)));
+}
+
+int remove_task_progress_from_files(const std::set<std::string>& ids, const LocalDateTime& now) {
+  const fs::path dir = get_task_state_dir();
+  std::error_code ec;
+  if (ids.empty() || !fs::is_directory(dir, ec)) return 0;
+  // List first: rewriting creates and renames files in the same folder.
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::u8string name = it->path().filename().u8string();
+    if (name.ends_with(u8".json") && it->is_regular_file(ec)) files.push_back(it->path());
+  }
+  int rewritten = 0;
+  for (const fs::path& path : files) {
+    try {
+      const JsonFileRead r = read_json_file(path);
+      if (r.state != JsonFileState::ok) continue;
+      const auto map = progress_map_of(r.value);
+      if (!map) continue;
+      bool removed = false;
+      Json kept = remove_ids(*map, ids, removed);
+      if (!removed) continue;
+      const auto who = r.value.find("character");
+      Json character = who != r.value.end() ? *who : Json("");
+      write_file_atomic(path, dump_json_text(wrapped_document(std::move(character), now, std::move(kept))));
+      ++rewritten;
+    } catch (...) {
+      // One bad file must not stop the others from being cleaned.
+    }
+  }
+  return rewritten;
+}
+
+}  // namespace zolva

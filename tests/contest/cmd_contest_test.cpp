@@ -1,0 +1,116 @@
+// zolva-logtool contest, run as a process.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/json_file.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace zolva {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Arguments are quoted for the shell; the tests only pass temporary paths and fixed words.
+ToolRun logtool(const std::string& args) {
+  const std::string command = std::string("\"") + ZOLVA_LOGTOOL_PATH + "\" contest " + args + " 2>/dev/null";
+  ToolRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buf;
+  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) run.out.append(buf.data(), n);
+  const int raw = pclose(pipe);
+#ifdef _WIN32
+  run.status = raw;
+#else
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+  return run;
+}
+
+std::string q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+class CmdContestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    patterns = dir.write("p.json", R"({"map_logs": {"MAP01": ["炎の砦"], "MAP02": ["氷の谷"]}})");
+    const std::string log =
+        "<font color=\"white\">[22時05分09秒]</font><font color=\"#ff64ff\">氷の谷 開門</font>\n"
+        "<font color=\"white\">[21時00分00秒]</font><font color=\"#ff64ff\">炎の砦</font>\n"
+        "<font color=\"white\">[22時10分00秒]</font><font color=\"#ff64ff\">炎の砦</font>\n";
+    sunday = dir.write("ZolvaChatLog_2024_06_02.html", log);
+    monday = dir.write("ZolvaChatLog_2024_06_03.html", log);
+    bad_date = dir.write("ZolvaChatLog_2024_06_31.html", log);
+  }
+
+  test::TempDir dir;
+  std::filesystem::path patterns, sunday, monday, bad_date;
+};
+
+TEST_F(CmdContestTest, PrintsStatusThenDetections) {
+  const ToolRun run = logtool(q(sunday) + " --patterns " + q(patterns));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "争奪戦ログ解析完了: ZolvaChatLog_2024_06_02.html (全時間一致3件, 22-23時一致2件, 採用2件)\n"
+            "22:05:09 [MAP02] 氷の谷 開門\n"
+            "22:10:00 [MAP01] 炎の砦\n");
+}
+
+TEST_F(CmdContestTest, JsonOutput) {
+  ToolRun run = logtool("--json --patterns=" + q(patterns) + " " + q(sunday));
+  EXPECT_EQ(run.status, 0);
+  Json j = Json::parse(run.out);
+  EXPECT_EQ(j["observed"], Json::array({"MAP02", "MAP01"}));
+  EXPECT_EQ(j["detected_logs"], Json::array({"22:05:09 [MAP02] 氷の谷 開門", "22:10:00 [MAP01] 炎の砦"}));
+  EXPECT_EQ(j.begin().key(), "status");
+
+  run = logtool(q(monday) + " --json --patterns " + q(patterns));
+  EXPECT_EQ(run.status, 1);
+  j = Json::parse(run.out);
+  EXPECT_EQ(j["status"], "選択日は日曜日ではありません: 2024-06-03");
+  EXPECT_TRUE(j["observed"].is_null());
+  EXPECT_TRUE(j["detected_logs"].is_null());
+}
+
+TEST_F(CmdContestTest, ExitStatuses) {
+  const std::string with = " --patterns " + q(patterns);
+  const std::string broken = q(dir.write("broken.json", "{"));
+  struct Case {
+    std::string args;
+    int status;
+    std::string out_starts;
+  } cases[] = {
+      {q(monday) + with, 1, "選択日は日曜日ではありません: 2024-06-03\n"},
+      {q(dir.path() / "none.html") + with, 1, "指定ログが見つかりません\n"},
+      {q(bad_date) + with, 1, "ファイル名の日付が正しくありません: ZolvaChatLog_2024_06_31.html\n"},
+      {q(sunday) + " --patterns " + q(dir.path() / "missing.json"), 1, ""},
+      {q(sunday) + " --patterns " + broken, 1, ""},
+      {q(sunday) + with + " --verbose", 2, ""},
+      {with, 2, ""},
+      {q(sunday) + " " + q(monday) + with, 2, ""},
+      {q(sunday) + " --patterns", 2, ""},
+      {"--help", 0, "usage: zolva-logtool contest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = logtool(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.substr(0, c.out_starts.size()), c.out_starts);
+    if (c.status == 2) {
+      EXPECT_EQ(run.out, "");  // usage goes to the error stream
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.json"));
+}
+
+}  // namespace
+}  // namespace zolva

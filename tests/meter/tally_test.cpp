@@ -1,0 +1,61 @@
+#include "meter/tally.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zolva {
+namespace {
+
+Tally from_text(const std::string& digits) {
+  std::vector<std::uint8_t> v;
+  for (char c : digits) v.push_back(static_cast<std::uint8_t>(c - '0'));
+  return Tally::from_digit_values(v);
+}
+
+TEST(Tally, GroupingTable) {
+  struct Case {
+    std::string digits, grouped;
+  };
+  const Case cases[] = {
+      {"0", "0"},
+      {"7", "7"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"100000", "100,000"},
+      {"1234567", "1,234,567"},
+      {"0001000", "1,000"},  // leading zeros do not survive reading
+      {"18446744073709551616", "18,446,744,073,709,551,616"},
+      {"1234567890123456789012345678901234567890", "1,234,567,890,123,456,789,012,345,678,901,234,567,890"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(from_text(c.digits).grouped(), c.grouped) << c.digits;
+}
+
+TEST(Tally, ArithmeticCarriesAcrossLimbsAndPast64Bits) {
+  const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+  Tally t = max;
+  t += 1;
+  EXPECT_EQ(t.to_string(), "18446744073709551616");
+  EXPECT_FALSE(t.to_u64().has_value());
+  EXPECT_EQ(Tally{max}.to_u64(), max);
+
+  EXPECT_EQ((Tally{999999999} + Tally{1}).to_string(), "1000000000");
+  EXPECT_EQ((from_text("999999999999999999") + Tally{1}).to_string(), "1000000000000000000");
+  EXPECT_EQ((Tally{max} * Tally{max}).to_string(), "340282366920938463426481119284349108225");
+  EXPECT_EQ((from_text("123456789012345678901234567890") * Tally{0}).to_string(), "0");
+  EXPECT_EQ(from_text("340282366920938463426481119284349108225").divided_by(max).to_string(),
+            "18446744073709551615");
+  EXPECT_EQ(Tally{7}.divided_by(2).to_string(), "3");
+  EXPECT_EQ(Tally{}.to_string(), "0");
+  EXPECT_DOUBLE_EQ(from_text("1" + std::string(30, '0')).to_double(), 1e30);
+}
+
+TEST(Tally, OrdersByValue) {
+  EXPECT_LT(Tally{999999999}, Tally{1000000000});
+  EXPECT_LT(Tally{5}, from_text("18446744073709551616"));
+  EXPECT_EQ(from_text("000123"), Tally{123});
+  EXPECT_GT(Tally{2}, Tally{});
+}
+
+}  // namespace
+}  // namespace zolva
