@@ -98,6 +98,11 @@ void App::_on_tab_release() {
 }
 
 void App::_on_tab_changed(int tab_index) {
+  // Moving tabs renumbers them and the notebook reports that as a change;
+  // only another tab being selected counts.
+  QWidget* frame = notebook->widget(tab_index);
+  if (frame == _selected_frame) return;
+  _selected_frame = frame;
   const auto key = _tab_key_from_tab_id(tab_index);
   if (!key) return;
   _preferred_selected_tab = *key;
@@ -115,7 +120,9 @@ std::optional<std::string> App::_ask_text(const std::string& title, const std::s
   return answer.toStdString();
 }
 
-void App::_set_tab_text(int index, const std::string& label) { notebook->setTabText(index, tab_caption(label)); }
+void App::_set_tab_text(int index, const std::string& label) {
+  notebook->setTabText(index, tab_caption(label));
+}
 
 void App::_on_tab_double_click(int tab_index) {
   const auto key = _tab_key_from_tab_id(tab_index);
