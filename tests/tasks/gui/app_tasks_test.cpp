@@ -1,19 +1,10 @@
 // Task counting as the main tick drives it: catch-up, character key, period
 // roll-over on the local clock, and progress files that cannot be written.
-#include <gtest/gtest.h>
-
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
-#include "app/gui/app.h"
-#include "support/temp_dir.h"
+#include "app/gui/app_fixture.h"
 
 namespace zolva::test {
 namespace {
@@ -23,42 +14,14 @@ namespace fs = std::filesystem;
 constexpr const char* kLog = "ZolvaChatLog_2026_03_01.html";
 constexpr const char* kRolled = "日課/週課表示を新しい期間に更新しました";
 
-std::string log_line(int sec, const std::string& message) {
-  return "<font color=\"white\">[ 0時 0分 " + std::to_string(sec) + "秒 ]</font><font color=\"#ffffff\">" +
-         message + "</font><br>\n";
-}
-
 Json rule(const std::string& id, const std::string& keyword, const std::string& type, int target) {
   return Json{{"id", id},          {"title", id + " title"}, {"keyword", keyword},
               {"task_type", type}, {"target_count", target}, {"color", "#aabbcc"}};
 }
 
-class AppTasksTest : public ::testing::Test {
+class AppTasksTest : public AppFixture {
  protected:
-  AppTasksTest() {
-    set_app_base_dir(prog_.path());
-    fs::create_directories(prog_.path() / "logs");
-  }
-  ~AppTasksTest() override {
-    app.reset();
-    delete root.data();
-    set_app_base_dir({});
-  }
-
-  // The timers are stopped: each test drives the ticks itself.
-  App& start(Json cfg) {
-    root = new QWidget;
-    app = std::make_unique<App>(root, prog_.path() / "logs", 700, std::move(cfg));
-    app->_tick_timer->stop();
-    app->_hotkey_timer->stop();
-    app->local_clock = [this] { return now; };
-    app->consumer_trace = [this](std::string_view op, std::string_view) { calls.emplace_back(op); };
-    return *app;
-  }
-  void log(const std::string& bytes) {
-    log_bytes += bytes;
-    prog_.write(fs::path("logs") / kLog, log_bytes);
-  }
+  void log(int sec, const std::string& message) { append_log(kLog, log_line(sec, "#ffffff", message)); }
   // Counts of the current character's rows, in rule order.
   std::vector<long long> counts() {
     std::vector<long long> out;
@@ -68,13 +31,6 @@ class AppTasksTest : public ::testing::Test {
   fs::path progress_file(const std::string& stem) const {
     return prog_.path() / "task_checks" / (stem + ".json");
   }
-
-  TempDir prog_;
-  std::string log_bytes;
-  QPointer<QWidget> root;
-  std::unique_ptr<App> app;
-  LocalDateTime now{2026, 3, 1, 12, 0, 0, 6};  // a Sunday
-  std::vector<std::string> calls;
 };
 
 TEST_F(AppTasksTest, LaterTicksCountForTheCharacterAndWriteBothFilesTheCatchUpNever) {
@@ -82,7 +38,7 @@ TEST_F(AppTasksTest, LaterTicksCountForTheCharacterAndWriteBothFilesTheCatchUpNe
             Json::array(
                 {rule("boss", "ボス討伐", "daily", 2),
                  {{"title", "週ボス"}, {"keyword", "討伐"}, {"task_type", "weekly"}, {"target_count", 5}}})}};
-  log("<html>\n" + log_line(1, "ボス討伐 した"));
+  log(1, "ボス討伐 した");
   App& a = start(cfg);
   a.task_character_for_tests = [] { return std::string("Alice"); };
   ASSERT_EQ(a.task_rules().size(), 2u);
@@ -90,10 +46,12 @@ TEST_F(AppTasksTest, LaterTicksCountForTheCharacterAndWriteBothFilesTheCatchUpNe
   EXPECT_EQ(counts(), (std::vector<long long>{0, 0}));
   EXPECT_FALSE(fs::exists(prog_.path() / "task_checks"));
 
-  log(log_line(2, "ボス討伐 ボス討伐") + log_line(3, "雑談") + log_line(4, "もう一度ボス討伐"));
+  log(2, "ボス討伐 ボス討伐");
+  log(3, "雑談");
+  log(4, "もう一度ボス討伐");
   a._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{2, 2}));
-  log(log_line(5, "ボス討伐"));
+  log(5, "ボス討伐");
   a._tick();
   const auto rows = a._task_progress_rows();
   EXPECT_EQ(counts(), (std::vector<long long>{2, 3}));  // held at the target, the other goes on
@@ -114,16 +72,16 @@ TEST_F(AppTasksTest, LaterTicksCountForTheCharacterAndWriteBothFilesTheCatchUpNe
 }
 
 TEST_F(AppTasksTest, NothingCountsWhileTheCharacterIsUnknownAndThoseLinesStayLost) {
-  log(log_line(1, "start"));
+  log(1, "start");
   App& a = start(Json{{"task_rules", Json::array({rule("boss", "ボス討伐", "daily", 5)})}});
   a._tick();
-  log(log_line(2, "ボス討伐"));
+  log(2, "ボス討伐");
   a._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{0}));
   EXPECT_FALSE(fs::exists(prog_.path() / "task_checks"));
 
   a.task_character_for_tests = [] { return std::string("Alice"); };
-  log(log_line(3, "ボス討伐"));
+  log(3, "ボス討伐");
   a._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{1}));
   a._refresh_tasks_character_label();
@@ -134,13 +92,13 @@ TEST_F(AppTasksTest, NothingCountsWhileTheCharacterIsUnknownAndThoseLinesStayLos
 
 TEST_F(AppTasksTest, NewDayAndNewWeekOnTheLocalClockRollTheViewsOver) {
   now = {2026, 3, 1, 23, 59, 50, 6};
-  log(log_line(1, "start"));
+  log(1, "start");
   App& a = start(
       Json{{"task_rules", Json::array({rule("d", "日課X", "daily", 5), rule("w", "週課X", "weekly", 5)})}});
   a.task_character_for_tests = [] { return std::string("Alice"); };
   a._tick();
   a.status_var.set("");
-  log(log_line(2, "日課X 週課X"));
+  log(2, "日課X 週課X");
   a._tick();
   EXPECT_EQ(a.status_var.get(), "");
   EXPECT_EQ(counts(), (std::vector<long long>{1, 1}));
@@ -160,7 +118,7 @@ TEST_F(AppTasksTest, NewDayAndNewWeekOnTheLocalClockRollTheViewsOver) {
     EXPECT_EQ(a.status_var.get(), kRolled);
     EXPECT_EQ(counts(), step.counts_after_roll);
     a.status_var.set("");
-    log(log_line(sec++, "日課X 週課X"));
+    log(sec++, "日課X 週課X");
     a._tick();
     EXPECT_EQ(a.status_var.get(), "");  // once per new period
   }
@@ -169,22 +127,24 @@ TEST_F(AppTasksTest, NewDayAndNewWeekOnTheLocalClockRollTheViewsOver) {
 
 TEST_F(AppTasksTest, AProgressFileThatCannotBeWrittenKeepsTheCountsAndTheTicks) {
   prog_.write("task_checks", "a file where the folder should be");
-  log(log_line(1, "start"));
+  log(1, "start");
   App& a = start(Json{{"task_rules", Json::array({rule("boss", "ボス討伐", "daily", 5)})}});
   a.task_character_for_tests = [] { return std::string("Alice"); };
   a._tick();
-  log(log_line(2, "ボス討伐") + log_line(3, "ボス討伐") + log_line(4, "after"));
+  log(2, "ボス討伐");
+  log(3, "ボス討伐");
+  log(4, "after");
   calls.clear();
   a._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{2}));
   EXPECT_EQ(a.tabs.at("ALL")->lines(), 4);
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back(), "_update_stats");
+  EXPECT_EQ(calls.back().first, "_update_stats");
   EXPECT_TRUE(a._tick_timer->isActive());  // rescheduled all the same
   a._tick_timer->stop();
 
   fs::remove(prog_.path() / "task_checks");
-  log(log_line(5, "ボス討伐"));
+  log(5, "ボス討伐");
   a._tick();
   const auto file = read_file_bytes(progress_file("Alice"));
   ASSERT_TRUE(file);
