@@ -1,68 +1,27 @@
 // The contest monitor inside the application object: fed by the tick with the
 // local time, shown in the contest label and the window's displays, and
 // driven by the window's actions.
-#include <gtest/gtest.h>
-
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
-#include <QWidget>
-#include <memory>
-#include <string>
 
-#include "app/app_paths.h"
-#include "app/gui/app.h"
+#include "app/gui/app_fixture.h"
 #include "contest/abandon_patterns_file.h"
-#include "core/json_file.h"
-#include "support/temp_dir.h"
 
 namespace zolva::test {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kDay = "ZolvaChatLog_2026_03_01.html";
 constexpr const char* kPatterns = R"({"map_logs": {"MAP01": ["黒竜の塔"], "MAP02": "氷の回廊"}})";
 
-std::string log_line(int sec, const std::string& message) {
-  const int h = sec / 3600, m = sec / 60 % 60, s = sec % 60;
-  return "<font color=\"white\">[ " + std::to_string(h) + "時 " + std::to_string(m) + "分 " +
-         std::to_string(s) + "秒 ]</font><font color=\"#ffffff\">" + message + "</font><br>\n";
-}
-
-class AppContestTest : public ::testing::Test {
+class AppContestTest : public AppFixture {
  protected:
-  AppContestTest() {
-    set_app_base_dir(prog_.path());
-    fs::create_directories(logs_);
-  }
-  ~AppContestTest() override {
-    stop();
-    set_app_base_dir({});
-  }
-
-  App& start() {
-    stop();
-    root_ = new QWidget;
-    app_ = std::make_unique<App>(root_, logs_, 700, Json::object());
-    app_->_tick_timer->stop();
-    app_->_hotkey_timer->stop();
-    app_->local_clock = [this] { return now_; };
-    return *app_;
-  }
-  void stop() {
-    app_.reset();
-    delete root_.data();
-  }
+  AppContestTest() { now = {2026, 3, 1, 22, 10, 0, 6}; }  // a Sunday, in the contest hour
   fs::path write(const std::string& relative, const std::string& bytes) {
     return prog_.write(relative, bytes);
   }
-
-  TempDir prog_;
-  fs::path logs_ = prog_.path() / "logs";
-  QPointer<QWidget> root_;
-  std::unique_ptr<App> app_;
-  LocalDateTime now_{2026, 3, 1, 22, 10, 0, 6};  // a Sunday, in the contest hour
+  std::string line(int sec, const std::string& message) { return log_line(sec, "#ffffff", message); }
 };
 
 TEST_F(AppContestTest, ConstructionWritesTheTemplateWhenThePatternFileIsMissing) {
@@ -75,42 +34,36 @@ TEST_F(AppContestTest, ConstructionWritesTheTemplateWhenThePatternFileIsMissing)
 }
 
 TEST_F(AppContestTest, LiveLinesCountOnlyDuringTheContestHourAtTheLocalTime) {
-  struct Case {
+  write("abandon_patterns.json", kPatterns);
+  struct Step {
     const char* what;
     LocalDateTime now;
     const char* label;
   };
-  const Case cases[] = {
-      {"Sunday 22:10", {2026, 3, 1, 22, 10, 0, 6}, "争奪戦検知: 1件"},
+  // Each step's line is written at 00:00:xx in the log: only the clock counts.
+  const Step steps[] = {
+      {"Saturday 22:30", {2026, 2, 28, 22, 30, 0, 5}, "争奪戦検知: 0件"},
       {"Sunday 21:59:59", {2026, 3, 1, 21, 59, 59, 6}, "争奪戦検知: 0件"},
       {"Sunday 23:00", {2026, 3, 1, 23, 0, 0, 6}, "争奪戦検知: 0件"},
-      {"Saturday 22:30", {2026, 2, 28, 22, 30, 0, 5}, "争奪戦検知: 0件"},
+      {"Sunday 22:10", {2026, 3, 1, 22, 10, 0, 6}, "争奪戦検知: 1件"},
+      {"Sunday 22:12", {2026, 3, 1, 22, 12, 0, 6}, "争奪戦検知: 2件"},
   };
-  write("abandon_patterns.json", kPatterns);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // The line's own time (00:00:05) is not what counts: the clock's is.
-    write("logs/ZolvaChatLog_2026_03_01.html", log_line(5, "ここは黒竜の塔です") + log_line(6, "雑談"));
-    now_ = c.now;
-    App& a = start();
+  write_log(kDay, "");
+  App& a = start();
+  int sec = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    now = s.now;
+    sec += 2;
+    append_log(kDay, line(sec - 1, "ここは黒竜の塔です") + line(sec, "雑談"));
     a._tick();
-    EXPECT_EQ(a.pattern_var.get(), c.label);
+    EXPECT_EQ(a.pattern_var.get(), s.label);
     a._tick();  // the tick's own refresh keeps the count
-    EXPECT_EQ(a.pattern_var.get(), c.label);
+    EXPECT_EQ(a.pattern_var.get(), s.label);
   }
-  EXPECT_EQ(app_->abandon_monitor->detected_logs(), std::vector<std::string>{});
-  now_ = {2026, 3, 1, 22, 10, 0, 6};
-  start()._tick();
-  EXPECT_EQ(app_->abandon_monitor->detected_logs(),
-            std::vector<std::string>{"22:10:00 [MAP01] ここは黒竜の塔です"});
-
-  // A line that arrives later during the hour is counted at once.
-  now_.minute = 12;
-  write("logs/ZolvaChatLog_2026_03_01.html",
-        log_line(5, "ここは黒竜の塔です") + log_line(6, "雑談") + log_line(7, "次は氷の回廊"));
-  app_->_tick();
-  EXPECT_EQ(app_->pattern_var.get(), "争奪戦検知: 2件");
-  EXPECT_EQ(app_->abandon_monitor->detected_logs().back(), "22:12:00 [MAP02] 次は氷の回廊");
+  EXPECT_EQ(a.abandon_monitor->detected_logs(),
+            (std::vector<std::string>{"22:10:00 [MAP01] ここは黒竜の塔です",
+                                      "22:12:00 [MAP01] ここは黒竜の塔です"}));
 }
 
 TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
@@ -133,7 +86,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   EXPECT_EQ(a.abandon_confirmed_var->get(), "直近検知: (なし)");
   EXPECT_EQ(pane.toPlainText().toStdString(), "(まだ検知なし)");
 
-  for (int i = 0; i < 40; ++i) a._feed_abandon_monitor(i % 2 ? "黒竜の塔" : "氷の回廊", now_);
+  for (int i = 0; i < 40; ++i) a._feed_abandon_monitor(i % 2 ? "黒竜の塔" : "氷の回廊", now);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 40件");
   EXPECT_EQ(a.abandon_candidates_var->get(), "検知種類: MAP01, MAP02");
@@ -142,19 +95,19 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   ASSERT_GT(v->maximum(), 10);
   EXPECT_EQ(v->value(), v->maximum());  // a reader at the end goes on seeing it
 
-  a._feed_abandon_monitor("氷の回廊", now_);
+  a._feed_abandon_monitor("氷の回廊", now);
   a._refresh_abandon_status();
   EXPECT_EQ(v->value(), v->maximum());
   EXPECT_TRUE(pane.toPlainText().endsWith(QStringLiteral("\n22:10:00 [MAP02] 氷の回廊")));
 
   v->setValue(5);  // scrolled up
-  a._feed_abandon_monitor("黒竜の塔", now_);
+  a._feed_abandon_monitor("黒竜の塔", now);
   a._refresh_abandon_status();
   EXPECT_EQ(pane.toPlainText().count(QLatin1Char('\n')), 41);
   EXPECT_EQ(v->value(), 5);
 
   // Outside the hour; the window gone: refreshing only touches the label.
-  now_ = {2026, 3, 2, 9, 0, 0, 0};
+  now = {2026, 3, 2, 9, 0, 0, 0};
   a._refresh_abandon_status();
   EXPECT_EQ(a.abandon_status_var->get(), "状態: 待機中");
   a.abandon_status_var.reset();
@@ -166,18 +119,18 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
 TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   write("abandon_patterns.json", kPatterns);
   App& a = start();
-  EXPECT_FALSE(a._feed_abandon_monitor("風の神殿", now_));
+  EXPECT_FALSE(a._feed_abandon_monitor("風の神殿", now));
   write("abandon_patterns.json", R"({"map_logs": {"MAP03": ["風の神殿"]}})");
   a._reload_abandon_patterns();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
-  EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now_));
+  EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
 
   // A broken file keeps the definitions and still reports the reload.
   a.status_var.set("");
   write("abandon_patterns.json", "{broken");
   a._reload_abandon_patterns();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
-  EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now_));
+  EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 2件");
 
@@ -189,13 +142,12 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
 
 TEST_F(AppContestTest, LogFileAnalysisReportsInTheStatusLine) {
   write("abandon_patterns.json", kPatterns);
-  const std::string sunday = log_line(21 * 3600 + 50 * 60, "黒竜の塔 前哨") +
-                             log_line(22 * 3600 + 1, "黒竜の塔") + log_line(22 * 3600 + 600, "氷の回廊") +
-                             log_line(22 * 3600 + 700, "雑談");
+  const std::string sunday = line(21 * 3600 + 50 * 60, "黒竜の塔 前哨") + line(22 * 3600 + 1, "黒竜の塔") +
+                             line(22 * 3600 + 600, "氷の回廊") + line(22 * 3600 + 700, "雑談");
   const fs::path good = write("past/ZolvaChatLog_2026_03_08.html", sunday);
-  const fs::path early = write("past/ZolvaChatLog_2026_03_15.html", log_line(3600, "黒竜の塔"));
+  const fs::path early = write("past/ZolvaChatLog_2026_03_15.html", line(3600, "黒竜の塔"));
   const fs::path monday = write("past/ZolvaChatLog_2026_03_09.html", sunday);
-  const fs::path blank = write("past/ZolvaChatLog_2026_03_22.html", log_line(3600, "雑談"));
+  const fs::path blank = write("past/ZolvaChatLog_2026_03_22.html", line(3600, "雑談"));
 
   struct Case {
     fs::path path;
