@@ -41,8 +41,8 @@ fs::path bench_dir() {
 
 // A day of chat in the game's format, about `bytes` long.
 void write_day_log(const fs::path& path, std::size_t bytes) {
-  static const char* colours[] = {"#ffffff", "#ff64ff", "#ff6464", "#c896c8", "#94ddfa",
-                                  "#c8ffc8", "#64ff80", "#f7b73c"};
+  static const char* colours[] = {"#ffffff", "#ff64ff", "#ff6464", "#c896c8",
+                                  "#94ddfa", "#c8ffc8", "#64ff80", "#f7b73c"};
   static const char* messages[] = {
       "経験値が 12,345 上がりました。ルーン経験値が 678 上がりました。今日も狩りを続けます",
       "[ELSO 500 ポイント]を[2]個獲得しました。倉庫がいっぱいになってきたので整理しないと",
@@ -58,8 +58,8 @@ void write_day_log(const fs::path& path, std::size_t bytes) {
     const int sec = static_cast<int>(i * 86400 / 500000);
     std::string line = "<font color=\"white\">[ " + std::to_string(sec / 3600) + "時 " +
                        std::to_string(sec / 60 % 60) + "分 " + std::to_string(sec % 60) +
-                       "秒 ]</font><font color=\"" + colours[rng() % 8] + "\">" + messages[rng() % 5] +
-                       " #" + std::to_string(i) + "</font><br>\n";
+                       "秒 ]</font><font color=\"" + colours[rng() % 8] + "\">" + messages[rng() % 5] + " #" +
+                       std::to_string(i) + "</font><br>\n";
     out << line;
     written += line.size();
   }
@@ -82,7 +82,8 @@ double status_mb(const char* field) {
 void wait_until(const std::function<bool()>& done, int timeout_ms) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < timeout_ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (!done() && t.elapsed() < timeout_ms)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void BM_FirstTick(benchmark::State& state) {
