@@ -20,11 +20,13 @@
 #include "app/gui/bound_value.h"
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
+#include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
 #include "core/json_file.h"
 #include "ingest/log_tail_reader.h"
 #include "tasks/task_book.h"
 
+class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QWidget;
@@ -145,6 +147,10 @@ class App : public QObject {
   void _refresh_abandon_status();
   void _open_abandon_window();
   void _close_abandon_window();
+  void _reload_abandon_patterns();
+  void _reset_abandon_today();
+  // Replays a past Sunday's log through the monitor; the outcome goes to the status line.
+  void _analyze_abandon_log_file(const std::filesystem::path& path);
 
   // ---- Desktop integration (app_desktop.cpp)
   void _init_desktop_settings(const Json& cfg);
@@ -227,6 +233,13 @@ class App : public QObject {
   // Seam for tests: when set, tasks count for this key instead of the
   // detected character.
   std::function<std::string()> task_character_for_tests;
+
+  // ---- State: contest
+  std::unique_ptr<AbandonPatternMonitor> abandon_monitor;
+  // The contest window's displays: present only while the window exists.
+  std::optional<BoundValue<std::string>> abandon_status_var, abandon_observed_var, abandon_candidates_var,
+      abandon_confirmed_var;
+  QPointer<QPlainTextEdit> abandon_logs_text;
 
   // ---- Seams for tests; production leaves the defaults.
   LocalClock local_clock = local_now;
