@@ -1,0 +1,83 @@
+#include "app/geometry.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "core/unicode.h"
+
+namespace zolva {
+
+namespace {
+
+// Reads one or more decimal digits at s[i]; absent when none or too large.
+std::optional<int> read_digits(std::string_view s, std::size_t& i) {
+  std::int64_t value = 0;
+  bool any = false;
+  while (i < s.size()) {
+    std::size_t next = i;
+    const int d = digit_value(next_code_point(s, next));
+    if (d < 0) break;
+    value = value * 10 + d;
+    if (value > std::numeric_limits<int>::max()) return std::nullopt;
+    any = true;
+    i = next;
+  }
+  if (!any) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<int> read_signed(std::string_view s, std::size_t& i) {
+  if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return std::nullopt;
+  const bool negative = s[i] == '-';
+  ++i;
+  const auto v = read_digits(s, i);
+  if (!v) return std::nullopt;
+  return negative ? -*v : *v;
+}
+
+}  // namespace
+
+std::optional<Geometry> parse_geometry_string(std::string_view text) {
+  const std::string_view s = trim(text);
+  std::size_t i = 0;
+  Geometry g;
+  const auto w = read_digits(s, i);
+  if (!w || i >= s.size() || s[i] != 'x') return std::nullopt;
+  ++i;
+  const auto h = read_digits(s, i);
+  if (!h) return std::nullopt;
+  const auto x = read_signed(s, i);
+  if (!x) return std::nullopt;
+  const auto y = read_signed(s, i);
+  if (!y || i != s.size()) return std::nullopt;
+  g.width = *w;
+  g.height = *h;
+  g.x = *x;
+  g.y = *y;
+  return g;
+}
+
+std::string format_geometry(const Geometry& g) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%dx%d%+d%+d", g.width, g.height, g.x, g.y);
+  return buf;
+}
+
+bool geometry_is_visible(const Geometry& g, std::optional<ScreenSize> screen) {
+  // A window without an area can never be seen, whatever the screen.
+  if (g.width <= 0 || g.height <= 0) return false;
+  if (!screen) return true;
+  const std::int64_t m = GEOMETRY_VISIBILITY_MARGIN;
+  const std::int64_t x = g.x, y = g.y;
+  if (x > screen->width - m || y > screen->height - m) return false;
+  if (x + g.width < m || y + g.height < m) return false;
+  return true;
+}
+
+bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> screen) {
+  const auto g = parse_geometry_string(text);
+  return g && geometry_is_visible(*g, screen);
+}
+
+}  // namespace zolva

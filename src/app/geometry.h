@@ -1,0 +1,40 @@
+#pragma once
+// Window geometry texts ("1200x760+100+80": client size, then the signed
+// offsets of the frame's top-left corner) and the test that keeps a stored
+// place from opening a window where nobody can see it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolva {
+
+struct Geometry {
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+
+  bool operator==(const Geometry&) const = default;
+};
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+// A window must keep this many pixels of itself on the screen.
+inline constexpr int GEOMETRY_VISIBILITY_MARGIN = 80;
+
+// Whole text after trimming must read W "x" H (+|-)X (+|-)Y; digits of any
+// script count. Absent when it does not match or a number does not fit an int.
+std::optional<Geometry> parse_geometry_string(std::string_view text);
+
+// Each offset carries its sign: 800x600-8+0.
+std::string format_geometry(const Geometry& g);
+
+// Screen's top-left is (0, 0). Without a known screen size every geometry
+// with a positive size counts as visible.
+bool geometry_is_visible(const Geometry& g, std::optional<ScreenSize> screen);
+bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> screen);
+
+}  // namespace zolva

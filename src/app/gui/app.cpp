@@ -1,0 +1,234 @@
+#include "app/gui/app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <system_error>
+
+#include "app/gui/configure_watcher.h"
+#include "app/gui/theme.h"
+#include "app/gui/top_area.h"
+#include "app/resource_paths.h"
+
+namespace zolva {
+
+namespace fs = std::filesystem;
+
+App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
+    : QObject(nullptr), root(root_window), interval_ms(interval), _cfg(std::move(initial_cfg)) {
+  if (!_cfg.is_object()) _cfg = Json::object();
+
+  // 1-2. Title, size and icon.
+  root->setWindowTitle(QStringLiteral("Zolva ログビューア"));
+  root->resize(DEFAULT_MAIN_WIDTH, DEFAULT_MAIN_HEIGHT);
+  _apply_window_icon(root);
+
+  // 3. The reader stands at byte 0 of the newest chat-log file.
+  reader = std::make_unique<LogTailReader>(std::move(log_dir));
+
+  // 4-5. Meter stopped; flags, timers and sub-windows start empty.
+  _save_after_id = new QTimer(this);
+  _save_after_id->setSingleShot(true);
+  connect(_save_after_id, &QTimer::timeout, this, [this] { _save_window_state(); });
+
+  // 6. Settings taken from a copy of the configuration.
+  const TabPreferences prefs = read_tab_preferences(_cfg);
+  _preferred_tab_order = prefs.order;
+  _preferred_selected_tab = prefs.selected;
+  tab_labels = prefs.labels;
+  _init_character_state();
+  _init_task_state(_cfg);
+  _init_desktop_settings(_cfg);
+  _init_meter_settings(_cfg);
+
+  // 7-8. Task rules cleaned; the contest monitor writes its template.
+  _clean_task_rules();
+  _create_abandon_monitor();
+
+  // 9. The bound values start as declared (switches off, opacity 0.82).
+
+  // 10. Styles.
+  _configure_styles();
+
+  // 11-12. Top area, action row, chat notebook with the all-lines tab.
+  _build_main_window();
+
+  // 13. Close requests end the program through _on_close.
+  root->installEventFilter(this);
+
+  // 14-15. Hotkeys and tray; both report in the status line.
+  _register_global_hotkeys();
+  _start_tray();
+
+  // 16. Every move or resize inside the main window queues the state save.
+  new ConfigureWatcher(root, [this] { _on_root_configure(); }, this);
+
+  // 17. Stored state, last: its collapse step writes the final status text.
+  _apply_initial_config(_cfg);
+
+  // 18. Timers for the life of the program.
+  _hotkey_timer = new QTimer(this);
+  _hotkey_timer->setInterval(HOTKEY_POLL_MS);
+  connect(_hotkey_timer, &QTimer::timeout, this, [this] {
+    try {
+      _tick_hotkeys();
+    } catch (...) {
+    }
+  });
+  _hotkey_timer->start();
+  _tick_timer = new QTimer(this);
+  _tick_timer->setSingleShot(true);
+  connect(_tick_timer, &QTimer::timeout, this, [this] { _tick(); });
+  _tick_timer->start(FIRST_TICK_MS);
+}
+
+App::~App() {
+  // The panes refer to this object's batch; they go first.
+  delete _content;
+}
+
+void App::_build_main_window() {
+  auto* outer = root->layout() ? root->layout() : new QVBoxLayout(root);
+  outer->setContentsMargins(0, 0, 0, 0);
+  _content = new QWidget(root);
+  outer->addWidget(_content);
+  auto* column = new QVBoxLayout(_content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  const TopAreaModel model{
+      .file_var = file_var,
+      .login_char_var = login_char_var,
+      .pattern_var = pattern_var,
+      .status_var = status_var,
+      .topmost_var = topmost_var,
+      .overlay_var = overlay_var,
+      .chat_collapsed_var = chat_collapsed_var,
+      .open_meter_window = [this] { _open_meter_window(); },
+      .reset_display = [this] { _reset_display(); },
+      .apply_topmost = [this] { _apply_topmost(); },
+      .toggle_overlay = [this] { _toggle_overlay(); },
+      .apply_chat_collapsed = [this] { _apply_chat_collapsed(true); },
+      .open_tasks_overlay_window = [this] { _open_tasks_overlay_window(); },
+      .open_tasks_window = [this] { _open_tasks_window(); },
+      .open_settings = [this] { _open_settings(); },
+  };
+  top_area = new TopArea(model, _content);
+  column->addWidget(top_area);
+
+  notebook = new QTabWidget(_content);
+  notebook->setDocumentMode(true);
+  notebook->tabBar()->setExpanding(false);
+  notebook->tabBar()->setDrawBase(false);
+  column->addWidget(notebook, 1);
+  _notebook_visible = true;
+  notebook->tabBar()->installEventFilter(this);
+  notebook->installEventFilter(this);
+  tab_frames.clear();
+  tabs.clear();
+  _add_tab(std::string(ALL_TAB_KEY));
+  // Attached only now: the notebook's automatic selection of its first tab is
+  // no choice of the user's and must not overwrite the remembered one.
+  connect(notebook, &QTabWidget::currentChanged, this, [this](int index) { _on_tab_changed(index); });
+}
+
+void App::_on_close() {
+  if (_is_app_closing) return;
+  _is_app_closing = true;
+  auto step = [](auto&& f) {
+    try {
+      f();
+    } catch (...) {
+    }
+  };
+  step([&] { _save_window_state(); });
+  step([&] { _unregister_global_hotkeys(); });
+  step([&] { _stop_tray(); });
+  step([&] { _close_meter_window(); });
+  step([&] { _close_tasks_window(); });
+  step([&] { _close_tasks_overlay_window(); });
+  step([&] { _close_abandon_window(); });
+  if (_tick_timer) _tick_timer->stop();
+  if (_hotkey_timer) _hotkey_timer->stop();
+  _save_after_id->stop();
+  for (auto& [key, timer] : _window_save_after_ids) timer->stop();
+  // Destroying the main window ends the event loop; an open settings dialog
+  // goes with it.
+  if (settings_win) settings_win->deleteLater();
+  if (root) root->deleteLater();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == root && event->type() == QEvent::Close) {
+    event->ignore();
+    _on_close();
+    return true;
+  }
+  if (notebook && (watched == notebook->tabBar() || watched == notebook)) {
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick) {
+      auto* me = static_cast<QMouseEvent*>(event);
+      QTabBar* bar = notebook->tabBar();
+      const QPoint at = watched == bar ? me->position().toPoint()
+                                       : bar->mapFrom(notebook, me->position().toPoint());
+      const int index = bar->rect().contains(at) ? bar->tabAt(at) : -1;
+      try {
+        if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) _on_tab_press(index);
+        if (type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) _on_tab_drag(index);
+        if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) _on_tab_release();
+        if (type == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
+          _on_tab_double_click(index);
+          return true;
+        }
+      } catch (...) {
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void App::_configure_styles() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) apply_theme(*app);
+  root->setAutoFillBackground(true);
+}
+
+void App::_apply_window_icon(QWidget* win) {
+  if (!win) return;
+  try {
+    std::error_code ec;
+    const fs::path ico = get_icon_ico_path();
+    if (fs::exists(ico, ec)) {
+      const QIcon icon(QString::fromStdString(ico.string()));
+      if (!icon.isNull() && !icon.availableSizes().isEmpty()) {
+        win->setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);
+      }
+    }
+  } catch (...) {
+  }
+  try {
+    if (!_app_icon_loaded) {
+      std::error_code ec;
+      const fs::path png = get_icon_png_path();
+      if (fs::exists(png, ec)) {
+        const QPixmap pixmap(QString::fromStdString(png.string()));
+        if (!pixmap.isNull()) {
+          _app_icon_photo = QIcon(pixmap);
+          _app_icon_loaded = true;
+        }
+      }
+    }
+    if (_app_icon_loaded) {
+      win->setWindowIcon(_app_icon_photo);
+      QApplication::setWindowIcon(_app_icon_photo);
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace zolva

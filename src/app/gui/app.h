@@ -1,0 +1,247 @@
+#pragma once
+// The application object: owns the main window's contents, every sub-window
+// and the state of the run, and drives the main tick. Its operations are
+// spread over one file per concern (app.cpp construction and shutdown,
+// app_tick.cpp, app_tabs.cpp, app_window_state.cpp, and one app_<subsystem>
+// file per subsystem that the tick and the line dispatch call into).
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/gui/bound_value.h"
+#include "app/gui/tab_text.h"
+#include "app/tab_order.h"
+#include "core/clock.h"
+#include "core/json_file.h"
+#include "ingest/log_tail_reader.h"
+
+class QTabWidget;
+class QTimer;
+class QWidget;
+
+namespace zolva {
+
+class TopArea;
+
+class App : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int MAX_LINES_PER_TAB = TabText::MAX_LINES;
+  static constexpr int HOTKEY_POLL_MS = 35;
+  static constexpr int FIRST_TICK_MS = 50;
+  static constexpr int WINDOW_STATE_SAVE_MS = 500;
+  static constexpr int WINDOW_GEOMETRY_SAVE_MS = 350;
+  static constexpr int AUX_RESTORE_MS = 120;
+  static constexpr int COLLAPSED_MIN_WIDTH = 900;
+  static constexpr int DEFAULT_MAIN_WIDTH = 1200;  // also the expanded size when none is known
+  static constexpr int DEFAULT_MAIN_HEIGHT = 760;
+
+  App(QWidget* root, std::filesystem::path log_dir, int interval_ms, Json initial_cfg = Json::object());
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // ---- Main loop (app_tick.cpp)
+  void _tick();
+  void _append_entry(const Entry& e, bool count_meter = true, bool count_tasks = true, bool play_sound = true);
+  void _on_switched_file();
+  void _reset_display();
+  void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);
+  void _on_close();
+
+  // ---- Chat tabs (app_tabs.cpp)
+  void _add_tab(const std::string& key);
+  void _ensure_color_tab(const std::string& color);
+  std::optional<std::string> _tab_key_from_tab_id(int tab_id) const;
+  std::vector<std::string> _current_tab_order_keys() const;
+  std::string _current_selected_tab_key() const;
+  void _apply_preferred_tab_order();
+  void _on_tab_press(int tab_index);  // -1: not on a tab
+  void _on_tab_drag(int tab_index);
+  void _on_tab_release();
+  void _on_tab_double_click(int tab_index);
+  void _on_tab_changed(int tab_index);
+
+  // ---- Configuration, window state and geometry (app_window_state.cpp)
+  void _persist_config(const Json& extra);
+  void _save_window_state();
+  void _queue_save_window_state();
+  void _on_root_configure();
+  void _apply_initial_config(const Json& cfg);
+  void _restore_aux_window_visibility(const Json& cfg);
+  bool _geometry_is_visible(QWidget* win, const std::string& geometry) const;
+  void _restore_window_geometry(QWidget* win, const std::string& key);
+  void _bind_window_geometry_persist(QWidget* win, const std::string& key);
+  void _queue_persist_window_geometry(const std::string& key, QWidget* win);
+  void _persist_window_geometry_now(const std::string& key, QWidget* win);
+  void _apply_chat_collapsed(bool save = true);
+  static std::string _window_geometry_text(const QWidget* win);
+  static bool _apply_geometry_text(QWidget* win, const std::string& text);
+
+  // ---- Theme and icon (app.cpp)
+  void _configure_styles();
+  void _apply_window_icon(QWidget* win);
+
+  // ---- Settings dialog (app_settings.cpp)
+  void _open_settings();
+  void _close_settings();
+  void _browse_log_dir();
+
+  // ---- Logged-in character (app_character.cpp)
+  void _init_character_state();
+  void _poll_logged_in_character();
+  std::string _current_character_name() const;
+
+  // ---- Meter and magic eye (app_meter.cpp)
+  void _init_meter_settings(const Json& cfg);
+  bool _meter_running() const;
+  void _meter_apply_message(const std::string& text);
+  void _meter_reset();
+  void _toggle_meter();
+  void _reset_meter();
+  void _update_stats();
+  void _apply_magic_eye_from_message(const std::string& message);
+  void _open_meter_window();
+  void _close_meter_window();
+  void _toggle_meter_window();
+
+  // ---- Tasks (app_tasks.cpp)
+  void _init_task_state(const Json& cfg);
+  void _clean_task_rules();
+  void _refresh_task_period_if_needed();
+  void _apply_task_rules_from_message(const std::string& message);
+  void _refresh_tasks_tree();
+  void _refresh_tasks_character_label(const std::string& text);
+  void _open_tasks_window();
+  void _close_tasks_window();
+  void _toggle_tasks_window();
+  void _open_tasks_overlay_window();
+  void _close_tasks_overlay_window();
+  void _toggle_tasks_overlay_window();
+
+  // ---- Contest (app_contest.cpp)
+  void _create_abandon_monitor();
+  bool _feed_abandon_monitor(const std::string& message, const LocalDateTime& now);
+  void _refresh_abandon_status();
+  void _open_abandon_window();
+  void _close_abandon_window();
+
+  // ---- Desktop integration (app_desktop.cpp)
+  void _init_desktop_settings(const Json& cfg);
+  void _register_global_hotkeys();
+  void _tick_hotkeys();
+  void _unregister_global_hotkeys();
+  void _start_tray();
+  void _stop_tray();
+  void _refresh_tray_menu();
+  void _play_tab_sound(const std::string& color);
+  void _apply_topmost();
+  void _toggle_overlay();
+
+  // ---- State: main loop
+  QPointer<QWidget> root;
+  std::unique_ptr<LogTailReader> reader;
+  int interval_ms = 700;
+  std::map<std::string, TabText*> tabs;
+  bool _task_check_ready = false;
+  bool _is_app_closing = false;
+  // After a fast redisplay that found no file for today, the fresh reader
+  // hands the whole older file over again: that next tick is a catch-up like
+  // the first one (shown; no sound, tasks or meter).
+  bool _catch_up_next_tick = false;
+
+  BoundValue<std::string> file_var{"監視中: (ログ未検出)"};
+  BoundValue<std::string> login_char_var{"ログインキャラ: (未検出)"};
+  BoundValue<std::string> pattern_var{"争奪戦検知: 0件"};
+  BoundValue<std::string> status_var{""};
+  BoundValue<bool> topmost_var{false};
+  BoundValue<bool> overlay_var{false};
+  BoundValue<bool> chat_collapsed_var{false};
+  BoundValue<double> alpha_var{0.82};
+  std::atomic<bool> topmost_enabled{false};
+  std::atomic<bool> overlay_enabled{false};
+
+  // Meter figures, shown by the meter window.
+  BoundValue<std::string> exp_total_var{"0"}, exp_h_var{"0"}, holy_h_var{"聖水/時 0.00"};
+  BoundValue<std::string> rune_total_var{"0"}, rune_h_var{"0"};
+  BoundValue<std::string> kill_total_var{"0"}, kill_h_var{"0"}, fragment_total_var{"0"};
+  BoundValue<std::string> elso_total_var{"0"}, elso_h_var{"0"};
+  BoundValue<std::string> rubicona_powder_total_var{"0"}, rubicona_powder_h_var{"0"};
+  BoundValue<std::string> rubicona_crystal_total_var{"0"}, rubicona_crystal_h_var{"0"};
+  BoundValue<std::string> elapsed_var{"00:00:00"}, magic_eye_var{"00:00:00"};
+  BoundValue<std::string> meter_state_var{"計測: 停止中"}, meter_btn_var{"計測開始"};
+  BoundValue<std::string> meter_elso_breakdown_var{""}, meter_fragment_breakdown_var{""};
+
+  // ---- State: chat tabs
+  QTabWidget* notebook = nullptr;
+  std::map<std::string, QWidget*> tab_frames;
+  TabLabelMap tab_labels;
+  std::vector<std::string> _preferred_tab_order;
+  std::string _preferred_selected_tab = std::string(ALL_TAB_KEY);
+  std::optional<int> _drag_tab_index;
+
+  // ---- State: configuration and geometry
+  Json _cfg;
+  QTimer* _save_after_id = nullptr;  // active while a window-state save is pending
+  std::string _expanded_geometry;
+  bool _notebook_visible = true;
+  std::map<std::string, QTimer*> _window_save_after_ids;
+
+  // ---- State: other subsystems' fields read by the shell
+  std::optional<std::filesystem::path> zolva_install_dir;
+  bool _meter_running_flag = false;
+  QIcon _app_icon_photo;
+  bool _app_icon_loaded = false;
+
+  // Sub-windows (absent while closed) and the settings dialog's folder field.
+  QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
+  QPointer<QWidget> settings_log_dir_entry;  // a QLineEdit once the dialog exists
+
+  // ---- Seams for tests; production leaves the defaults.
+  LocalClock local_clock = local_now;
+  // Modal prompt: title, prompt, initial text -> answer, or absent when cancelled.
+  std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>
+      text_prompt;
+  // Folder picker: title, starting folder -> chosen folder, or absent.
+  std::function<std::optional<std::string>(const std::string&, const std::string&)> folder_picker;
+  // Hears every call that the tick and the line dispatch make into another
+  // subsystem, by operation name, before the call.
+  std::function<void(std::string_view op, std::string_view arg)> consumer_trace;
+
+  TopArea* top_area = nullptr;
+  QTimer* _tick_timer = nullptr;
+  QTimer* _hotkey_timer = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void _build_main_window();
+  void _trace(std::string_view op, std::string_view arg = {}) const {
+    if (consumer_trace) consumer_trace(op, arg);
+  }
+  void _dispatch_entries(const std::vector<Entry>& entries, bool count_meter, bool count_tasks,
+                         bool play_sound);
+  LocalDateTime _dispatch_time() const;
+  void _replace_reader(std::unique_ptr<LogTailReader> fresh);
+  int _tab_index_of_key(const std::string& key) const;
+  void _set_tab_text(int index, const std::string& label);
+  std::optional<std::string> _ask_text(const std::string& title, const std::string& prompt,
+                                       const std::string& initial);
+
+  QWidget* _content = nullptr;
+  PaneBatch _pane_batch;
+  std::optional<LocalDateTime> _batch_now;  // local time shared by one tick's lines
+  std::string _display_buf;
+};
+
+}  // namespace zolva

@@ -1,0 +1,208 @@
+// The main tick, the line dispatch, the fast redisplay and the change of
+// log folder.
+#include <QTabWidget>
+#include <QTimer>
+#include <system_error>
+
+#include "app/gui/app.h"
+#include "app/gui/top_area.h"
+#include "app/path_text.h"
+
+namespace zolva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One step of a tick or of a line's dispatch: whatever fails inside stays
+// there, and the next step runs.
+template <class F>
+void contained(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+constexpr const char* kFileSwitchBoundary = "\n---------------- file switched ----------------\n";
+
+}  // namespace
+
+void App::_tick() {
+  if (_is_app_closing) return;
+  struct Reschedule {
+    App& app;
+    ~Reschedule() {
+      if (!app._is_app_closing && app._tick_timer) app._tick_timer->start(app.interval_ms);
+    }
+  } reschedule{*this};
+
+  contained([&] {
+    _trace("_poll_logged_in_character");
+    _poll_logged_in_character();
+  });
+  contained([&] {
+    _trace("_refresh_task_period_if_needed");
+    _refresh_task_period_if_needed();
+  });
+  contained([&] {
+    _trace("_refresh_abandon_status");
+    _refresh_abandon_status();
+  });
+
+  PollResult poll;
+  bool polled = false;
+  contained([&] {
+    poll = reader->poll();
+    polled = true;
+  });
+  if (polled) contained([&] { file_var.set("監視中: " + poll.file_name); });
+
+  const bool ready = _task_check_ready;
+  const bool catch_up = _catch_up_next_tick;
+  _catch_up_next_tick = false;
+  {
+    PaneBatch::Scope batch(_pane_batch);
+    _batch_now = local_clock();
+    if (polled && poll.switched) contained([&] { _on_switched_file(); });
+    if (polled) {
+      _dispatch_entries(poll.entries, /*count_meter=*/!catch_up, /*count_tasks=*/ready && !catch_up,
+                        /*play_sound=*/ready && !catch_up);
+    }
+    _batch_now.reset();
+  }
+  // The day's lines are in; let go of them before the window repaints.
+  poll = PollResult();
+  _task_check_ready = true;
+
+  contained([&] {
+    _trace("_update_stats");
+    _update_stats();
+  });
+}
+
+void App::_dispatch_entries(const std::vector<Entry>& entries, bool count_meter, bool count_tasks,
+                            bool play_sound) {
+  for (const Entry& e : entries) {
+    contained([&] { _append_entry(e, count_meter, count_tasks, play_sound); });
+  }
+}
+
+LocalDateTime App::_dispatch_time() const { return _batch_now ? *_batch_now : local_clock(); }
+
+void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool play_sound) {
+  std::string& text = _display_buf;  // reused: no allocation per line
+  text.assign(e.bracket_time);
+  text += ' ';
+  text += e.message;
+
+  contained([&] { tabs.at(std::string(ALL_TAB_KEY))->append(text); });
+  contained([&] {
+    _ensure_color_tab(e.color);
+    tabs.at(e.color)->append(text, /*tagged=*/true);
+  });
+  if (play_sound) {
+    contained([&] {
+      _trace("_play_tab_sound", e.color);
+      _play_tab_sound(e.color);
+    });
+  }
+  contained([&] {
+    _trace("_apply_magic_eye_from_message", e.message);
+    _apply_magic_eye_from_message(e.message);
+  });
+  contained([&] {
+    _trace("abandon_monitor.feed", e.message);
+    if (_feed_abandon_monitor(e.message, _dispatch_time())) {
+      _trace("_refresh_abandon_status");
+      _refresh_abandon_status();
+    }
+  });
+  if (count_tasks && _task_check_ready) {
+    contained([&] {
+      _trace("_apply_task_rules_from_message", e.message);
+      _apply_task_rules_from_message(e.message);
+    });
+  }
+  if (count_meter) {
+    contained([&] {
+      if (!_meter_running()) return;
+      _trace("meter.apply_message", text);
+      _meter_apply_message(text);
+    });
+  }
+}
+
+void App::_on_switched_file() { tabs.at(std::string(ALL_TAB_KEY))->append(kFileSwitchBoundary); }
+
+void App::_replace_reader(std::unique_ptr<LogTailReader> fresh) { reader = std::move(fresh); }
+
+void App::_reset_display() {
+  const LocalDateTime today = local_clock();
+  const fs::path folder = reader->directory;
+  const fs::path today_file = folder / chat_log_file_name(today.year, today.month, today.day);
+
+  PaneBatch::Scope batch(_pane_batch);
+  tabs.at(std::string(ALL_TAB_KEY))->clear();
+  for (auto it = tab_frames.begin(); it != tab_frames.end();) {
+    if (it->first == ALL_TAB_KEY) {
+      ++it;
+      continue;
+    }
+    QWidget* frame = it->second;
+    tabs.erase(it->first);
+    it = tab_frames.erase(it);
+    const int index = notebook->indexOf(frame);
+    if (index >= 0) notebook->removeTab(index);
+    delete frame;
+  }
+
+  std::error_code ec;
+  if (!fs::is_regular_file(today_file, ec)) {
+    _replace_reader(std::make_unique<LogTailReader>(folder));
+    _catch_up_next_tick = true;
+    status_var.set("当日ログがありません");
+    return;
+  }
+
+  _catch_up_next_tick = false;
+  std::vector<std::string> lines;
+  contained([&] { lines = read_tail_lines(today_file, MAX_LINES_PER_TAB); });
+  _batch_now = local_clock();
+  for (const std::string& line : lines) {
+    contained([&] {
+      if (const auto entry = parse_entry_line(line)) _append_entry(*entry, false, false, false);
+    });
+  }
+  _batch_now.reset();
+
+  auto fresh = std::make_unique<LogTailReader>(folder);
+  fresh->file_path = today_file;
+  fresh->pending_bytes.clear();
+  const auto size = fs::file_size(today_file, ec);
+  fresh->file_pos = ec ? 0 : static_cast<std::uint64_t>(size);
+  _replace_reader(std::move(fresh));
+  status_var.set("当日分ログを高速再表示しました");
+}
+
+void App::_set_log_dir(const fs::path& directory, bool fast_start) {
+  auto fresh = std::make_unique<LogTailReader>(directory);
+  if (fast_start && fresh->file_path) {
+    std::error_code ec;
+    const auto size = fs::file_size(*fresh->file_path, ec);
+    if (!ec) fresh->file_pos = static_cast<std::uint64_t>(size);
+  }
+  _replace_reader(std::move(fresh));
+  // A catch-up waiting for the old folder does not carry over.
+  _catch_up_next_tick = false;
+
+  contained([&] { _on_switched_file(); });
+  contained([&] { _meter_reset(); });
+  contained([&] { _update_stats(); });
+  file_var.set(reader->file_path ? "監視中: " + path_to_utf8(reader->file_path->filename())
+                                 : std::string("監視中: (ログ未検出)"));
+  status_var.set("ログフォルダを設定: " + path_to_utf8(directory));
+  _persist_config(Json{{"log_dir", path_to_utf8(directory)}});
+}
+
+}  // namespace zolva

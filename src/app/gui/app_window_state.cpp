@@ -1,0 +1,212 @@
+// The configuration writes of the main window, its debounced state save,
+// start-up application of the stored state, sub-window geometry and the
+// chat collapse.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/config_keys.h"
+#include "app/config_store.h"
+#include "app/geometry.h"
+#include "app/gui/app.h"
+#include "app/gui/configure_watcher.h"
+#include "app/window_state.h"
+#include "core/unicode.h"
+
+namespace zolva {
+
+namespace {
+
+std::optional<ScreenSize> screen_size_of(const QWidget* win) {
+  const QScreen* screen = win ? win->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  const QSize s = screen->size();
+  if (s.width() <= 0 || s.height() <= 0) return std::nullopt;
+  return ScreenSize{s.width(), s.height()};
+}
+
+// Lays out what is pending without running timers or input: the tick must
+// not run in the middle of a collapse.
+void finish_pending_layout(QWidget* win) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (win && win->layout()) win->layout()->activate();
+}
+
+}  // namespace
+
+void App::_persist_config(const Json& extra) { persist_config(extra); }
+
+std::string App::_window_geometry_text(const QWidget* win) {
+  // Size of the client area; place of the frame's top-left corner.
+  return format_geometry({win->width(), win->height(), win->x(), win->y()});
+}
+
+bool App::_apply_geometry_text(QWidget* win, const std::string& text) {
+  const auto g = parse_geometry_string(text);
+  if (!g || !win) return false;
+  win->resize(g->width, g->height);
+  win->move(g->x, g->y);
+  return true;
+}
+
+void App::_save_window_state() {
+  _save_after_id->stop();
+  try {
+    if (!root) return;
+    WindowStateSnapshot s;
+    s.geometry = _window_geometry_text(root);
+    s.alpha = alpha_var.get();
+    s.topmost = topmost_var.get();
+    s.overlay = overlay_var.get();
+    s.chat_collapsed = chat_collapsed_var.get();
+    s.tab_order = _current_tab_order_keys();
+    s.selected_tab = _current_selected_tab_key();
+    s.tab_labels = tab_labels.to_json();
+    s.expanded_geometry = expanded_geometry_to_save(s.chat_collapsed, s.geometry, _expanded_geometry);
+    if (!s.chat_collapsed) _expanded_geometry = s.geometry;
+    _persist_config(window_state_json(s));
+  } catch (...) {
+  }
+}
+
+void App::_queue_save_window_state() {
+  if (_is_app_closing) return;
+  _save_after_id->start(WINDOW_STATE_SAVE_MS);
+}
+
+void App::_on_root_configure() { _queue_save_window_state(); }
+
+void App::_apply_initial_config(const Json& cfg) {
+  const InitialWindowState s = read_initial_window_state(cfg, screen_size_of(root));
+  if (!s.geometry.empty()) _apply_geometry_text(root, s.geometry);
+  _expanded_geometry = s.expanded_geometry;
+  if (s.alpha) alpha_var.set(*s.alpha);
+  if (s.install_dir) zolva_install_dir = s.install_dir;
+  topmost_var.set(s.topmost);
+  overlay_var.set(s.overlay);
+  chat_collapsed_var.set(s.chat_collapsed);
+  finish_pending_layout(root);
+  try {
+    _apply_topmost();
+  } catch (...) {
+  }
+  if (overlay_var.get()) {
+    try {
+      _toggle_overlay();
+    } catch (...) {
+    }
+  }
+  _apply_chat_collapsed(false);
+  QTimer::singleShot(AUX_RESTORE_MS, this, [this, cfg] { _restore_aux_window_visibility(cfg); });
+}
+
+void App::_restore_aux_window_visibility(const Json& cfg) {
+  if (_is_app_closing) return;
+  try {
+    if (cfg_bool(cfg, cfgkey::SHOW_METER_WINDOW)) _open_meter_window();
+    if (cfg_bool(cfg, cfgkey::SHOW_TASKS_WINDOW)) _open_tasks_window();
+    if (cfg_bool(cfg, cfgkey::SHOW_TASKS_OVERLAY_WINDOW)) _open_tasks_overlay_window();
+    if (cfg_bool(cfg, cfgkey::SHOW_ABANDON_WINDOW)) _open_abandon_window();
+  } catch (...) {
+    // The remaining windows stay closed.
+  }
+}
+
+bool App::_geometry_is_visible(QWidget* win, const std::string& geometry) const {
+  return geometry_text_is_visible(geometry, screen_size_of(win));
+}
+
+void App::_restore_window_geometry(QWidget* win, const std::string& key) {
+  try {
+    const Json cfg = load_config();
+    const Json& v = cfg_value(cfg, key);
+    if (!v.is_string()) return;
+    const std::string text(trim(v.get_ref<const std::string&>()));
+    if (text.empty() || !_geometry_is_visible(win, text)) return;
+    _apply_geometry_text(win, text);
+  } catch (...) {
+  }
+}
+
+void App::_bind_window_geometry_persist(QWidget* win, const std::string& key) {
+  if (!win) return;
+  QPointer<QWidget> guarded(win);
+  new ConfigureWatcher(win, [this, key, guarded] {
+    if (guarded) _queue_persist_window_geometry(key, guarded);
+  }, win);
+}
+
+void App::_queue_persist_window_geometry(const std::string& key, QWidget* win) {
+  QTimer*& timer = _window_save_after_ids[key];
+  if (!timer) {
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+  }
+  timer->disconnect();
+  QPointer<QWidget> guarded(win);
+  connect(timer, &QTimer::timeout, this, [this, key, guarded] { _persist_window_geometry_now(key, guarded); });
+  timer->start(WINDOW_GEOMETRY_SAVE_MS);
+}
+
+void App::_persist_window_geometry_now(const std::string& key, QWidget* win) {
+  try {
+    if (win) _persist_config(Json{{key, _window_geometry_text(win)}});
+  } catch (...) {
+  }
+  const auto it = _window_save_after_ids.find(key);
+  if (it != _window_save_after_ids.end()) {
+    it->second->stop();
+    it->second->deleteLater();
+    _window_save_after_ids.erase(it);
+  }
+}
+
+void App::_apply_chat_collapsed(bool save) {
+  const bool want_collapsed = chat_collapsed_var.get();
+  bool failed = false;
+  try {
+    if (want_collapsed && _notebook_visible) {
+      if (save || std::string(trim(_expanded_geometry)).empty()) _expanded_geometry = _window_geometry_text(root);
+      notebook->hide();
+      _notebook_visible = false;
+      finish_pending_layout(root);
+      const int width = std::max(COLLAPSED_MIN_WIDTH, root->width());
+      const int height = root->sizeHint().height();
+      _apply_geometry_text(root, format_geometry({width, height, root->x(), root->y()}));
+    } else if (!want_collapsed && !_notebook_visible) {
+      notebook->show();
+      _notebook_visible = true;
+      finish_pending_layout(root);
+      const std::string expanded(trim(_expanded_geometry));
+      if (!expanded.empty()) {
+        if (_apply_geometry_text(root, expanded)) {
+          finish_pending_layout(root);
+          QPointer<QWidget> win(root);
+          // Once idle, again: the layout may have shrunk it meanwhile.
+          QTimer::singleShot(0, this, [win, expanded] {
+            if (win) _apply_geometry_text(win, expanded);
+          });
+        } else {
+          root->resize(DEFAULT_MAIN_WIDTH, DEFAULT_MAIN_HEIGHT);
+        }
+      } else {
+        root->resize(DEFAULT_MAIN_WIDTH, DEFAULT_MAIN_HEIGHT);
+      }
+    }
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    status_var.set("チャット表示切替に失敗");
+  } else {
+    status_var.set(want_collapsed ? "チャット表示: 折りたたみ" : "チャット表示: 通常");
+  }
+  if (save) _queue_save_window_state();
+}
+
+}  // namespace zolva

@@ -1,0 +1,18 @@
+#pragma once
+// Ties widgets to bound values. A label shows its text as plain text, never
+// as markup; a check button sets its value when the user clicks it and then
+// runs the action, and follows the value when the program sets it.
+#include <functional>
+#include <string>
+
+#include "app/gui/bound_value.h"
+
+class QCheckBox;
+class QLabel;
+
+namespace zolva {
+
+void bind_label(QLabel* label, BoundValue<std::string>& value);
+void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void()> on_user_toggle);
+
+}  // namespace zolva

@@ -1,0 +1,89 @@
+#include "app/gui/top_area.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/gui/bindings.h"
+#include "app/gui/theme.h"
+
+namespace zolva {
+
+namespace {
+
+QPushButton* make_button(const char* text, const std::function<void()>& action, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setFocusPolicy(Qt::TabFocus);  // no focus ring after a click
+  QObject::connect(b, &QPushButton::clicked, b, [action] {
+    if (action) action();
+  });
+  return b;
+}
+
+QLabel* make_label(BoundValue<std::string>& value, const char* role, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  bind_label(l, value);
+  set_style_role(l, role);
+  return l;
+}
+
+}  // namespace
+
+TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(8, 8, 8, 8);
+  rows->setSpacing(8);
+
+  auto* info = new QHBoxLayout;
+  info->setSpacing(0);
+  file_label = make_label(m.file_var, "Info", this);
+  login_char_label = make_label(m.login_char_var, "Info", this);
+  pattern_label = make_label(m.pattern_var, "Info", this);
+  status_label = make_label(m.status_var, "Status", this);
+  status_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  info->addWidget(file_label);
+  info->addSpacing(14);
+  info->addWidget(login_char_label);
+  info->addSpacing(14);
+  info->addWidget(pattern_label);
+  info->addStretch(1);
+  info->addWidget(status_label);
+  rows->addLayout(info);
+
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(0);
+  meter_button = make_button("計測画面", m.open_meter_window, this);
+  set_style_role(meter_button, "Accent");
+  reset_button = make_button("表示リセット", m.reset_display, this);
+  topmost_check = new QCheckBox(QStringLiteral("常に手前に表示"), this);
+  bind_check_box(topmost_check, m.topmost_var, m.apply_topmost);
+  overlay_check = new QCheckBox(QStringLiteral("オーバーレイ"), this);
+  bind_check_box(overlay_check, m.overlay_var, m.toggle_overlay);
+  collapse_check = new QCheckBox(QStringLiteral("チャットをたたむ"), this);
+  bind_check_box(collapse_check, m.chat_collapsed_var, m.apply_chat_collapsed);
+  actions->addWidget(meter_button);
+  actions->addSpacing(8);
+  actions->addWidget(reset_button);
+  actions->addSpacing(14);
+  actions->addWidget(topmost_check);
+  actions->addSpacing(10);
+  actions->addWidget(overlay_check);
+  actions->addSpacing(10);
+  actions->addWidget(collapse_check);
+  actions->addStretch(1);
+
+  settings_button = make_button("設定", m.open_settings, this);
+  tasks_button = make_button("課題管理", m.open_tasks_window, this);
+  tasks_overlay_button = make_button("日課追跡", m.open_tasks_overlay_window, this);
+  set_style_role(tasks_overlay_button, "Accent");
+  actions->addWidget(settings_button);
+  actions->addSpacing(8);
+  actions->addWidget(tasks_button);
+  actions->addSpacing(8);
+  actions->addWidget(tasks_overlay_button);
+  rows->addLayout(actions);
+}
+
+}  // namespace zolva

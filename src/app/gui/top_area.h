@@ -1,0 +1,54 @@
+#pragma once
+// The main window's two rows above the chat: the info row (file, character,
+// contest labels and the status line) and the action row. It only shows the
+// bound values and forwards clicks.
+#include <QFrame>
+#include <functional>
+#include <string>
+
+#include "app/gui/bound_value.h"
+
+class QPushButton;
+class QCheckBox;
+class QLabel;
+
+namespace zolva {
+
+struct TopAreaModel {
+  BoundValue<std::string>& file_var;
+  BoundValue<std::string>& login_char_var;
+  BoundValue<std::string>& pattern_var;
+  BoundValue<std::string>& status_var;
+  BoundValue<bool>& topmost_var;
+  BoundValue<bool>& overlay_var;
+  BoundValue<bool>& chat_collapsed_var;
+
+  std::function<void()> open_meter_window;
+  std::function<void()> reset_display;
+  std::function<void()> apply_topmost;
+  std::function<void()> toggle_overlay;
+  std::function<void()> apply_chat_collapsed;
+  std::function<void()> open_tasks_overlay_window;
+  std::function<void()> open_tasks_window;
+  std::function<void()> open_settings;
+};
+
+class TopArea : public QFrame {
+ public:
+  TopArea(const TopAreaModel& model, QWidget* parent);
+
+  QLabel* file_label = nullptr;
+  QLabel* login_char_label = nullptr;
+  QLabel* pattern_label = nullptr;
+  QLabel* status_label = nullptr;
+  QPushButton* meter_button = nullptr;
+  QPushButton* reset_button = nullptr;
+  QCheckBox* topmost_check = nullptr;
+  QCheckBox* overlay_check = nullptr;
+  QCheckBox* collapse_check = nullptr;
+  QPushButton* tasks_overlay_button = nullptr;
+  QPushButton* tasks_button = nullptr;
+  QPushButton* settings_button = nullptr;
+};
+
+}  // namespace zolva

@@ -1,0 +1,38 @@
+// The viewer's entry point: command line, configuration, main window, event
+// loop until the main window is destroyed.
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/config_store.h"
+#include "app/gui/app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string prog = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "ZolvaLogViewer";
+  const zolva::CommandLineOutcome cl = zolva::parse_command_line(args, prog);
+  std::fputs(cl.out.c_str(), stdout);
+  std::fputs(cl.err.c_str(), stderr);
+  if (!cl.options) return cl.exit_status;
+
+  // Our options only: the toolkit gets no say over the command line.
+  int qt_argc = 1;
+  QApplication qt_app(qt_argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const zolva::Json cfg = zolva::load_config();
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  const std::filesystem::path log_dir = zolva::resolve_log_dir(cl.options->dir, cfg, cwd);
+  const int interval_ms = zolva::effective_interval_ms(cl.options->interval_ms);
+
+  auto* root = new QWidget;
+  QObject::connect(root, &QObject::destroyed, &qt_app, &QCoreApplication::quit);
+  zolva::App app(root, log_dir, interval_ms, cfg);
+  root->show();
+  return qt_app.exec();
+}

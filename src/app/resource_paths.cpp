@@ -1,0 +1,10 @@
+#include "app/resource_paths.h"
+
+#include "app/app_paths.h"
+
+namespace zolva {
+
+std::filesystem::path get_icon_ico_path() { return get_resource_dir() / "zolvalogviewer_icon.ico"; }
+std::filesystem::path get_icon_png_path() { return get_resource_dir() / "zolvalogviewer_icon.png"; }
+
+}  // namespace zolva

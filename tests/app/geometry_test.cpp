@@ -1,0 +1,63 @@
+#include "app/geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace zolva {
+namespace {
+
+TEST(GeometryTest, ParsesOnlyTheWholeFormAndRoundTrips) {
+  struct Case {
+    const char* text;
+    std::optional<Geometry> want;
+  };
+  const Case cases[] = {
+      {"1200x760+100+80", Geometry{1200, 760, 100, 80}},
+      {"  800x600-8+0 \t", Geometry{800, 600, -8, 0}},
+      {"800x600+-8+-8", std::nullopt},  // a plus sign before a minus
+      {"800x600", std::nullopt},
+      {"800x600+1", std::nullopt},
+      {"800x600+1+2junk", std::nullopt},
+      {"800X600+1+2", std::nullopt},
+      {"x600+1+2", std::nullopt},
+      {"99999999999x600+0+0", std::nullopt},
+      {"８００x６００+1+2", Geometry{800, 600, 1, 2}},  // full-width digits are digits
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_geometry_string(c.text), c.want) << c.text;
+  }
+  for (const Geometry g : {Geometry{1200, 760, 100, 80}, Geometry{310, 560, -1850, -3}}) {
+    EXPECT_EQ(parse_geometry_string(format_geometry(g)), g) << format_geometry(g);
+  }
+  EXPECT_EQ(format_geometry({800, 600, -8, 0}), "800x600-8+0");
+}
+
+TEST(GeometryTest, VisibleOnlyWithEightyPixelsOnScreen) {
+  const ScreenSize fhd{1920, 1080};
+  struct Case {
+    const char* text;
+    std::optional<ScreenSize> screen;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"800x600+1850+100", fhd, false},  // 1850 > 1920 - 80
+      {"800x600+1840+100", fhd, true},
+      {"800x600+0+0", fhd, true},
+      {"70x70+0+0", fhd, false},         // right edge 70 < 80
+      {"80x80+0+0", fhd, true},
+      {"800x600+100+1001", fhd, false},  // below the bottom margin
+      {"800x600+100+1000", fhd, true},
+      {"800x600-721+0", fhd, false},     // right edge at 79
+      {"800x600-720-520", fhd, true},
+      {"800x600+2000+100", fhd, false},  // a monitor right of the primary one
+      {"0x600+0+0", fhd, false},
+      {"800x600+5000+5000", std::nullopt, true},  // screen unknown
+      {"800x600+-8+-8", fhd, false},     // does not parse
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(geometry_text_is_visible(c.text, c.screen), c.visible) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace zolva

@@ -1,0 +1,74 @@
+#include "app/window_state.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace zolva {
+namespace {
+
+const ScreenSize kScreen{1920, 1080};
+
+TEST(WindowStateTest, StartUpTakesOnlyUsableValues) {
+  struct Case {
+    const char* cfg;
+    std::string geometry, expanded;
+    std::optional<double> alpha;
+  };
+  const Case cases[] = {
+      {R"({})", "", "", std::nullopt},
+      {R"({"window_geometry": " 900x100+10+10 ", "window_geometry_expanded": "1200x760+10+10"})",
+       "900x100+10+10", "1200x760+10+10", std::nullopt},
+      {R"({"window_geometry": "900x100+10+10"})", "900x100+10+10", "900x100+10+10", std::nullopt},
+      {R"({"window_geometry": "900x100+3000+10", "window_geometry_expanded": "1x1+0+0"})", "", "", std::nullopt},
+      {R"({"window_geometry": 5, "overlay_alpha": 5})", "", "", 1.0},
+      {R"({"overlay_alpha": 0})", "", "", 0.1},
+      {R"({"overlay_alpha": 0.5})", "", "", 0.5},
+      {R"({"overlay_alpha": "0.5"})", "", "", std::nullopt},
+      {R"({"overlay_alpha": true})", "", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const InitialWindowState s = read_initial_window_state(Json::parse(c.cfg), kScreen);
+    EXPECT_EQ(s.geometry, c.geometry) << c.cfg;
+    EXPECT_EQ(s.expanded_geometry, c.expanded) << c.cfg;
+    EXPECT_EQ(s.alpha, c.alpha) << c.cfg;
+  }
+  const InitialWindowState flags =
+      read_initial_window_state(Json::parse(R"({"topmost": 1, "overlay": "", "chat_collapsed": [0]})"), kScreen);
+  EXPECT_TRUE(flags.topmost);
+  EXPECT_FALSE(flags.overlay);
+  EXPECT_TRUE(flags.chat_collapsed);
+}
+
+TEST(WindowStateTest, InstallFolderMustExist) {
+  test::TempDir dir;
+  const auto existing = read_initial_window_state(Json{{"zolva_install_dir", dir.path().string()}}, kScreen);
+  EXPECT_EQ(existing.install_dir, dir.path());
+  const auto missing = read_initial_window_state(Json{{"zolva_install_dir", (dir.path() / "no").string()}}, kScreen);
+  EXPECT_FALSE(missing.install_dir);
+  EXPECT_FALSE(read_initial_window_state(Json{{"zolva_install_dir", "  "}}, kScreen).install_dir);
+}
+
+TEST(WindowStateTest, SaveWritesKeysInTheirOrder) {
+  WindowStateSnapshot s;
+  s.geometry = "900x120+5+6";
+  s.chat_collapsed = true;
+  s.tab_order = {"ALL", "#ffffff"};
+  s.selected_tab = "ALL";
+  s.expanded_geometry = expanded_geometry_to_save(true, s.geometry, "1200x760+5+6");
+  const Json j = window_state_json(s);
+  std::vector<std::string> keys;
+  for (const auto& item : j.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"window_geometry", "overlay_alpha", "topmost", "overlay",
+                                            "chat_collapsed", "tab_order", "selected_tab", "tab_labels",
+                                            "window_geometry_expanded"}));
+  EXPECT_EQ(j["window_geometry_expanded"], "1200x760+5+6");
+
+  EXPECT_EQ(expanded_geometry_to_save(false, "1x1+0+0", "2x2+0+0"), "1x1+0+0");
+  EXPECT_EQ(expanded_geometry_to_save(true, "1x1+0+0", " "), "");
+  s.expanded_geometry = "";
+  EXPECT_FALSE(window_state_json(s).contains("window_geometry_expanded"));
+}
+
+}  // namespace
+}  // namespace zolva
