@@ -131,6 +131,7 @@ void App::_build_main_window() {
   tab_frames.clear();
   tabs.clear();
   _add_tab(std::string(ALL_TAB_KEY));
+  _selected_frame = notebook->currentWidget();
   // Attached only now: the notebook's automatic selection of its first tab is
   // no choice of the user's and must not overwrite the remembered one.
   connect(notebook, &QTabWidget::currentChanged, this, [this](int index) { _on_tab_changed(index); });

@@ -196,6 +196,7 @@ class App : public QObject {
   std::vector<std::string> _preferred_tab_order;
   std::string _preferred_selected_tab = std::string(ALL_TAB_KEY);
   std::optional<int> _drag_tab_index;
+  QPointer<QWidget> _selected_frame;  // the tab selected as last reported
 
   // ---- State: configuration and geometry
   Json _cfg;
@@ -255,7 +256,7 @@ class App : public QObject {
   std::optional<std::string> _ask_text(const std::string& title, const std::string& prompt,
                                        const std::string& initial);
 
-  QWidget* _content = nullptr;
+  QPointer<QWidget> _content;  // gone with the main window after shutdown
   PaneBatch _pane_batch;
   std::optional<LocalDateTime> _batch_now;  // local time shared by one tick's lines
   std::string _display_buf;

@@ -98,6 +98,11 @@ void App::_on_tab_release() {
 }
 
 void App::_on_tab_changed(int tab_index) {
+  // Moving tabs renumbers them and the notebook reports that as a change;
+  // only another tab being selected counts.
+  QWidget* frame = notebook->widget(tab_index);
+  if (frame == _selected_frame) return;
+  _selected_frame = frame;
   const auto key = _tab_key_from_tab_id(tab_index);
   if (!key) return;
   _preferred_selected_tab = *key;

@@ -197,8 +197,14 @@ void App::_set_log_dir(const fs::path& directory, bool fast_start) {
   _catch_up_next_tick = false;
 
   contained([&] { _on_switched_file(); });
-  contained([&] { _meter_reset(); });
-  contained([&] { _update_stats(); });
+  contained([&] {
+    _trace("meter.reset");
+    _meter_reset();
+  });
+  contained([&] {
+    _trace("_update_stats");
+    _update_stats();
+  });
   file_var.set(reader->file_path ? "監視中: " + path_to_utf8(reader->file_path->filename())
                                  : std::string("監視中: (ログ未検出)"));
   status_var.set("ログフォルダを設定: " + path_to_utf8(directory));

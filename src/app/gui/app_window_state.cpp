@@ -30,11 +30,24 @@ std::optional<ScreenSize> screen_size_of(const QWidget* win) {
   return ScreenSize{s.width(), s.height()};
 }
 
-// Lays out what is pending without running timers or input: the tick must
-// not run in the middle of a collapse.
+// Lays out what is pending without running timers or input (the tick must
+// not run in the middle of a collapse). Layouts of a window that is not
+// shown settle only on request, so they are asked explicitly, innermost first.
 void finish_pending_layout(QWidget* win) {
+  if (!win) return;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  if (win && win->layout()) win->layout()->activate();
+  const QList<QWidget*> widgets = win->findChildren<QWidget*>();
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    if (QLayout* l = (*it)->layout()) {
+      l->invalidate();
+      l->activate();
+    }
+    (*it)->updateGeometry();
+  }
+  if (QLayout* l = win->layout()) {
+    l->invalidate();
+    l->activate();
+  }
 }
 
 }  // namespace

@@ -43,13 +43,16 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   pattern_label = make_label(m.pattern_var, "Info", this);
   status_label = make_label(m.status_var, "Status", this);
   status_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A long message must not widen the window: the status line takes the
+  // room that is left.
+  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   info->addWidget(file_label);
   info->addSpacing(14);
   info->addWidget(login_char_label);
   info->addSpacing(14);
   info->addWidget(pattern_label);
-  info->addStretch(1);
-  info->addWidget(status_label);
+  info->addSpacing(14);
+  info->addWidget(status_label, 1);
   rows->addLayout(info);
 
   auto* actions = new QHBoxLayout;

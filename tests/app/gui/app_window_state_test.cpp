@@ -1,0 +1,219 @@
+// Window state: start-up application, chat collapse, the debounced saves and
+// sub-window geometry, the icon and the theme.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/gui/top_area.h"
+#include "app/gui/app_fixture.h"
+
+namespace zolva::test {
+namespace {
+
+void spin(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+std::string geometry_of(const QWidget* w) { return App::_window_geometry_text(w); }
+
+class WindowStateTest : public AppFixture {};
+
+TEST_F(WindowStateTest, FirstStartWritesOnlyTopmostAndEndsWithTheChatStatus) {
+  App& a = start();
+  EXPECT_EQ(stored(), Json({{"topmost", false}}));
+  EXPECT_EQ(a.status_var.get(), "チャット表示: 通常");
+  EXPECT_TRUE(a._notebook_visible);
+  EXPECT_EQ(a.root->size(), QSize(1200, 760));
+  EXPECT_EQ(a.root->windowTitle().toStdString(), "Zolva ログビューア");
+}
+
+TEST_F(WindowStateTest, CollapseAndExpandGeometries) {
+  App& a = start();
+  App::_apply_geometry_text(a.root, "700x640+30+40");
+  const std::string before = geometry_of(a.root);  // no narrower than its contents allow
+  ASSERT_LT(a.root->width(), 900);
+  a.chat_collapsed_var.set(true);
+  a._apply_chat_collapsed(true);
+  EXPECT_EQ(a.status_var.get(), "チャット表示: 折りたたみ");
+  EXPECT_FALSE(a.notebook->isVisibleTo(a.root));
+  EXPECT_EQ(a.root->width(), 900);  // widened to the least collapsed width
+  EXPECT_EQ(a.root->height(), a.root->sizeHint().height());
+  EXPECT_LT(a.root->height(), 200);
+  EXPECT_EQ(a.root->pos(), QPoint(30, 40));
+  EXPECT_EQ(a._expanded_geometry, before);
+  EXPECT_TRUE(a._save_after_id->isActive());
+
+  a._apply_chat_collapsed(true);  // already collapsed: only the status line
+  EXPECT_EQ(a.root->width(), 900);
+
+  a.chat_collapsed_var.set(false);
+  a._apply_chat_collapsed(true);
+  EXPECT_EQ(geometry_of(a.root), before);
+  EXPECT_EQ(a.status_var.get(), "チャット表示: 通常");
+
+  a.chat_collapsed_var.set(true);
+  a._apply_chat_collapsed(true);
+  a._expanded_geometry.clear();
+  a.chat_collapsed_var.set(false);
+  a._apply_chat_collapsed(true);
+  EXPECT_EQ(a.root->size(), QSize(1200, 760));
+}
+
+TEST_F(WindowStateTest, CollapsedStartKeepsTheStoredExpandedGeometry) {
+  struct Case {
+    Json cfg;
+    QSize size_after_uncheck;  // the collapsed size stands in, as far as the chat allows
+  };
+  const Case cases[] = {
+      {Json{{"chat_collapsed", true}, {"window_geometry", "1000x150+10+20"},
+            {"window_geometry_expanded", "1100x700+10+20"}},
+       QSize(1100, 700)},
+      {Json{{"chat_collapsed", true}, {"window_geometry", "1000x150+10+20"}}, QSize(1000, 150)},
+  };
+  for (const Case& c : cases) {
+    App& a = start(c.cfg);
+    EXPECT_EQ(a.status_var.get(), "チャット表示: 折りたたみ");
+    EXPECT_FALSE(a._notebook_visible);
+    EXPECT_EQ(a.top_area->collapse_check->isChecked(), true);
+    a.top_area->collapse_check->click();  // the user unchecks it
+    EXPECT_FALSE(a.chat_collapsed_var.get());
+    EXPECT_EQ(a.root->pos(), QPoint(10, 20));
+    EXPECT_EQ(a.root->size(), c.size_after_uncheck.expandedTo(a.root->minimumSize()));
+    app.reset();
+    delete root.data();
+  }
+}
+
+TEST_F(WindowStateTest, StartUpIgnoresGeometriesOffTheScreen) {
+  App& a = start(Json{{"window_geometry", "640x480+100000+10"}, {"overlay_alpha", 5}});
+  EXPECT_EQ(a.root->size(), QSize(1200, 760));
+  EXPECT_EQ(a._expanded_geometry, "");
+  EXPECT_EQ(a.alpha_var.get(), 1.0);
+}
+
+TEST_F(WindowStateTest, StateSaveWritesEveryKeyAndKeepsOthers) {
+  persist_config(Json{{"my_own_key", {1, 2}}});
+  write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "x"));
+  App& a = start();
+  a._tick();
+  App::_apply_geometry_text(a.root, "1000x700+5+6");
+  a._save_window_state();
+  Json s = stored();
+  EXPECT_EQ(s["my_own_key"], Json({1, 2}));
+  EXPECT_EQ(s["window_geometry"], "1000x700+5+6");
+  EXPECT_EQ(s["window_geometry_expanded"], "1000x700+5+6");
+  EXPECT_EQ(s["overlay_alpha"], 0.82);
+  EXPECT_EQ(s["topmost"], false);
+  EXPECT_EQ(s["overlay"], false);
+  EXPECT_EQ(s["chat_collapsed"], false);
+  EXPECT_EQ(s["tab_order"], Json({"ALL", "#ffffff"}));
+  EXPECT_EQ(s["selected_tab"], "ALL");
+  EXPECT_EQ(s["tab_labels"].size(), 9u);
+
+  a.chat_collapsed_var.set(true);
+  a._apply_chat_collapsed(true);
+  a._save_window_state();
+  s = stored();
+  EXPECT_EQ(s["window_geometry"], geometry_of(a.root));
+  EXPECT_EQ(s["window_geometry"], "1000x" + std::to_string(a.root->height()) + "+5+6");
+  EXPECT_EQ(s["window_geometry_expanded"], "1000x700+5+6");
+  EXPECT_EQ(s["chat_collapsed"], true);
+}
+
+TEST_F(WindowStateTest, SavesAreDebouncedAndShutdownSavesAtOnce) {
+  App& a = start();
+  a._queue_save_window_state();
+  spin(200);
+  a._queue_save_window_state();  // restarts the wait
+  spin(350);
+  EXPECT_FALSE(stored().contains("window_geometry"));
+  spin(300);
+  EXPECT_TRUE(stored().contains("window_geometry"));
+
+  persist_config(Json{{"window_geometry", nullptr}});
+  a._on_close();
+  EXPECT_TRUE(a._is_app_closing);
+  EXPECT_TRUE(stored()["window_geometry"].is_string());
+  EXPECT_FALSE(a._tick_timer->isActive());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(root.isNull());
+}
+
+TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves) {
+  App& a = start();
+  QWidget sub;
+  sub.resize(300, 200);
+  persist_config(Json{{"meter_window_geometry", " 500x400+20+30 "}, {"tasks_window_geometry", "500x400+99999+30"}});
+  a._restore_window_geometry(&sub, "meter_window_geometry");
+  EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
+  a._restore_window_geometry(&sub, "tasks_window_geometry");
+  EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
+  a._restore_window_geometry(&sub, "missing_key");
+  EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
+
+  sub.show();  // a hidden widget hears of its moves only when shown
+  QCoreApplication::sendPostedEvents();
+  a._bind_window_geometry_persist(&sub, "meter_window_geometry");
+  sub.resize(510, 410);
+  sub.move(25, 35);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(a._window_save_after_ids.count("meter_window_geometry"), 1u);
+  spin(450);
+  EXPECT_EQ(stored()["meter_window_geometry"], "510x410+25+35");
+  EXPECT_TRUE(a._window_save_after_ids.empty());
+}
+
+TEST_F(WindowStateTest, WindowIconFromTheResourceFolder) {
+  {
+    App& a = start();  // no icon files: nothing fails
+    EXPECT_FALSE(a._app_icon_loaded);
+    app.reset();
+    delete root.data();
+  }
+  std::filesystem::create_directories(prog_.path() / "resources");
+  prog_.write("resources/zolvalogviewer_icon.ico", "not an icon");
+  prog_.write("resources/zolvalogviewer_icon.png", "\x89PNG damaged");
+  {
+    App& a = start();  // damaged files: still nothing fails
+    EXPECT_FALSE(a._app_icon_loaded);
+    app.reset();
+    delete root.data();
+  }
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(QColor("#4f76ff"));
+  ASSERT_TRUE(img.save(QString::fromStdString((prog_.path() / "resources" / "zolvalogviewer_icon.png").string())));
+  App& a = start();
+  EXPECT_TRUE(a._app_icon_loaded);
+  EXPECT_FALSE(a.root->windowIcon().isNull());
+  QWidget sub;
+  a._apply_window_icon(&sub);
+  EXPECT_EQ(sub.windowIcon().cacheKey(), a._app_icon_photo.cacheKey());
+}
+
+TEST_F(WindowStateTest, ThemeColoursTheTabs) {
+  write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "x"));
+  App& a = start();
+  a._tick();
+  a.root->show();
+  QCoreApplication::processEvents();
+  QTabBar* bar = a.notebook->tabBar();
+  const QImage image = bar->grab().toImage();
+  auto colour_at = [&](int index) {
+    const QRect r = bar->tabRect(index);
+    return QColor(image.pixel(r.left() + 3, r.top() + 3)).name();
+  };
+  EXPECT_EQ(a.notebook->currentIndex(), 0);
+  EXPECT_EQ(colour_at(0), "#3657c8");
+  EXPECT_EQ(colour_at(1), "#241b3a");
+  EXPECT_EQ(a.top_area->status_label->palette().color(QPalette::WindowText).name(), "#ffe082");
+}
+
+}  // namespace
+}  // namespace zolva::test

@@ -1,0 +1,71 @@
+#include "app/gui/tab_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <string>
+
+namespace zolva {
+namespace {
+
+TEST(TabTextTest, KeepsTheLastFourThousandAppendsAndShowsTheEnd) {
+  TabText pane;
+  pane.resize(400, 300);
+  for (int i = 1; i <= 4001; ++i) pane.append("line " + std::to_string(i));
+  EXPECT_EQ(pane.lines(), 4000);
+  const QString text = pane.plain_text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("line 2\n")));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\nline 4001")));
+  EXPECT_EQ(pane.verticalScrollBar()->value(), pane.verticalScrollBar()->maximum());
+  EXPECT_GT(pane.verticalScrollBar()->maximum(), 0);
+  pane.clear();
+  EXPECT_EQ(pane.lines(), 0);
+  EXPECT_EQ(pane.plain_text(), QString());
+}
+
+// Batched appends must leave exactly what one-by-one appends leave, whatever
+// the batch sizes, line breaks inside an append and tags.
+TEST(TabTextTest, BatchedAppendsEqualSingleAppends) {
+  PaneBatch batch;
+  TabText single;
+  TabText batched(nullptr, &batch);
+  single.set_tag_color("#ff64ff");
+  batched.set_tag_color("#ff64ff");
+  int n = 0;
+  auto feed = [&](int count) {
+    PaneBatch::Scope scope(batch);
+    for (int i = 0; i < count; ++i, ++n) {
+      const std::string text = n % 997 == 0 ? "\nboundary " + std::to_string(n) + "\n" : "l" + std::to_string(n);
+      single.append(text, n % 2 == 0);
+      batched.append(text, n % 2 == 0);
+    }
+    EXPECT_EQ(batched.lines(), single.lines());  // counted before the flush too
+  };
+  for (int count : {3, 2500, 1600, 9000, 1, 3999, 4000}) {
+    feed(count);
+    ASSERT_EQ(batched.plain_text(), single.plain_text()) << count;
+    ASSERT_EQ(batched.document()->blockCount(), single.document()->blockCount());
+  }
+  // The tag colours the tagged lines only.
+  auto colour_of = [&](const QTextBlock& block) {
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::EndOfBlock);
+    return c.charFormat().foreground().color();
+  };
+  const QTextBlock last = batched.document()->lastBlock();
+  const bool last_tagged = (n - 1) % 2 == 0;
+  EXPECT_EQ(colour_of(last) == QColor("#ff64ff"), last_tagged);
+  EXPECT_EQ(colour_of(last.previous()) == QColor("#ff64ff"), !last_tagged);
+}
+
+TEST(TabTextTest, ChatTextIsNeverMarkup) {
+  TabText pane;
+  pane.append("<b>bold</b> &amp; <img src=x>");
+  EXPECT_EQ(pane.plain_text(), QStringLiteral("<b>bold</b> &amp; <img src=x>"));
+}
+
+}  // namespace
+}  // namespace zolva
