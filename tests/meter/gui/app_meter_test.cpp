@@ -1,18 +1,10 @@
 // The application's meter, magic-eye countdown and character detection,
 // driven tick by tick on a hand-moved monotonic clock.
-#include <gtest/gtest.h>
-
-#include <QTimer>
-#include <QWidget>
 #include <chrono>
-#include <memory>
 #include <string>
 
-#include "app/app_paths.h"
-#include "app/gui/app.h"
-#include "core/json_file.h"
+#include "app/gui/app_fixture.h"
 #include "meter/fake_clock.h"
-#include "support/temp_dir.h"
 
 namespace zolva::test {
 namespace {
@@ -24,53 +16,29 @@ constexpr const char* kExp5000 = "経験値が 5,000 上がりました";
 constexpr const char* kEyeStart = "魔法の目を使用しました。[1時間 30分 0秒]";
 constexpr const char* kEyePause = "魔法の目の持続時間が保存されました。(持続時間: [1時間 10分])";
 
-std::string log_line(int sec, const std::string& message) {
-  return "<font color=\"white\">[ 0時 " + std::to_string(sec / 60) + "分 " + std::to_string(sec % 60) +
-         "秒 ]</font><font color=\"#ffffff\">" + message + "</font><br>\n";
-}
+std::string log_line(int sec, const std::string& message) { return test::log_line(sec, "#ffffff", message); }
 
-class AppMeterTest : public ::testing::Test {
+class AppMeterTest : public AppFixture {
  protected:
-  AppMeterTest() {
-    set_app_base_dir(prog.path());
-    logs = prog.path() / "logs";
-    install = prog.path() / "game";
-    fs::create_directories(logs);
-    fs::create_directories(install);
-  }
-  ~AppMeterTest() override {
-    app.reset();
-    delete root;
-    set_app_base_dir({});
-  }
+  AppMeterTest() { fs::create_directories(install); }
 
   App& start(Json cfg = Json::object()) {
-    root = new QWidget;
-    app = std::make_unique<App>(root, logs, 700, std::move(cfg));
-    app->_tick_timer->stop();
-    app->_hotkey_timer->stop();
-    app->local_clock = [] { return LocalDateTime{2026, 3, 1, 12, 0, 0, 6}; };
-    app->monotonic_clock = clock.fn();
-    return *app;
+    App& a = AppFixture::start(std::move(cfg));
+    a.monotonic_clock = clock.fn();
+    return a;
   }
-  void append_log(const std::string& bytes) {
-    const std::string old = read_file_bytes(logs / kToday).value_or("");
-    prog.write(fs::path("logs") / kToday, old + bytes);
-  }
+  void append_log(const std::string& bytes) { AppFixture::append_log(kToday, bytes); }
   void tick_after(double seconds) {
     clock.advance(seconds);
     app->_tick();
   }
-  // A profile file whose modification time is `age_rank` seconds after a fixed past moment.
-  void profile(const std::string& name, int age_rank) {
-    const fs::path p = prog.write(fs::path("game") / name, "");
-    fs::last_write_time(p, base_time + std::chrono::seconds(age_rank));
+  // A profile file modified `rank` seconds after a fixed past moment.
+  void profile(const std::string& name, int rank) {
+    const fs::path p = prog_.write(fs::path("game") / name, "");
+    fs::last_write_time(p, base_time + std::chrono::seconds(rank));
   }
 
-  TempDir prog;
-  fs::path logs, install;
-  QWidget* root = nullptr;
-  std::unique_ptr<App> app;
+  fs::path install = prog_.path() / "game";
   FakeClock clock;
   fs::file_time_type base_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
 };
@@ -149,7 +117,7 @@ TEST_F(AppMeterTest, ChangingTheLogFolderResetsTheMeter) {
   append_log(log_line(1, kExp5000));
   tick_after(5.0);
   ASSERT_EQ(a.exp_total_var.get(), "5,000");
-  const fs::path other = prog.path() / "other";
+  const fs::path other = prog_.path() / "other";
   fs::create_directories(other);
   a._set_log_dir(other);
   EXPECT_FALSE(a._meter_running());
@@ -206,7 +174,7 @@ TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
 
 TEST_F(AppMeterTest, AFolderSetWhileRunningIsScannedFromTheNextTick) {
   profile("Carol.profile", 1);
-  App& a = start(Json{{"zolva_install_dir", (prog.path() / "missing").string()}});
+  App& a = start(Json{{"zolva_install_dir", (prog_.path() / "missing").string()}});
   a._tick();
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
   a.zolva_install_dir = install;  // as the settings dialog does
