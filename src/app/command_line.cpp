@@ -81,7 +81,8 @@ Opt match_option(std::string_view name) {
     std::string_view name;
     Opt opt;
   };
-  static constexpr Long kLong[] = {{"--help", Opt::help}, {"--dir", Opt::dir}, {"--interval-ms", Opt::interval}};
+  static constexpr Long kLong[] = {
+      {"--help", Opt::help}, {"--dir", Opt::dir}, {"--interval-ms", Opt::interval}};
   Opt found = Opt::none;
   for (const Long& l : kLong) {
     if (l.name == name) return l.opt;
@@ -119,7 +120,8 @@ CommandLineOutcome parse_command_line(const std::vector<std::string>& args, std:
     }
     if (opt == Opt::ambiguous) return usage_error(prog, "ambiguous option: " + std::string(name));
     if (opt == Opt::help) {
-      if (inline_value) return usage_error(prog, "argument -h/--help: ignored explicit argument '" + *inline_value + "'");
+      if (inline_value)
+        return usage_error(prog, "argument -h/--help: ignored explicit argument '" + *inline_value + "'");
       CommandLineOutcome r;
       r.out = help_text(prog);
       return r;

@@ -9,7 +9,7 @@ namespace zolva {
 
 const std::vector<std::pair<std::string, std::string>>& default_tab_labels() {
   static const std::vector<std::pair<std::string, std::string>> labels = {
-      {"ALL", "全体"},         {"#ffffff", "通常チャット"}, {"#ff64ff", "システム1"},
+      {"ALL", "全体"},          {"#ffffff", "通常チャット"}, {"#ff64ff", "システム1"},
       {"#ff6464", "システム2"}, {"#c896c8", "囁き"},         {"#94ddfa", "クラブ"},
       {"#c8ffc8", "システム3"}, {"#64ff80", "システム4"},    {"#f7b73c", "チーム"},
   };

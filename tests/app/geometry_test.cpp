@@ -43,16 +43,16 @@ TEST(GeometryTest, VisibleOnlyWithEightyPixelsOnScreen) {
       {"800x600+1850+100", fhd, false},  // 1850 > 1920 - 80
       {"800x600+1840+100", fhd, true},
       {"800x600+0+0", fhd, true},
-      {"70x70+0+0", fhd, false},         // right edge 70 < 80
+      {"70x70+0+0", fhd, false},  // right edge 70 < 80
       {"80x80+0+0", fhd, true},
       {"800x600+100+1001", fhd, false},  // below the bottom margin
       {"800x600+100+1000", fhd, true},
-      {"800x600-721+0", fhd, false},     // right edge at 79
+      {"800x600-721+0", fhd, false},  // right edge at 79
       {"800x600-720-520", fhd, true},
       {"800x600+2000+100", fhd, false},  // a monitor right of the primary one
       {"0x600+0+0", fhd, false},
       {"800x600+5000+5000", std::nullopt, true},  // screen unknown
-      {"800x600+-8+-8", fhd, false},     // does not parse
+      {"800x600+-8+-8", fhd, false},              // does not parse
   };
   for (const Case& c : cases) {
     EXPECT_EQ(geometry_text_is_visible(c.text, c.screen), c.visible) << c.text;

@@ -12,12 +12,14 @@ TEST(TabOrderTest, ArrangesPresentTabsByTheRememberedOrder) {
     Keys present, preferred, want;
   };
   const Case cases[] = {
-      {{"ALL", "#ffffff"}, {}, {"ALL", "#ffffff"}},                              // no order: as they came
+      {{"ALL", "#ffffff"}, {}, {"ALL", "#ffffff"}},  // no order: as they came
       {{"ALL", "#ffffff"}, {"#ffffff", "ALL"}, {"#ffffff", "ALL"}},
-      {{"ALL"}, {"#ffffff", "ALL"}, {"ALL"}},                                    // absent keys take no place
-      {{"ALL", "#123456", "#ff64ff", "#ffffff"}, {"#ffffff", "ALL"}, {"#ffffff", "ALL", "#123456", "#ff64ff"}},
+      {{"ALL"}, {"#ffffff", "ALL"}, {"ALL"}},  // absent keys take no place
+      {{"ALL", "#123456", "#ff64ff", "#ffffff"},
+       {"#ffffff", "ALL"},
+       {"#ffffff", "ALL", "#123456", "#ff64ff"}},
       {{"#a", "#b", "#c"}, {"#c", "#zz", "#a"}, {"#c", "#a", "#b"}},
-      {{"ALL", "#a"}, {"#a", "#a", "#a"}, {"#a", "ALL"}},                       // a repeated key stays sane
+      {{"ALL", "#a"}, {"#a", "#a", "#a"}, {"#a", "ALL"}},  // a repeated key stays sane
   };
   for (const Case& c : cases) {
     EXPECT_EQ(arrange_tabs(c.present, c.preferred), c.want);
@@ -36,14 +38,15 @@ TEST(TabOrderTest, ReadsPreferencesTolerantly) {
   EXPECT_EQ(p.labels.label_for("#ffffff"), "白");
   EXPECT_EQ(p.labels.label_for("#123456"), "自作");
   EXPECT_EQ(p.labels.label_for("#ff6464"), "システム2");  // not a text: default kept
-  EXPECT_EQ(p.labels.label_for("#abcdef"), "#abcdef");     // no label: the key itself
+  EXPECT_EQ(p.labels.label_for("#abcdef"), "#abcdef");    // no label: the key itself
   // The saved map holds the nine defaults first, then the additions.
   const Json saved = p.labels.to_json();
   ASSERT_EQ(saved.size(), 10u);
   EXPECT_EQ(saved.begin().key(), "ALL");
   EXPECT_EQ(saved["#123456"], "自作");
 
-  const TabPreferences wrong = read_tab_preferences(Json::parse(R"({"tab_order": {"a": 1}, "tab_labels": []})"));
+  const TabPreferences wrong =
+      read_tab_preferences(Json::parse(R"({"tab_order": {"a": 1}, "tab_labels": []})"));
   EXPECT_TRUE(wrong.order.empty());
   EXPECT_EQ(wrong.selected, "ALL");
   EXPECT_EQ(wrong.labels.label_for("ALL"), "全体");

@@ -20,7 +20,8 @@ TEST(WindowStateTest, StartUpTakesOnlyUsableValues) {
       {R"({"window_geometry": " 900x100+10+10 ", "window_geometry_expanded": "1200x760+10+10"})",
        "900x100+10+10", "1200x760+10+10", std::nullopt},
       {R"({"window_geometry": "900x100+10+10"})", "900x100+10+10", "900x100+10+10", std::nullopt},
-      {R"({"window_geometry": "900x100+3000+10", "window_geometry_expanded": "1x1+0+0"})", "", "", std::nullopt},
+      {R"({"window_geometry": "900x100+3000+10", "window_geometry_expanded": "1x1+0+0"})", "", "",
+       std::nullopt},
       {R"({"window_geometry": 5, "overlay_alpha": 5})", "", "", 1.0},
       {R"({"overlay_alpha": 0})", "", "", 0.1},
       {R"({"overlay_alpha": 0.5})", "", "", 0.5},
@@ -33,8 +34,8 @@ TEST(WindowStateTest, StartUpTakesOnlyUsableValues) {
     EXPECT_EQ(s.expanded_geometry, c.expanded) << c.cfg;
     EXPECT_EQ(s.alpha, c.alpha) << c.cfg;
   }
-  const InitialWindowState flags =
-      read_initial_window_state(Json::parse(R"({"topmost": 1, "overlay": "", "chat_collapsed": [0]})"), kScreen);
+  const InitialWindowState flags = read_initial_window_state(
+      Json::parse(R"({"topmost": 1, "overlay": "", "chat_collapsed": [0]})"), kScreen);
   EXPECT_TRUE(flags.topmost);
   EXPECT_FALSE(flags.overlay);
   EXPECT_TRUE(flags.chat_collapsed);
@@ -44,7 +45,8 @@ TEST(WindowStateTest, InstallFolderMustExist) {
   test::TempDir dir;
   const auto existing = read_initial_window_state(Json{{"zolva_install_dir", dir.path().string()}}, kScreen);
   EXPECT_EQ(existing.install_dir, dir.path());
-  const auto missing = read_initial_window_state(Json{{"zolva_install_dir", (dir.path() / "no").string()}}, kScreen);
+  const auto missing =
+      read_initial_window_state(Json{{"zolva_install_dir", (dir.path() / "no").string()}}, kScreen);
   EXPECT_FALSE(missing.install_dir);
   EXPECT_FALSE(read_initial_window_state(Json{{"zolva_install_dir", "  "}}, kScreen).install_dir);
 }

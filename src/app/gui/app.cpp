@@ -65,7 +65,8 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   _start_tray();
 
   // 16. Every move or resize inside the main window queues the state save.
-  new ConfigureWatcher(root, [this] { _on_root_configure(); }, this);
+  new ConfigureWatcher(
+      root, [this] { _on_root_configure(); }, this);
 
   // 17. Stored state, last: its collapse step writes the final status text.
   _apply_initial_config(_cfg);
@@ -175,8 +176,8 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
         type == QEvent::MouseButtonDblClick) {
       auto* me = static_cast<QMouseEvent*>(event);
       QTabBar* bar = notebook->tabBar();
-      const QPoint at = watched == bar ? me->position().toPoint()
-                                       : bar->mapFrom(notebook, me->position().toPoint());
+      const QPoint at =
+          watched == bar ? me->position().toPoint() : bar->mapFrom(notebook, me->position().toPoint());
       const int index = bar->rect().contains(at) ? bar->tabAt(at) : -1;
       try {
         if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) _on_tab_press(index);

@@ -56,7 +56,8 @@ class App : public QObject {
 
   // ---- Main loop (app_tick.cpp)
   void _tick();
-  void _append_entry(const Entry& e, bool count_meter = true, bool count_tasks = true, bool play_sound = true);
+  void _append_entry(const Entry& e, bool count_meter = true, bool count_tasks = true,
+                     bool play_sound = true);
   void _on_switched_file();
   void _reset_display();
   void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);

@@ -36,7 +36,8 @@ void App::_toggle_overlay() {
   overlay_enabled = want;
   status_var.set(want ? "オーバーレイ: ON" : "オーバーレイ: OFF");
   _refresh_tray_menu();
-  _persist_config(Json{{std::string(cfgkey::OVERLAY), want}, {std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});
+  _persist_config(
+      Json{{std::string(cfgkey::OVERLAY), want}, {std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});
 }
 
 }  // namespace zolva

@@ -120,7 +120,9 @@ std::optional<std::string> App::_ask_text(const std::string& title, const std::s
   return answer.toStdString();
 }
 
-void App::_set_tab_text(int index, const std::string& label) { notebook->setTabText(index, tab_caption(label)); }
+void App::_set_tab_text(int index, const std::string& label) {
+  notebook->setTabText(index, tab_caption(label));
+}
 
 void App::_on_tab_double_click(int tab_index) {
   const auto key = _tab_key_from_tab_id(tab_index);

@@ -149,9 +149,12 @@ void App::_restore_window_geometry(QWidget* win, const std::string& key) {
 void App::_bind_window_geometry_persist(QWidget* win, const std::string& key) {
   if (!win) return;
   QPointer<QWidget> guarded(win);
-  new ConfigureWatcher(win, [this, key, guarded] {
-    if (guarded) _queue_persist_window_geometry(key, guarded);
-  }, win);
+  new ConfigureWatcher(
+      win,
+      [this, key, guarded] {
+        if (guarded) _queue_persist_window_geometry(key, guarded);
+      },
+      win);
 }
 
 void App::_queue_persist_window_geometry(const std::string& key, QWidget* win) {
@@ -162,7 +165,8 @@ void App::_queue_persist_window_geometry(const std::string& key, QWidget* win) {
   }
   timer->disconnect();
   QPointer<QWidget> guarded(win);
-  connect(timer, &QTimer::timeout, this, [this, key, guarded] { _persist_window_geometry_now(key, guarded); });
+  connect(timer, &QTimer::timeout, this,
+          [this, key, guarded] { _persist_window_geometry_now(key, guarded); });
   timer->start(WINDOW_GEOMETRY_SAVE_MS);
 }
 
@@ -184,7 +188,8 @@ void App::_apply_chat_collapsed(bool save) {
   bool failed = false;
   try {
     if (want_collapsed && _notebook_visible) {
-      if (save || std::string(trim(_expanded_geometry)).empty()) _expanded_geometry = _window_geometry_text(root);
+      if (save || std::string(trim(_expanded_geometry)).empty())
+        _expanded_geometry = _window_geometry_text(root);
       notebook->hide();
       _notebook_visible = false;
       finish_pending_layout(root);

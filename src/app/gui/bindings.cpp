@@ -30,9 +30,8 @@ void keep_with(QObject* owner, Sub sub) {
 void bind_label(QLabel* label, BoundValue<std::string>& value) {
   label->setTextFormat(Qt::PlainText);
   label->setText(QString::fromStdString(value.get()));
-  keep_with(label, value.subscribe([label](const std::string& text) {
-    label->setText(QString::fromStdString(text));
-  }));
+  keep_with(label, value.subscribe(
+                       [label](const std::string& text) { label->setText(QString::fromStdString(text)); }));
 }
 
 void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void()> on_user_toggle) {
@@ -42,10 +41,11 @@ void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void(
     box->setChecked(on);
   }));
   // clicked() comes from the user only, never from setChecked.
-  QObject::connect(box, &QCheckBox::clicked, box, [ref = value.ref(), action = std::move(on_user_toggle)](bool on) {
-    ref.set(on);
-    if (action) action();
-  });
+  QObject::connect(box, &QCheckBox::clicked, box,
+                   [ref = value.ref(), action = std::move(on_user_toggle)](bool on) {
+                     ref.set(on);
+                     if (action) action();
+                   });
 }
 
 }  // namespace zolva

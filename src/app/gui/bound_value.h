@@ -50,7 +50,9 @@ class BoundValue {
     int id_ = 0;
   };
 
-  explicit BoundValue(T initial = T{}) : state_(std::make_shared<State>()) { state_->value = std::move(initial); }
+  explicit BoundValue(T initial = T{}) : state_(std::make_shared<State>()) {
+    state_->value = std::move(initial);
+  }
   BoundValue(const BoundValue&) = delete;
   BoundValue& operator=(const BoundValue&) = delete;
 

@@ -96,12 +96,13 @@ int TabText::lines() const {
 void TabText::flush() {
   if (pending_appends_ == 0) return;
   QTextDocument* doc = document();
-  QTextCursor cursor(doc);
-  cursor.beginEditBlock();
   if (pending_appends_ >= MAX_LINES) {
+    // Everything shown so far has scrolled off.
     doc->clear();
     doc_lines_ = 0;
   }
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
   // Runs of one format go in with one insertion each.
   QString run;

@@ -26,6 +26,11 @@ QPushButton[zolvaStyle="Accent"]:hover, QPushButton[zolvaStyle="Accent"]:pressed
 }
 QCheckBox, QRadioButton { background-color: #161126; color: #efe8ff; outline: 0; }
 QCheckBox:hover, QRadioButton:hover { background-color: #161126; }
+QCheckBox::indicator {
+  width: 13px; height: 13px; border: 1px solid #8f86a8; border-radius: 2px; background-color: #241b3a;
+}
+QCheckBox::indicator:hover { border-color: #ffe082; }
+QCheckBox::indicator:checked { background-color: #4f76ff; border-color: #fffdf4; }
 QLineEdit, QSpinBox, QDoubleSpinBox {
   background-color: #241b3a; color: #efe8ff; border: 1px solid #4a3a70; padding: 3px;
   selection-background-color: #4f76ff; selection-color: #fffdf4;

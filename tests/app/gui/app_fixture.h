@@ -83,7 +83,8 @@ class AppFixture : public ::testing::Test {
   std::vector<std::string> tab_captions() const {
     std::vector<std::string> out;
     for (int i = 0; i < app->notebook->count(); ++i) {
-      out.push_back(app->notebook->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
+      out.push_back(
+          app->notebook->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
     }
     return out;
   }

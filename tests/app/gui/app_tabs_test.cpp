@@ -50,7 +50,7 @@ TEST_F(TabsTest, DraggingMovesTabsAndSavesEachStep) {
   EXPECT_EQ(stored()["tab_order"], Json({"ALL", "#ff64ff", "#ffffff"}));
   a._on_tab_drag(0);
   EXPECT_EQ(stored()["tab_order"], Json({"#ff64ff", "ALL", "#ffffff"}));
-  a._on_tab_drag(0);  // onto itself: nothing
+  a._on_tab_drag(0);   // onto itself: nothing
   a._on_tab_drag(-1);  // off the tabs: nothing
   EXPECT_EQ(tab_captions(), (Names{"システム1", "全体", "通常チャット"}));
   a.notebook->setCurrentIndex(2);

@@ -47,14 +47,15 @@ TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
   append_log(kDay1, log_line(3, "#c896c8", "whisper"));
   int all_lines_at_first_consumer = -1;
   a.consumer_trace = [&](std::string_view op, std::string_view arg) {
-    if (op == "_play_tab_sound" && a.tabs.count("#c896c8")) all_lines_at_first_consumer = a.tabs.at("ALL")->lines();
+    if (op == "_play_tab_sound" && a.tabs.count("#c896c8"))
+      all_lines_at_first_consumer = a.tabs.at("ALL")->lines();
     calls.emplace_back(std::string(op), std::string(arg));
   };
   a._tick();
-  EXPECT_EQ(call_names(), (Names{"_poll_logged_in_character", "_refresh_task_period_if_needed",
-                                 "_refresh_abandon_status", "_play_tab_sound", "_apply_magic_eye_from_message",
-                                 "abandon_monitor.feed", "_apply_task_rules_from_message", "meter.apply_message",
-                                 "_update_stats"}));
+  EXPECT_EQ(call_names(),
+            (Names{"_poll_logged_in_character", "_refresh_task_period_if_needed", "_refresh_abandon_status",
+                   "_play_tab_sound", "_apply_magic_eye_from_message", "abandon_monitor.feed",
+                   "_apply_task_rules_from_message", "meter.apply_message", "_update_stats"}));
   EXPECT_EQ(all_lines_at_first_consumer, 1);  // shown before anyone hears of it
   EXPECT_EQ(args_of("meter.apply_message"), (Names{"[ 0時 0分 3秒 ] whisper"}));
 }
@@ -75,7 +76,8 @@ TEST_F(TickTest, FailuresInsideATickNeitherStopItNorTheTicksAfter) {
   App& a = start();
   a.consumer_trace = [this](std::string_view op, std::string_view arg) {
     calls.emplace_back(std::string(op), std::string(arg));
-    if (op == "_poll_logged_in_character" || op == "_apply_magic_eye_from_message") throw std::runtime_error("x");
+    if (op == "_poll_logged_in_character" || op == "_apply_magic_eye_from_message")
+      throw std::runtime_error("x");
   };
   a._tick();
   EXPECT_EQ(pane("ALL"), "[ 0時 0分 1秒 ] a\n[ 0時 0分 2秒 ] b");
@@ -176,7 +178,8 @@ TEST_F(TickTest, ChangingTheFolderFollowsOnlyNewLinesThere) {
   EXPECT_EQ(a.status_var.get(), "ログフォルダを設定: " + other.string());
   EXPECT_EQ(stored()["log_dir"], other.string());
 
-  prog_.write("other/ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "there, old") + log_line(2, "#ffffff", "there, new"));
+  prog_.write("other/ZolvaChatLog_2026_03_01.html",
+              log_line(1, "#ffffff", "there, old") + log_line(2, "#ffffff", "there, new"));
   a._tick();
   EXPECT_TRUE(pane("ALL").ends_with("\n[ 0時 0分 2秒 ] there, new"));
   EXPECT_EQ(pane("ALL").find("there, old"), std::string::npos);

@@ -9,8 +9,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/gui/top_area.h"
 #include "app/gui/app_fixture.h"
+#include "app/gui/top_area.h"
 
 namespace zolva::test {
 namespace {
@@ -72,7 +72,8 @@ TEST_F(WindowStateTest, CollapsedStartKeepsTheStoredExpandedGeometry) {
     QSize size_after_uncheck;  // the collapsed size stands in, as far as the chat allows
   };
   const Case cases[] = {
-      {Json{{"chat_collapsed", true}, {"window_geometry", "1000x150+10+20"},
+      {Json{{"chat_collapsed", true},
+            {"window_geometry", "1000x150+10+20"},
             {"window_geometry_expanded", "1100x700+10+20"}},
        QSize(1100, 700)},
       {Json{{"chat_collapsed", true}, {"window_geometry", "1000x150+10+20"}}, QSize(1000, 150)},
@@ -150,7 +151,8 @@ TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves
   App& a = start();
   QWidget sub;
   sub.resize(300, 200);
-  persist_config(Json{{"meter_window_geometry", " 500x400+20+30 "}, {"tasks_window_geometry", "500x400+99999+30"}});
+  persist_config(
+      Json{{"meter_window_geometry", " 500x400+20+30 "}, {"tasks_window_geometry", "500x400+99999+30"}});
   a._restore_window_geometry(&sub, "meter_window_geometry");
   EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
   a._restore_window_geometry(&sub, "tasks_window_geometry");
@@ -188,7 +190,8 @@ TEST_F(WindowStateTest, WindowIconFromTheResourceFolder) {
   }
   QImage img(32, 32, QImage::Format_ARGB32);
   img.fill(QColor("#4f76ff"));
-  ASSERT_TRUE(img.save(QString::fromStdString((prog_.path() / "resources" / "zolvalogviewer_icon.png").string())));
+  ASSERT_TRUE(
+      img.save(QString::fromStdString((prog_.path() / "resources" / "zolvalogviewer_icon.png").string())));
   App& a = start();
   EXPECT_TRUE(a._app_icon_loaded);
   EXPECT_FALSE(a.root->windowIcon().isNull());

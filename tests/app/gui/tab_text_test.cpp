@@ -38,7 +38,8 @@ TEST(TabTextTest, BatchedAppendsEqualSingleAppends) {
   auto feed = [&](int count) {
     PaneBatch::Scope scope(batch);
     for (int i = 0; i < count; ++i, ++n) {
-      const std::string text = n % 997 == 0 ? "\nboundary " + std::to_string(n) + "\n" : "l" + std::to_string(n);
+      const std::string text =
+          n % 997 == 0 ? "\nboundary " + std::to_string(n) + "\n" : "l" + std::to_string(n);
       single.append(text, n % 2 == 0);
       batched.append(text, n % 2 == 0);
     }
