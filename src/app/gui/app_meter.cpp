@@ -6,6 +6,17 @@
 
 namespace zolva {
 
+namespace {
+
+// The character key as a view: the dispatch asks for it once per chat line,
+// and a copied name longer than the small-string buffer would allocate.
+std::string_view character_key(const CharacterDetector& detector) {
+  return detector._last_profile_name.empty() ? UNKNOWN_CHARACTER
+                                             : std::string_view(detector._last_profile_name);
+}
+
+}  // namespace
+
 void App::_init_meter_settings(const Json&) {}
 
 bool App::_meter_running() const { return meter.running; }
@@ -59,11 +70,11 @@ MagicEyeState& App::_magic_eye_state_for(const std::string& character) {
 }
 
 void App::_apply_magic_eye_from_message(const std::string& message) {
-  if (magic_eye._apply_magic_eye_from_message(_magic_eye_character_key(), message)) _update_stats();
+  if (magic_eye._apply_magic_eye_from_message(character_key(character_detector), message)) _update_stats();
 }
 
 std::int64_t App::_current_magic_eye_remaining_sec() const {
-  return magic_eye._current_magic_eye_remaining_sec(_magic_eye_character_key());
+  return magic_eye._current_magic_eye_remaining_sec(character_key(character_detector));
 }
 
 void App::_assign_unknown_magic_eye_to(const std::string& character) {
