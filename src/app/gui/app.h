@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,7 +24,10 @@
 #include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
 #include "core/json_file.h"
+#include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
+#include "meter/magic_eye.h"
+#include "meter/session_meter.h"
 #include "tasks/task_book.h"
 
 class QPlainTextEdit;
@@ -114,6 +118,10 @@ class App : public QObject {
   void _reset_meter();
   void _update_stats();
   void _apply_magic_eye_from_message(const std::string& message);
+  std::string _magic_eye_character_key() const;
+  MagicEyeState& _magic_eye_state_for(const std::string& character);
+  std::int64_t _current_magic_eye_remaining_sec() const;
+  void _assign_unknown_magic_eye_to(const std::string& character);
   void _open_meter_window();
   void _close_meter_window();
   void _toggle_meter_window();
@@ -255,6 +263,15 @@ class App : public QObject {
   TopArea* top_area = nullptr;
   QTimer* _tick_timer = nullptr;
   QTimer* _hotkey_timer = nullptr;
+
+  // ---- State: meter, magic eye and logged-in character
+  // Time of the meter, the buff countdowns and the profile-scan spacing; a
+  // seam for tests, which may replace it at any time after construction.
+  MonotonicClock monotonic_clock = monotonic_seconds;
+  SessionMeter meter{[this] { return monotonic_clock(); }};
+  MagicEyeTimer magic_eye{[this] { return monotonic_clock(); }};
+  // Its install folder follows zolva_install_dir above at every scan.
+  CharacterDetector character_detector{[this] { return monotonic_clock(); }};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
