@@ -224,7 +224,6 @@ class App : public QObject {
 
   // ---- State: other subsystems' fields read by the shell
   std::optional<std::filesystem::path> zolva_install_dir;
-  bool _meter_running_flag = false;
   QIcon _app_icon_photo;
   bool _app_icon_loaded = false;
 
