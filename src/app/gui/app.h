@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,10 +21,16 @@
 #include "app/gui/bound_value.h"
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
+#include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
 #include "core/json_file.h"
+#include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
+#include "meter/magic_eye.h"
+#include "meter/session_meter.h"
+#include "tasks/task_book.h"
 
+class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QWidget;
@@ -111,6 +118,10 @@ class App : public QObject {
   void _reset_meter();
   void _update_stats();
   void _apply_magic_eye_from_message(const std::string& message);
+  std::string _magic_eye_character_key() const;
+  MagicEyeState& _magic_eye_state_for(const std::string& character);
+  std::int64_t _current_magic_eye_remaining_sec() const;
+  void _assign_unknown_magic_eye_to(const std::string& character);
   void _open_meter_window();
   void _close_meter_window();
   void _toggle_meter_window();
@@ -122,6 +133,15 @@ class App : public QObject {
   void _apply_task_rules_from_message(const std::string& message);
   void _refresh_tasks_tree();
   void _refresh_tasks_character_label(const std::string& text);
+  void _refresh_tasks_character_label();  // the character key
+  void _refresh_tasks_overlay();
+  const std::vector<TaskRule>& task_rules() const { return task_book.task_rules(); }
+  void _persist_tasks();
+  Json& _task_progress_for(const std::string& character);
+  std::vector<TaskProgressRow> _task_progress_rows();
+  std::string _task_character() const;  // the character key, or the test seam's
+  static std::string _task_type_label(std::string_view task_type);
+  static std::string _task_type_from_ui(std::string_view value);
   void _open_tasks_window();
   void _close_tasks_window();
   void _toggle_tasks_window();
@@ -135,6 +155,10 @@ class App : public QObject {
   void _refresh_abandon_status();
   void _open_abandon_window();
   void _close_abandon_window();
+  void _reload_abandon_patterns();
+  void _reset_abandon_today();
+  // Replays a past Sunday's log through the monitor; the outcome goes to the status line.
+  void _analyze_abandon_log_file(const std::filesystem::path& path);
 
   // ---- Desktop integration (app_desktop.cpp)
   void _init_desktop_settings(const Json& cfg);
@@ -208,6 +232,23 @@ class App : public QObject {
   QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
   QPointer<QWidget> settings_log_dir_entry;  // a QLineEdit once the dialog exists
 
+  // ---- State: tasks
+  // Replaced at construction by the book of the configuration, whose period
+  // keys follow local_clock.
+  TaskBook task_book{Json::object()};
+  // What the task manager's character label reads; the window binds to it.
+  BoundValue<std::string> tasks_char_var{"対象キャラ: (unknown)"};
+  // Seam for tests: when set, tasks count for this key instead of the
+  // detected character.
+  std::function<std::string()> task_character_for_tests;
+
+  // ---- State: contest
+  std::unique_ptr<AbandonPatternMonitor> abandon_monitor;
+  // The contest window's displays: present only while the window exists.
+  std::optional<BoundValue<std::string>> abandon_status_var, abandon_observed_var, abandon_candidates_var,
+      abandon_confirmed_var;
+  QPointer<QPlainTextEdit> abandon_logs_text;
+
   // ---- Seams for tests; production leaves the defaults.
   LocalClock local_clock = local_now;
   // Modal prompt: title, prompt, initial text -> answer, or absent when cancelled.
@@ -222,6 +263,15 @@ class App : public QObject {
   TopArea* top_area = nullptr;
   QTimer* _tick_timer = nullptr;
   QTimer* _hotkey_timer = nullptr;
+
+  // ---- State: meter, magic eye and logged-in character
+  // Time of the meter, the buff countdowns and the profile-scan spacing; a
+  // seam for tests, which may replace it at any time after construction.
+  MonotonicClock monotonic_clock = monotonic_seconds;
+  SessionMeter meter{[this] { return monotonic_clock(); }};
+  MagicEyeTimer magic_eye{[this] { return monotonic_clock(); }};
+  // Its install folder follows zolva_install_dir above at every scan.
+  CharacterDetector character_detector{[this] { return monotonic_clock(); }};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,12 +1,46 @@
-// Logged-in character detection from the game's profile files.
+// Logged-in character detection: the application's CharacterDetector scans
+// the install folder and this file carries out what a scan asks for.
 #include "app/gui/app.h"
 
 namespace zolva {
 
-void App::_init_character_state() {}
+namespace {
 
-void App::_poll_logged_in_character() {}
+// A failing consumer must not keep the character label from being updated.
+template <class F>
+void contained(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
 
-std::string App::_current_character_name() const { return "(unknown)"; }
+}  // namespace
+
+void App::_init_character_state() {
+  zolva_install_dir.reset();
+  character_detector.zolva_install_dir.reset();
+  character_detector._last_profile_name.clear();
+  character_detector._next_profile_scan_monotonic = 0.0;
+}
+
+void App::_poll_logged_in_character() {
+  // The settings may have changed the folder since the last scan.
+  if (character_detector.zolva_install_dir != zolva_install_dir) {
+    character_detector.zolva_install_dir = zolva_install_dir;
+  }
+  const CharacterPoll poll = character_detector._poll_logged_in_character();
+  if (!poll.update_labels) return;
+  if (poll.new_character) {
+    contained([&] { _assign_unknown_magic_eye_to(poll.name); });
+    status_var.set(poll.status_text);
+    contained([&] { _refresh_tasks_tree(); });
+    contained([&] { _update_stats(); });
+  }
+  login_char_var.set(poll.character_label);
+  contained([&] { _refresh_tasks_character_label(poll.tasks_label); });
+}
+
+std::string App::_current_character_name() const { return character_detector._current_character_name(); }
 
 }  // namespace zolva

@@ -1,25 +1,85 @@
-// Session meter, magic-eye timer and meter window: the operations that the
-// tick and the line dispatch call. They keep the meter's figures as they
-// are until the meter is built.
+// Session meter and magic-eye timer: the application forwards to its
+// SessionMeter and MagicEyeTimer and keeps the figures that the meter window
+// shows. The window itself is not built yet.
 #include "app/gui/app.h"
+#include "meter/meter_figures.h"
 
 namespace zolva {
 
+namespace {
+
+// The character key as a view: the dispatch asks for it once per chat line,
+// and a copied name longer than the small-string buffer would allocate.
+std::string_view character_key(const CharacterDetector& detector) {
+  return detector._last_profile_name.empty() ? UNKNOWN_CHARACTER
+                                             : std::string_view(detector._last_profile_name);
+}
+
+}  // namespace
+
 void App::_init_meter_settings(const Json&) {}
 
-bool App::_meter_running() const { return _meter_running_flag; }
+bool App::_meter_running() const { return meter.running; }
 
-void App::_meter_apply_message(const std::string&) {}
+void App::_meter_apply_message(const std::string& text) { meter.apply_message(text); }
 
-void App::_meter_reset() {}
+void App::_meter_reset() { meter.reset(); }
 
-void App::_toggle_meter() { _meter_running_flag = !_meter_running_flag; }
+void App::_toggle_meter() {
+  meter.toggle();
+  status_var.set(std::string(meter_toggle_status(meter.running)));
+  _update_stats();
+}
 
-void App::_reset_meter() { _meter_reset(); }
+void App::_reset_meter() {
+  _meter_reset();
+  status_var.set(std::string(METER_RESET_STATUS));
+  _update_stats();
+}
 
-void App::_update_stats() {}
+void App::_update_stats() {
+  MeterFigures f = meter_figures(meter, _current_magic_eye_remaining_sec());
+  // Each value notifies its widgets only when its text changed, so an idle
+  // tick repaints nothing.
+  exp_total_var.set(std::move(f.exp_total_var));
+  exp_h_var.set(std::move(f.exp_h_var));
+  holy_h_var.set(std::move(f.holy_h_var));
+  rune_total_var.set(std::move(f.rune_total_var));
+  rune_h_var.set(std::move(f.rune_h_var));
+  kill_total_var.set(std::move(f.kill_total_var));
+  kill_h_var.set(std::move(f.kill_h_var));
+  fragment_total_var.set(std::move(f.fragment_total_var));
+  elso_total_var.set(std::move(f.elso_total_var));
+  elso_h_var.set(std::move(f.elso_h_var));
+  rubicona_powder_total_var.set(std::move(f.rubicona_powder_total_var));
+  rubicona_powder_h_var.set(std::move(f.rubicona_powder_h_var));
+  rubicona_crystal_total_var.set(std::move(f.rubicona_crystal_total_var));
+  rubicona_crystal_h_var.set(std::move(f.rubicona_crystal_h_var));
+  elapsed_var.set(std::move(f.elapsed_var));
+  magic_eye_var.set(std::move(f.magic_eye_var));
+  meter_btn_var.set(std::move(f.meter_btn_var));
+  meter_state_var.set(std::move(f.meter_state_var));
+  meter_fragment_breakdown_var.set(std::move(f.meter_fragment_breakdown_var));
+  meter_elso_breakdown_var.set(std::move(f.meter_elso_breakdown_var));
+}
 
-void App::_apply_magic_eye_from_message(const std::string&) {}
+std::string App::_magic_eye_character_key() const { return _current_character_name(); }
+
+MagicEyeState& App::_magic_eye_state_for(const std::string& character) {
+  return magic_eye._magic_eye_state_for(character);
+}
+
+void App::_apply_magic_eye_from_message(const std::string& message) {
+  if (magic_eye._apply_magic_eye_from_message(character_key(character_detector), message)) _update_stats();
+}
+
+std::int64_t App::_current_magic_eye_remaining_sec() const {
+  return magic_eye._current_magic_eye_remaining_sec(character_key(character_detector));
+}
+
+void App::_assign_unknown_magic_eye_to(const std::string& character) {
+  magic_eye._assign_unknown_magic_eye_to(character);
+}
 
 void App::_open_meter_window() {}
 

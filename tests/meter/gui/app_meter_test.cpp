@@ -1,0 +1,190 @@
+// The application's meter, magic-eye countdown and character detection,
+// driven tick by tick on a hand-moved monotonic clock.
+#include <chrono>
+#include <string>
+
+#include "app/gui/app_fixture.h"
+#include "meter/fake_clock.h"
+
+namespace zolva::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kToday = "ZolvaChatLog_2026_03_01.html";
+constexpr const char* kExp5000 = "経験値が 5,000 上がりました";
+constexpr const char* kEyeStart = "魔法の目を使用しました。[1時間 30分 0秒]";
+constexpr const char* kEyePause = "魔法の目の持続時間が保存されました。(持続時間: [1時間 10分])";
+
+std::string log_line(int sec, const std::string& message) { return test::log_line(sec, "#ffffff", message); }
+
+class AppMeterTest : public AppFixture {
+ protected:
+  AppMeterTest() { fs::create_directories(install); }
+
+  App& start(Json cfg = Json::object()) {
+    App& a = AppFixture::start(std::move(cfg));
+    a.monotonic_clock = clock.fn();
+    return a;
+  }
+  void append_log(const std::string& bytes) { AppFixture::append_log(kToday, bytes); }
+  void tick_after(double seconds) {
+    clock.advance(seconds);
+    app->_tick();
+  }
+  // A profile file modified `rank` seconds after a fixed past moment.
+  void profile(const std::string& name, int rank) {
+    const fs::path p = prog_.write(fs::path("game") / name, "");
+    fs::last_write_time(p, base_time + std::chrono::seconds(rank));
+  }
+
+  fs::path install = prog_.path() / "game";
+  FakeClock clock;
+  fs::file_time_type base_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+};
+
+TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
+  append_log(log_line(1, kExp5000));
+  App& a = start();
+  a._tick();  // catch-up of the file as it stood; the meter is stopped
+  EXPECT_EQ(a.exp_total_var.get(), "0");
+
+  a._toggle_meter();
+  EXPECT_EQ(a.status_var.get(), "計測を開始しました");
+  EXPECT_EQ(a.meter_state_var.get(), "計測: 実行中");
+  EXPECT_EQ(a.meter_btn_var.get(), "計測停止");
+  append_log(log_line(2, kExp5000) + log_line(3, "[ELSO 1,000ポイント]を[3]個獲得しました"));
+  tick_after(2.0);
+  EXPECT_EQ(a.exp_total_var.get(), "5,000");
+  EXPECT_EQ(a.kill_total_var.get(), "1");
+  EXPECT_EQ(a.elso_total_var.get(), "3,000");
+  EXPECT_EQ(a.meter_elso_breakdown_var.get(), "3,000Elso: 1件");
+  EXPECT_EQ(a.elapsed_var.get(), "00:00:02");
+  EXPECT_EQ(a.exp_h_var.get(), "9,000,000");
+
+  // The fast redisplay replays every line of today without the meter.
+  a._reset_display();
+  EXPECT_EQ(a.meter.exp_total.grouped(), "5,000");
+
+  a._toggle_meter();
+  EXPECT_EQ(a.status_var.get(), "計測を停止しました");
+  EXPECT_EQ(a.meter_state_var.get(), "計測: 停止中");
+  append_log(log_line(4, kExp5000));
+  tick_after(10.0);
+  EXPECT_EQ(a.exp_total_var.get(), "5,000");
+  EXPECT_EQ(a.elapsed_var.get(), "00:00:02");
+
+  a._toggle_meter();
+  tick_after(1.0);
+  a._reset_meter();  // also stops a running meter
+  EXPECT_EQ(a.status_var.get(), "計測をリセットしました");
+  EXPECT_FALSE(a._meter_running());
+  EXPECT_EQ(a.exp_total_var.get(), "0");
+  EXPECT_EQ(a.elso_total_var.get(), "0");
+  EXPECT_EQ(a.meter_elso_breakdown_var.get(), "(まだありません)");
+  EXPECT_EQ(a.elapsed_var.get(), "00:00:00");
+  EXPECT_EQ(a.meter_btn_var.get(), "計測開始");
+}
+
+TEST_F(AppMeterTest, FiguresFollowTheClockAtTheEndOfEachTick) {
+  append_log(log_line(1, kEyeStart));
+  App& a = start();
+  a._tick();
+  EXPECT_EQ(a.magic_eye_var.get(), "01:30:00");  // counts from when it was read, not from the printed time
+  a._toggle_meter();
+  tick_after(0.5);
+  EXPECT_EQ(a.magic_eye_var.get(), "01:29:59");
+  EXPECT_EQ(a.elapsed_var.get(), "00:00:00");
+  tick_after(3600.0);
+  EXPECT_EQ(a.elapsed_var.get(), "01:00:00");
+  EXPECT_EQ(a.magic_eye_var.get(), "00:29:59");
+
+  // A pause replaces the countdown at once, without waiting for the tick's end.
+  a.magic_eye_var.set("stale");
+  a._apply_magic_eye_from_message(kEyePause);
+  EXPECT_EQ(a.magic_eye_var.get(), "01:10:00");
+  a.magic_eye_var.set("stale");
+  a._apply_magic_eye_from_message("魔法の目を使用しました。");  // no duration: no change, no refresh
+  EXPECT_EQ(a.magic_eye_var.get(), "stale");
+  tick_after(100.0);
+  EXPECT_EQ(a.magic_eye_var.get(), "01:10:00");
+}
+
+TEST_F(AppMeterTest, ChangingTheLogFolderResetsTheMeter) {
+  App& a = start();
+  a._tick();
+  a._toggle_meter();
+  append_log(log_line(1, kExp5000));
+  tick_after(5.0);
+  ASSERT_EQ(a.exp_total_var.get(), "5,000");
+  const fs::path other = prog_.path() / "other";
+  fs::create_directories(other);
+  a._set_log_dir(other);
+  EXPECT_FALSE(a._meter_running());
+  EXPECT_EQ(a.exp_total_var.get(), "0");
+  EXPECT_EQ(a.elapsed_var.get(), "00:00:00");
+  EXPECT_EQ(a.meter_state_var.get(), "計測: 停止中");
+}
+
+TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
+  append_log(log_line(1, kEyeStart));
+  App& a = start(Json{{"zolva_install_dir", install.string()}});
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (未検出)");
+  a._tick();  // no profile yet: the buff goes to "(unknown)"
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (プロファイルなし)");
+  EXPECT_EQ(a._current_character_name(), "(unknown)");
+  EXPECT_EQ(a.magic_eye_var.get(), "01:30:00");
+
+  profile("Alice.profile", 10);
+  tick_after(3.5);
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Alice");
+  EXPECT_EQ(a.status_var.get(), "ログイン検知: Alice");
+  EXPECT_EQ(a._current_character_name(), "Alice");
+  EXPECT_EQ(a.magic_eye_var.get(), "01:29:56");  // the same countdown, going on
+  a._apply_magic_eye_from_message(kEyePause);
+  EXPECT_EQ(a.magic_eye_var.get(), "01:10:00");
+
+  // The status line tells of a login once, not at every scan.
+  a.status_var.set("other");
+  tick_after(3.0);
+  EXPECT_EQ(a.status_var.get(), "other");
+
+  // Bob logs in; scans are at least 3 s apart.
+  profile("Bob.profile", 20);
+  tick_after(1.0);
+  EXPECT_EQ(a._current_character_name(), "Alice");
+  tick_after(2.0);
+  EXPECT_EQ(a.status_var.get(), "ログイン検知: Bob");
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Bob");
+  EXPECT_EQ(a.magic_eye_var.get(), "01:29:50");  // Bob had none: he gets the unknown copy too
+
+  // Back to Alice: her paused buff reappears as it was.
+  profile("Alice.profile", 30);
+  tick_after(3.0);
+  EXPECT_EQ(a.status_var.get(), "ログイン検知: Alice");
+  EXPECT_EQ(a.magic_eye_var.get(), "01:10:00");
+
+  // Profiles gone: the labels say so, the key stays.
+  fs::remove(install / "Alice.profile");
+  fs::remove(install / "Bob.profile");
+  tick_after(3.0);
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (プロファイルなし)");
+  EXPECT_EQ(a._current_character_name(), "Alice");
+}
+
+TEST_F(AppMeterTest, AFolderSetWhileRunningIsScannedFromTheNextTick) {
+  profile("Carol.profile", 1);
+  App& a = start(Json{{"zolva_install_dir", (prog_.path() / "missing").string()}});
+  a._tick();
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
+  a.zolva_install_dir = install;  // as the settings dialog does
+  tick_after(0.7);
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Carol");
+  a.zolva_install_dir.reset();
+  tick_after(0.7);
+  EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
+  EXPECT_EQ(a._current_character_name(), "Carol");
+}
+
+}  // namespace
+}  // namespace zolva::test
