@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "core/unicode.h"
 
@@ -88,13 +89,14 @@ void App::_on_tab_drag(int tab_index) {
   notebook->tabBar()->moveTab(*_drag_tab_index, tab_index);
   _drag_tab_index = tab_index;
   _preferred_tab_order = _current_tab_order_keys();
-  _persist_config(Json{{"tab_order", _preferred_tab_order}});
+  _persist_config(Json{{std::string(cfgkey::TAB_ORDER), _preferred_tab_order}});
 }
 
 void App::_on_tab_release() {
   _drag_tab_index.reset();
   _preferred_tab_order = _current_tab_order_keys();
-  _persist_config(Json{{"tab_order", _preferred_tab_order}, {"selected_tab", _current_selected_tab_key()}});
+  _persist_config(Json{{std::string(cfgkey::TAB_ORDER), _preferred_tab_order},
+                       {std::string(cfgkey::SELECTED_TAB), _current_selected_tab_key()}});
 }
 
 void App::_on_tab_changed(int tab_index) {
@@ -106,7 +108,7 @@ void App::_on_tab_changed(int tab_index) {
   const auto key = _tab_key_from_tab_id(tab_index);
   if (!key) return;
   _preferred_selected_tab = *key;
-  _persist_config(Json{{"selected_tab", *key}});
+  _persist_config(Json{{std::string(cfgkey::SELECTED_TAB), *key}});
 }
 
 std::optional<std::string> App::_ask_text(const std::string& title, const std::string& prompt,
@@ -137,7 +139,7 @@ void App::_on_tab_double_click(int tab_index) {
   tab_labels.set(*key, name);
   const int index = _tab_index_of_key(*key);
   if (index >= 0) _set_tab_text(index, name);
-  _persist_config(Json{{"tab_labels", tab_labels.to_json()}});
+  _persist_config(Json{{std::string(cfgkey::TAB_LABELS), tab_labels.to_json()}});
   status_var.set("タブ名を変更しました");
 }
 

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <system_error>
 
+#include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/top_area.h"
 #include "app/path_text.h"
 
 namespace zolva {
@@ -208,7 +208,7 @@ void App::_set_log_dir(const fs::path& directory, bool fast_start) {
   file_var.set(reader->file_path ? "監視中: " + path_to_utf8(reader->file_path->filename())
                                  : std::string("監視中: (ログ未検出)"));
   status_var.set("ログフォルダを設定: " + path_to_utf8(directory));
-  _persist_config(Json{{"log_dir", path_to_utf8(directory)}});
+  _persist_config(Json{{std::string(cfgkey::LOG_DIR), path_to_utf8(directory)}});
 }
 
 }  // namespace zolva

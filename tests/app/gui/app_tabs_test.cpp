@@ -1,4 +1,7 @@
 // Chat tabs: creation, remembered order and selection, dragging, renaming.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/gui/app_fixture.h"
@@ -110,6 +113,33 @@ TEST_F(TabsTest, RenamingThroughThePrompt) {
   answer = "A&B";  // shown as written, not as a shortcut mark
   a._on_tab_double_click(0);
   EXPECT_EQ(a.notebook->tabText(0).toStdString(), "A&&B");
+}
+
+// The handlers hear the notebook's own mouse events.
+TEST_F(TabsTest, MouseOnTheTabRowDragsAndRenames) {
+  write_log(kDay, "");
+  App& a = start();
+  lines({"#ffffff", "#ff64ff"});
+  a.root->show();
+  QApplication::processEvents();
+  QTabBar* bar = a.notebook->tabBar();
+  auto send = [&](QEvent::Type type, int tab, Qt::MouseButtons buttons) {
+    const QPointF at = bar->tabRect(tab).center();
+    QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  send(QEvent::MouseButtonPress, 2, Qt::LeftButton);
+  send(QEvent::MouseMove, 0, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 0, Qt::NoButton);
+  EXPECT_EQ(tab_captions(), (Names{"システム1", "全体", "通常チャット"}));
+  EXPECT_EQ(stored()["tab_order"], Json({"#ff64ff", "ALL", "#ffffff"}));
+
+  a.text_prompt = [](const std::string&, const std::string&, const std::string&) {
+    return std::optional<std::string>("白");
+  };
+  send(QEvent::MouseButtonDblClick, 2, Qt::LeftButton);
+  EXPECT_EQ(tab_captions()[2], "白");
 }
 
 TEST_F(TabsTest, SelectingATabIsRemembered) {
