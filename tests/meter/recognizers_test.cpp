@@ -131,6 +131,7 @@ TEST(Amounts, JapaneseAmountIsExactAndTruncated) {
   };
   const Case cases[] = {
       {"1.5", "万", "15000"},
+      {"12.5", "万", "125000"},
       {"12.5", std::nullopt, "12"},
       {"3,000", std::nullopt, "3000"},
       {"1.13", "万", "11300"},  // through a double this was 11299
