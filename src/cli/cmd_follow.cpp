@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/command_line.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "ingest/log_tail_reader.h"
@@ -27,8 +28,7 @@ constexpr const char* kFollowUsage =
     "  --from-end        start at the end of the newest file instead of its start\n"
     "  -h, --help        show this help\n";
 
-constexpr long long kDefaultIntervalMs = 700;
-constexpr long long kMinIntervalMs = 200;
+constexpr long long kDefaultIntervalMs = DEFAULT_INTERVAL_MS;
 constexpr long long kFirstPollMs = 50;  // as the viewer's first tick
 
 std::atomic<bool> g_stop{false};
@@ -82,7 +82,8 @@ int cmd_follow(const Args& args) {
     std::fputs(kFollowUsage, stderr);
     return 2;
   }
-  interval = std::max(kMinIntervalMs, interval);
+  // The viewer's rule: at least 200 ms, and never so large that a wait overflows.
+  interval = effective_interval_ms(interval);
 
   const std::string& dir_arg = opts.positional.front();
   const std::filesystem::path dir(std::u8string(dir_arg.begin(), dir_arg.end()));

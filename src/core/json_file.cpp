@@ -1,5 +1,7 @@
 #include "core/json_file.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -16,15 +18,104 @@ namespace zolva {
 
 namespace fs = std::filesystem;
 
-std::string dump_json_text(const Json& value) {
-  const std::string lf = value.dump(2, ' ', false, Json::error_handler_t::replace);
-  std::string out;
-  out.reserve(lf.size() + lf.size() / 16);
-  // Raw line feeds occur only between tokens: inside strings they are escaped.
-  for (char c : lf) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
+namespace {
+
+// The shortest digits that read back, laid out as the file has always had
+// them: positional for decimal exponents -4 to 15 ("0.82", "1.0"), else
+// "1.5e+16". nlohmann's own Grisu2 output is sometimes a digit longer.
+void append_double(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";  // JSON has no such numbers; nlohmann writes the same
+    return;
   }
+  char buf[64];  // ample: "-d.dddddddddddddddde-324"
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+  const std::size_t e = sci.find('e');
+  if (ec != std::errc() || e == std::string_view::npos) {
+    out += Json(v).dump();
+    return;
+  }
+  int exponent = 0;
+  const char* exp_begin = sci.data() + e + 1;
+  std::from_chars(exp_begin + (*exp_begin == '+'), sci.data() + sci.size(), exponent);
+  if (exponent < -4 || exponent >= 16) {
+    out.append(sci);
+    return;
+  }
+  std::string_view mantissa = sci.substr(0, e);
+  if (mantissa.front() == '-') {
+    out.push_back('-');
+    mantissa.remove_prefix(1);
+  }
+  std::string digits(1, mantissa.front());
+  if (mantissa.size() > 2) digits.append(mantissa.substr(2));
+  if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+    return;
+  }
+  const auto whole = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    out += digits;
+    out.append(whole - digits.size(), '0');
+    out += ".0";
+  } else {
+    out.append(digits, 0, whole);
+    out.push_back('.');
+    out.append(digits, whole);
+  }
+}
+
+void append_json(std::string& out, const Json& value, int depth) {
+  constexpr auto kReplace = Json::error_handler_t::replace;
+  const auto line = [&](int level) {
+    out += "\r\n";
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+  };
+  if (value.is_object()) {
+    if (value.empty()) {
+      out += "{}";
+      return;
+    }
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out.push_back(',');
+      first = false;
+      line(depth + 1);
+      out += Json(key).dump(-1, ' ', false, kReplace);
+      out += ": ";
+      append_json(out, member, depth + 1);
+    }
+    line(depth);
+    out.push_back('}');
+  } else if (value.is_array()) {
+    if (value.empty()) {
+      out += "[]";
+      return;
+    }
+    out.push_back('[');
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i) out.push_back(',');
+      line(depth + 1);
+      append_json(out, value[i], depth + 1);
+    }
+    line(depth);
+    out.push_back(']');
+  } else if (value.is_number_float()) {
+    append_double(out, value.get<double>());
+  } else {
+    out += value.dump(-1, ' ', false, kReplace);
+  }
+}
+
+}  // namespace
+
+std::string dump_json_text(const Json& value) {
+  std::string out;
+  append_json(out, value, 0);
   return out;
 }
 

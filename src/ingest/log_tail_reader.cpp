@@ -103,6 +103,9 @@ std::optional<fs::path> LogTailReader::_latest_file() const {
       best_name = name;
     }
   }
+  // A listing cut short may lack the newest file: taking the best of what was
+  // listed would move back to an older day and replay it.
+  if (ec) return std::nullopt;
   return best;
 }
 

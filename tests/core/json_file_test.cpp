@@ -31,6 +31,30 @@ TEST(JsonText, ExactFormat) {
             "}");
 }
 
+TEST(JsonText, FractionsInTheShortestFormThatReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.82, "0.82"},
+      {1.0, "1.0"},
+      {-0.0, "-0.0"},
+      {0.01207, "0.01207"},  // a 17-digit form would read back too, but is not the shortest
+      {0.96381, "0.96381"},
+      {4.1752050594835e+78, "4.1752050594835e+78"},
+      {1e-4, "0.0001"},
+      {1e-5, "1e-05"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {123456.789, "123456.789"},
+      {5e-324, "5e-324"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dump_json_text(Json::array({c.value})), std::string("[\r\n  ") + c.text + "\r\n]") << c.text;
+    EXPECT_EQ(Json::parse(c.text).get<double>(), c.value) << c.text;
+  }
+}
+
 TEST(JsonFile, AtomicWriteReplacesAndLeavesNoTemporaries) {
   test::TempDir dir;
   const auto path = dir.path() / "sub" / "f.json";

@@ -102,6 +102,17 @@ TEST(LogtoolFollow, PrintsNewLinesAndFileSwitches) {
   EXPECT_EQ(follow.stop(SIGTERM), 0);
 }
 
+TEST(LogtoolFollow, HugeIntervalWaitsInsteadOfSpinning) {
+  test::TempDir dir;
+  const auto day1 = dir.write("ZolvaChatLog_2024_03_07.html", chat("#1", "old") + "\n");
+  test::RunningProcess follow({kTool, "follow", dir.path().string(), "--interval-ms", "9223372036854775807"});
+  EXPECT_NE(follow.read_line(5000).find("\"message\": \"old\""), std::string::npos);
+  append(day1, chat("#1", "new") + "\n");
+  // The next poll is days away, not due at once.
+  EXPECT_EQ(follow.read_line(700), "");
+  EXPECT_EQ(follow.stop(SIGTERM), 0);
+}
+
 TEST(LogtoolFollow, FromEndSkipsWhatIsThere) {
   test::TempDir dir;
   const auto day1 = dir.write("ZolvaChatLog_2024_03_07.html", chat("#1", "old") + "\n");
