@@ -71,9 +71,11 @@ Json load_config() {
   }
 }
 
-void save_config(const Json& data) {
-  const fs::path path = get_config_path();
-  const JsonFileRead current = read_json_file(path);
+namespace {
+
+// Writes `data` over the file whose current state the caller has just read,
+// so that the decision to keep a broken file aside rests on that one reading.
+void write_config_over(const fs::path& path, const JsonFileRead& current, const Json& data) {
   switch (current.state) {
     case JsonFileState::missing:
       break;
@@ -92,13 +94,33 @@ void save_config(const Json& data) {
   write_file_atomic(path, dump_json_text(data));
 }
 
+}  // namespace
+
+void save_config(const Json& data) {
+  const fs::path path = get_config_path();
+  write_config_over(path, read_json_file(path), data);
+}
+
 bool persist_config(const Json& extra) {
   try {
-    Json cfg = load_config();
+    const fs::path path = get_config_path();
+    // One reading decides both what is merged and whether the file is kept
+    // aside: a file locked during a first read and free at a second would
+    // otherwise be replaced by the new keys alone.
+    JsonFileRead current = read_json_file(path);
+    if (current.state == JsonFileState::unreadable) return false;
+    Json cfg = Json::object();
+    if (current.state == JsonFileState::missing) {
+      cfg = load_config();  // the one-time move from the older place
+      current = read_json_file(path);
+      if (current.state == JsonFileState::unreadable) return false;
+    } else if (current.state == JsonFileState::ok && current.value.is_object()) {
+      cfg = current.value;
+    }
     if (extra.is_object()) {
       for (const auto& [key, value] : extra.items()) cfg[key] = value;
     }
-    save_config(cfg);
+    write_config_over(path, current, cfg);
     return true;
   } catch (...) {
     return false;
