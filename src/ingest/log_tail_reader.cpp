@@ -148,7 +148,7 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
     in.seekg(static_cast<std::streamoff>(file_pos));
     if (!in) return header;
     LineFeeder feeder(pending_bytes);
-    std::vector<Entry> batch;  // one chunk's entries; its capacity is reused
+    std::vector<Entry> batch;   // one chunk's entries; its capacity is reused
     std::uint64_t unsaved = 0;  // bytes read past file_pos
     std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - file_pos, kReadChunk)), '\0');
     while (true) {
