@@ -120,7 +120,26 @@ bool LogTailReader::_switch_to_latest(bool force) {
 
 PollResult LogTailReader::poll() {
   std::vector<Entry> entries;
-  PollResult result = poll_each(nullptr, [&](Entry&& e) { entries.push_back(std::move(e)); });
+  std::uint64_t start = 0;
+  std::uint64_t chunk_end = 0;  // file_pos as the last entry came
+  bool sized = false;
+  PollResult result = poll_each(
+      [&](const PollResult&) { start = chunk_end = file_pos; },
+      [&](Entry&& e) {
+        if (!sized && file_pos != chunk_end && chunk_end > start) {
+          // A second chunk: a long backlog (a day's file). Size the list
+          // from the first chunk's density instead of doubling it.
+          sized = true;
+          std::error_code ec;
+          const std::uintmax_t size = fs::file_size(*file_path, ec);
+          if (!ec && size > start) {
+            entries.reserve(static_cast<std::size_t>(
+                static_cast<double>(entries.size()) * (size - start) / (chunk_end - start) * 1.05 + 16));
+          }
+        }
+        chunk_end = file_pos;
+        entries.push_back(std::move(e));
+      });
   result.entries = std::move(entries);
   return result;
 }
