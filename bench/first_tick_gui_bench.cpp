@@ -6,7 +6,9 @@
 //
 // first_tick: wall time from constructing the application object until its
 // first tick has shown the day and the event loop has drawn the window;
-// rss_mb / peak_rss_mb from /proc after it. idle_tick: one tick with no new
+// rss_mb / peak_rss_mb from /proc after it. reader_first_poll(_streamed): the
+// reader alone on the same file (peak_rss_mb is the process's, so run one
+// with --benchmark_filter to see its own). idle_tick: one tick with no new
 // lines. idle_cpu: share of one core used while the program idles with its
 // timers running.
 #include <benchmark/benchmark.h>
@@ -111,7 +113,26 @@ void BM_FirstTick(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstTick)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The reader's share of the first tick: its first poll of the same file.
+// The reader's share of the first tick: its first poll of the same file,
+// streamed as the tick reads it, no entry kept.
+void BM_ReaderFirstPollStreamed(benchmark::State& state) {
+  const fs::path dir = bench_dir();
+  const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";
+  if (!fs::exists(log)) write_day_log(log, static_cast<std::size_t>(state.range(0)) << 20);
+  for (auto _ : state) {
+    zolva::LogTailReader reader(dir / "logs");
+    std::size_t entries = 0;
+    reader.poll_each(nullptr, [&](zolva::Entry&& e) {
+      benchmark::DoNotOptimize(e.message.data());
+      ++entries;
+    });
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["peak_rss_mb"] = status_mb("VmHWM:");
+  }
+}
+BENCHMARK(BM_ReaderFirstPollStreamed)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same poll collected in one list, as the tools read it.
 void BM_ReaderFirstPoll(benchmark::State& state) {
   const fs::path dir = bench_dir();
   const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";

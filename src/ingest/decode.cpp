@@ -60,6 +60,13 @@ bool is_strict_utf8(std::string_view text) {
       ++i;
       continue;
     }
+    // Kana and most kanji: a lead byte whose second byte may be any
+    // continuation byte (E0 and ED restrict it; they take the long way).
+    if (s[i] >= 0xE1 && s[i] <= 0xEF && s[i] != 0xED && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     std::size_t prefix = 0;
     const std::size_t len = utf8_sequence(s, n, i, prefix);
     if (len == 0) return false;

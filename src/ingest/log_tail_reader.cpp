@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/unicode.h"
 
@@ -62,6 +63,7 @@ class LineFeeder {
     carry_.assign(chunk.substr(start));
   }
 
+  const std::string& rest() const { return carry_; }
   std::string take_rest() { return std::move(carry_); }
 
  private:
@@ -74,7 +76,7 @@ class LineFeeder {
 };
 
 // Read size of one step: the whole backlog (a day's file on the first poll)
-// streams through a small buffer instead of one file-sized string.
+// streams through a small buffer, a chunk's entries at a time.
 constexpr std::size_t kReadChunk = 1 << 20;
 
 }  // namespace
@@ -120,53 +122,90 @@ bool LogTailReader::_switch_to_latest(bool force) {
 }
 
 PollResult LogTailReader::poll() {
-  PollResult result;
-  result.switched = _switch_to_latest(false);
-  if (!file_path) {
-    result.file_name = kNoLogFile;
-    return result;
+  std::vector<Entry> entries;
+  std::uint64_t start = 0;
+  std::uint64_t chunk_end = 0;  // file_pos as the last entry came
+  bool sized = false;
+  PollResult result = poll_each(
+      [&](const PollResult&) { start = chunk_end = file_pos; },
+      [&](Entry&& e) {
+        if (!sized && file_pos != chunk_end && chunk_end > start) {
+          // A second chunk: a long backlog (a day's file). Size the list
+          // from the first chunk's density instead of doubling it.
+          sized = true;
+          std::error_code ec;
+          const std::uintmax_t size = fs::file_size(*file_path, ec);
+          if (!ec && size > start) {
+            entries.reserve(static_cast<std::size_t>(
+                static_cast<double>(entries.size()) * (size - start) / (chunk_end - start) * 1.05 + 16));
+          }
+        }
+        chunk_end = file_pos;
+        entries.push_back(std::move(e));
+      });
+  result.entries = std::move(entries);
+  return result;
+}
+
+PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>& on_start,
+                                    const std::function<void(Entry&&)>& on_entry) {
+  PollResult header;
+  header.switched = _switch_to_latest(false);
+  header.file_name = file_path ? utf8_name(*file_path) : std::string(kNoLogFile);
+  if (on_start) {
+    try {
+      on_start(header);
+    } catch (...) {
+    }
   }
-  result.file_name = utf8_name(*file_path);
+  if (!file_path) return header;
   // One size check while idle; a file cut short is read again only once it
   // grows past the old offset.
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(*file_path, ec);
-  if (ec || size <= file_pos) return result;
-  // The state moves only once everything up to the end is read and parsed,
-  // so a failure (even running out of memory) leaves the reader where it was.
+  if (ec || size <= file_pos) return header;
   try {
     std::ifstream in(*file_path, std::ios::binary);
-    if (!in) return result;
+    if (!in) return header;
     in.seekg(static_cast<std::streamoff>(file_pos));
-    if (!in) return result;
+    if (!in) return header;
     LineFeeder feeder(pending_bytes);
-    std::vector<Entry> entries;
-    std::uint64_t total = 0;
-    const std::uint64_t backlog = size - file_pos;
-    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(backlog, kReadChunk)), '\0');
+    std::vector<Entry> batch;   // one chunk's entries; its capacity is reused
+    std::uint64_t unsaved = 0;  // bytes read past file_pos
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - file_pos, kReadChunk)), '\0');
     while (true) {
       in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       const auto got = static_cast<std::size_t>(in.gcount());
-      if (in.bad()) return result;
-      if (got == 0) break;
-      total += got;
-      feeder.feed(std::string_view(buffer.data(), got), entries);
-      if (total == got && backlog > got) {
-        // A long backlog (the first poll of a day's file): size the list from
-        // the first chunk's density instead of growing it step by step.
-        entries.reserve(static_cast<std::size_t>(static_cast<double>(entries.size()) * backlog / got * 1.05) +
-                        16);
+      if (in.bad() || got == 0) break;
+      batch.clear();
+      feeder.feed(std::string_view(buffer.data(), got), batch);
+      unsaved += got;
+      if (!batch.empty()) {
+        // The state moves past the chunk before anyone sees its entries, so
+        // none is handed out twice. Chunks without a line (inside one long
+        // line) wait: copying their growing rest each time would be quadratic.
+        pending_bytes = feeder.rest();
+        file_pos += std::exchange(unsaved, 0);
+        for (Entry& e : batch) {
+          if (!on_entry) continue;
+          try {
+            on_entry(std::move(e));
+          } catch (...) {
+          }
+        }
       }
       if (in.eof()) break;
       if (buffer.size() < kReadChunk) buffer.resize(kReadChunk);  // the file grew while we read
     }
-    if (total == 0) return result;
-    file_pos += total;
-    pending_bytes = feeder.take_rest();
-    result.entries = std::move(entries);
+    if (unsaved > 0) {
+      pending_bytes = feeder.take_rest();
+      file_pos += unsaved;
+    }
   } catch (const std::exception&) {
+    // Reading or parsing a chunk failed (even running out of memory): the
+    // reader stays after the last whole chunk, and the rest comes next poll.
   }
-  return result;
+  return header;
 }
 
 std::vector<std::string> read_tail_lines(const fs::path& path, long long max_lines, std::size_t chunk_size) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,18 @@ class LogTailReader {
  public:
   explicit LogTailReader(std::filesystem::path directory);
 
+  // Every new entry at once: the streamed poll below, collected.
   PollResult poll();
+
+  // The same poll, streamed: on_start gets the switch and the file name (its
+  // entries empty) before anything is read, then on_entry gets each new entry
+  // in file order as soon as its chunk is read, so a day's backlog never sits
+  // in memory whole. The offset and the pending bytes move past each chunk
+  // once it is parsed, before its entries are handed out: a read failing half
+  // way keeps the entries already handed and leaves the rest for the next
+  // poll. A throwing on_entry costs only that entry. Returns what on_start got.
+  PollResult poll_each(const std::function<void(const PollResult& header)>& on_start,
+                       const std::function<void(Entry&& entry)>& on_entry);
   std::optional<std::filesystem::path> _latest_file() const;
   bool _switch_to_latest(bool force);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,99 @@ TEST_F(LogTailReaderTest, UnreadableEntryIsRetriedLater) {
   r = reader.poll();
   EXPECT_FALSE(r.switched);
   EXPECT_EQ(messages(r), (Lines{"x"}));
+}
+
+// What one streamed poll handed out, with the reader's state at each entry.
+struct Streamed {
+  int starts = 0;
+  bool entry_before_start = false;
+  PollResult head;
+  std::vector<Entry> entries;
+};
+
+Streamed stream_poll(LogTailReader& reader) {
+  Streamed s;
+  const PollResult ret = reader.poll_each(
+      [&](const PollResult& h) {
+        ++s.starts;
+        s.head = h;
+      },
+      [&](Entry&& e) {
+        if (s.starts == 0) s.entry_before_start = true;
+        s.entries.push_back(std::move(e));
+      });
+  EXPECT_EQ(ret.switched, s.head.switched);
+  EXPECT_EQ(ret.file_name, s.head.file_name);
+  EXPECT_TRUE(s.head.entries.empty());
+  return s;
+}
+
+TEST_F(LogTailReaderTest, StreamedPollHandsOutWhatPollReturns) {
+  // Two readers follow the same growing folder, one collecting, one streamed.
+  std::string backlog;  // over a megabyte: several read steps, lines straddling them
+  for (int i = 0; backlog.size() < 2'500'000; ++i)
+    backlog += chat("b" + std::to_string(i) + std::string(i % 89, 'y')) + (i % 2 ? "\r\n" : "\n");
+  const std::string cp932 =
+      "<font color=\"white\">[21\x8E\x9E]</font><font color=\"#ff64ff\">s \x82\xA0</font><br>";
+  const struct {
+    const char* file;
+    std::string bytes;
+  } steps[] = {
+      {kDay1, ""},
+      {kDay1, "<html><body>\n" + chat("a") + "\r\n" + cp932.substr(0, 30)},
+      {kDay1, cp932.substr(30, 20)},
+      {kDay1, cp932.substr(50) + "\r\r\n" + chat("c")},
+      {kDay1, "\n" + backlog + chat("half")},
+      {kDay1, ""},
+      {kDay2, chat("d") + "\r\n" + chat("e")},  // the rest of "half" never comes
+      {kDay1, "late\n"},
+      {kDay2, "\n" + backlog},
+  };
+  LogTailReader collecting(dir.path());
+  LogTailReader streamed(dir.path());
+  int step = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(step++));
+    append(s.file, s.bytes);
+    const PollResult want = collecting.poll();
+    const Streamed got = stream_poll(streamed);
+    EXPECT_EQ(got.starts, 1);
+    EXPECT_FALSE(got.entry_before_start);
+    EXPECT_EQ(got.head.switched, want.switched);
+    EXPECT_EQ(got.head.file_name, want.file_name);
+    EXPECT_TRUE(got.entries == want.entries) << got.entries.size() << " vs " << want.entries.size();
+    EXPECT_EQ(streamed.file_path, collecting.file_path);
+    EXPECT_EQ(streamed.file_pos, collecting.file_pos);
+    EXPECT_EQ(streamed.pending_bytes, collecting.pending_bytes);
+  }
+}
+
+TEST_F(LogTailReaderTest, StreamedBacklogMovesAChunkAtATime) {
+  std::string text;
+  int count = 0;
+  for (; text.size() < 3'000'000; ++count) text += chat("m" + std::to_string(count)) + "\n";
+  append(kDay1, text);
+  LogTailReader reader(dir.path());
+  // Entries come while the file is still being read, and the state already
+  // covers each one: a failure after it would not hand it out again.
+  int failing = 0;
+  std::vector<std::string> seen;
+  std::vector<std::uint64_t> pos;
+  reader.poll_each(nullptr, [&](Entry&& e) {
+    seen.push_back(e.message);
+    pos.push_back(reader.file_pos);
+    if (seen.size() % 1000 == 1) {
+      ++failing;
+      throw std::runtime_error("consumer failed");  // costs nothing but this call
+    }
+  });
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(seen.back(), "m" + std::to_string(count - 1));
+  EXPECT_GT(failing, 1);
+  EXPECT_LT(pos.front(), text.size());
+  EXPECT_GT(pos.front(), chat("m0").size());
+  EXPECT_EQ(reader.file_pos, text.size());
+  EXPECT_TRUE(reader.poll().entries.empty());
 }
 
 TEST_F(LogTailReaderTest, MissingFolderGivesNoFile) {

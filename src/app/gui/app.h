@@ -280,8 +280,6 @@ class App : public QObject {
   void _trace(std::string_view op, std::string_view arg = {}) const {
     if (consumer_trace) consumer_trace(op, arg);
   }
-  void _dispatch_entries(const std::vector<Entry>& entries, bool count_meter, bool count_tasks,
-                         bool play_sound);
   LocalDateTime _dispatch_time() const;
   void _replace_reader(std::unique_ptr<LogTailReader> fresh);
   int _tab_index_of_key(const std::string& key) const;

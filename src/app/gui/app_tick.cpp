@@ -50,42 +50,36 @@ void App::_tick() {
     _refresh_abandon_status();
   });
 
-  PollResult poll;
-  bool polled = false;
-  contained([&] {
-    poll = reader->poll();
-    polled = true;
-  });
-  if (polled) contained([&] { file_var.set("監視中: " + poll.file_name); });
-
+  // The flags as they stand before the poll: the entries it streams in are
+  // all dispatched with them.
   const bool ready = _task_check_ready;
   const bool catch_up = _catch_up_next_tick;
   _catch_up_next_tick = false;
+  const bool count_meter = !catch_up;
+  const bool count_tasks = ready && !catch_up;
+  const bool play_sound = ready && !catch_up;
   {
     PaneBatch::Scope batch(_pane_batch);
-    _batch_now = local_clock();
-    if (polled && poll.switched) contained([&] { _on_switched_file(); });
-    if (polled) {
-      _dispatch_entries(poll.entries, /*count_meter=*/!catch_up, /*count_tasks=*/ready && !catch_up,
-                        /*play_sound=*/ready && !catch_up);
-    }
+    // Streamed: a day's backlog goes from the reader to the panes a chunk at
+    // a time instead of sitting in memory whole. The reader contains each
+    // callback too; these steps contain their own parts as the tick does.
+    contained([&] {
+      reader->poll_each(
+          [&](const PollResult& head) {
+            contained([&] { file_var.set("監視中: " + head.file_name); });
+            contained([&] { _batch_now = local_clock(); });
+            if (head.switched) contained([&] { _on_switched_file(); });
+          },
+          [&](Entry&& e) { contained([&] { _append_entry(e, count_meter, count_tasks, play_sound); }); });
+    });
     _batch_now.reset();
   }
-  // The day's lines are in; let go of them before the window repaints.
-  poll = PollResult();
   _task_check_ready = true;
 
   contained([&] {
     _trace("_update_stats");
     _update_stats();
   });
-}
-
-void App::_dispatch_entries(const std::vector<Entry>& entries, bool count_meter, bool count_tasks,
-                            bool play_sound) {
-  for (const Entry& e : entries) {
-    contained([&] { _append_entry(e, count_meter, count_tasks, play_sound); });
-  }
 }
 
 LocalDateTime App::_dispatch_time() const { return _batch_now ? *_batch_now : local_clock(); }

@@ -71,6 +71,43 @@ TEST_F(TickTest, FileSwitchIsMarkedInTheAllLinesPaneOnly) {
   EXPECT_EQ(pane("#ffffff"), "[ 0時 0分 1秒 ] day one\n[ 0時 0分 2秒 ] day two");
 }
 
+TEST_F(TickTest, BacklogsOfSeveralReadStepsKeepTheirTicksFlagsAndOrder) {
+  // Each file is over a mebibyte, so the reader hands it over in several steps.
+  const auto day = [](const std::string& tag) {
+    std::string bytes = "<html><body>\n";
+    for (int i = 1; i <= 3000; ++i)
+      bytes += log_line(i, "#ffffff", tag + std::to_string(i) + " " + std::string(300, 'x'));
+    return bytes;
+  };
+  write_log(kDay1, day("one "));
+  App& a = start();
+  a._tick();
+  EXPECT_TRUE(args_of("_play_tab_sound").empty());
+  EXPECT_TRUE(args_of("_apply_task_rules_from_message").empty());
+  EXPECT_EQ(args_of("abandon_monitor.feed").size(), 3000u);
+  EXPECT_EQ(a.tabs.at("ALL")->lines(), 3000);
+
+  write_log(kDay2, day("two "));
+  calls.clear();
+  std::string label_at_first_line;
+  int all_lines_at_first_line = -1;
+  a.consumer_trace = [&](std::string_view op, std::string_view arg) {
+    if (op == "_play_tab_sound" && all_lines_at_first_line < 0) {
+      label_at_first_line = a.file_var.get();
+      all_lines_at_first_line = a.tabs.at("ALL")->lines();
+    }
+    calls.emplace_back(std::string(op), std::string(arg));
+  };
+  a._tick();
+  EXPECT_EQ(label_at_first_line, std::string("監視中: ") + kDay2);
+  EXPECT_EQ(all_lines_at_first_line, 3002);  // the boundary, then the line
+  EXPECT_EQ(args_of("_play_tab_sound").size(), 3000u);
+  EXPECT_EQ(args_of("_apply_task_rules_from_message").size(), 3000u);
+  EXPECT_EQ(call_names().back(), "_update_stats");
+  const std::string all = pane("ALL");
+  EXPECT_TRUE(all.ends_with("two 3000 " + std::string(300, 'x'))) << all.substr(all.size() - 20);
+}
+
 TEST_F(TickTest, FailuresInsideATickNeitherStopItNorTheTicksAfter) {
   write_log(kDay1, log_line(1, "#ffffff", "a") + log_line(2, "not a colour", "b"));
   App& a = start();
