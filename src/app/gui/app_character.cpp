@@ -1,21 +1,9 @@
 // Logged-in character detection: the application's CharacterDetector scans
 // the install folder and this file carries out what a scan asks for.
 #include "app/gui/app.h"
+#include "app/gui/contained.h"
 
 namespace zolva {
-
-namespace {
-
-// A failing consumer must not keep the character label from being updated.
-template <class F>
-void contained(F&& f) noexcept {
-  try {
-    f();
-  } catch (...) {
-  }
-}
-
-}  // namespace
 
 void App::_init_character_state() {
   zolva_install_dir.reset();

@@ -6,6 +6,7 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
+#include "app/gui/contained.h"
 #include "app/path_text.h"
 
 namespace zolva {
@@ -13,16 +14,6 @@ namespace zolva {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One step of a tick or of a line's dispatch: whatever fails inside stays
-// there, and the next step runs.
-template <class F>
-void contained(F&& f) noexcept {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 
 constexpr const char* kFileSwitchBoundary = "\n---------------- file switched ----------------\n";
 
