@@ -29,6 +29,23 @@ std::string_view trim(std::string_view s);
 // Removes every is_space() character.
 std::string remove_spaces(std::string_view s);
 
+// Index of the first character at or after pos that is not is_space().
+// Inline: the line scanner and the recognizers call it on every line.
+inline std::size_t skip_spaces(std::string_view s, std::size_t pos) {
+  while (pos < s.size()) {
+    const auto b = static_cast<unsigned char>(s[pos]);
+    if (b < 0x80) {
+      if (!is_space(b)) break;
+      ++pos;
+      continue;
+    }
+    std::size_t next = pos;
+    if (!is_space(next_code_point(s, next))) break;
+    pos = next;
+  }
+  return pos;
+}
+
 // Full Unicode lower-casing (root locale).
 std::string to_lower(std::string_view s);
 

@@ -204,21 +204,6 @@ class Scanner {
 
 }  // namespace
 
-std::size_t skip_spaces(std::string_view s, std::size_t i) {
-  while (i < s.size()) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      if (!is_space(b)) break;
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    if (!is_space(next_code_point(s, j))) break;
-    i = j;
-  }
-  return i;
-}
-
 std::optional<LineMatch> scan_entry_line(std::string_view line) { return Scanner(line).run(); }
 
 }  // namespace zolva

@@ -20,10 +20,3 @@ struct LineMatch {
 std::optional<LineMatch> scan_entry_line(std::string_view line);
 
 }  // namespace zolva
-
-namespace zolva {
-
-// Index of the first character at or after i that is not chat white space.
-std::size_t skip_spaces(std::string_view s, std::size_t i);
-
-}  // namespace zolva

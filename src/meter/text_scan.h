@@ -37,20 +37,7 @@ inline std::size_t skip_ascii_number(std::string_view text, std::size_t pos) {
 }
 
 // End of the run of white space ("\s") starting at pos.
-inline std::size_t skip_spaces(std::string_view text, std::size_t pos) {
-  while (pos < text.size()) {
-    const auto b = static_cast<unsigned char>(text[pos]);
-    if (b < 0x80) {
-      if (!is_space(b)) break;
-      ++pos;
-      continue;
-    }
-    std::size_t next = pos;
-    if (!is_space(next_code_point(text, next))) break;
-    pos = next;
-  }
-  return pos;
-}
+using zolva::skip_spaces;
 
 // End of the run of decimal digits of any script ("\d") starting at pos.
 inline std::size_t skip_digits(std::string_view text, std::size_t pos) {
