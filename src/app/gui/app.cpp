@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/gui/configure_watcher.h"
+#include "app/gui/sub_windows.h"
 #include "app/gui/theme.h"
 #include "app/gui/top_area.h"
 #include "app/resource_paths.h"
@@ -150,10 +151,7 @@ void App::_on_close() {
   step([&] { _save_window_state(); });
   step([&] { _unregister_global_hotkeys(); });
   step([&] { _stop_tray(); });
-  step([&] { _close_meter_window(); });
-  step([&] { _close_tasks_window(); });
-  step([&] { _close_tasks_overlay_window(); });
-  step([&] { _close_abandon_window(); });
+  for (const SubWindow& row : sub_windows()) step([&] { (this->*row.close)(); });
   if (_tick_timer) _tick_timer->stop();
   if (_hotkey_timer) _hotkey_timer->stop();
   _save_after_id->stop();
@@ -170,6 +168,7 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     _on_close();
     return true;
   }
+  if (_is_sub_window_close(watched, event)) return true;
   if (notebook && (watched == notebook->tabBar() || watched == notebook)) {
     const auto type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||

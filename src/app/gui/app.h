@@ -22,11 +22,13 @@
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
 #include "contest/abandon_pattern_monitor.h"
+#include "desktop/hotkey.h"
 #include "core/clock.h"
 #include "core/json_file.h"
 #include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
 #include "meter/magic_eye.h"
+#include "meter/meter_visibility.h"
 #include "meter/session_meter.h"
 #include "tasks/task_book.h"
 
@@ -38,6 +40,7 @@ class QWidget;
 namespace zolva {
 
 class TopArea;
+struct SubWindow;
 
 class App : public QObject {
   Q_OBJECT
@@ -95,14 +98,28 @@ class App : public QObject {
   static std::string _window_geometry_text(const QWidget* win);
   static bool _apply_geometry_text(QWidget* win, const std::string& text);
 
+  // ---- Sub-window lifecycle shared through the table (sub_windows.cpp)
+  // Open: a window already open is brought forward (true) and its show key
+  // stored; else the window's class is built, then _begin_sub_window (title,
+  // default size, icon, geometry restore and persistence, close button), its
+  // contents, then _finish_open_sub_window (shown, show key, visual sync).
+  bool _bring_sub_window_forward(const SubWindow& row);
+  void _begin_sub_window(const SubWindow& row, QWidget* win);
+  void _finish_open_sub_window(const SubWindow& row);
+  // Saves the geometry at once, destroys the window and, unless the program
+  // is closing, stores the show key false.
+  void _close_sub_window(const SubWindow& row);
+
   // ---- Theme and icon (app.cpp)
   void _configure_styles();
   void _apply_window_icon(QWidget* win);
 
   // ---- Settings dialog (app_settings.cpp)
   void _open_settings();
+  void _apply_settings();
   void _close_settings();
   void _browse_log_dir();
+  void _browse_zolva_dir();
 
   // ---- Logged-in character (app_character.cpp)
   void _init_character_state();
@@ -122,6 +139,8 @@ class App : public QObject {
   MagicEyeState& _magic_eye_state_for(const std::string& character);
   std::int64_t _current_magic_eye_remaining_sec() const;
   void _assign_unknown_magic_eye_to(const std::string& character);
+  bool _meter_visible(std::string_view key) const;
+  void _build_meter_window_contents(QWidget* win);
   void _open_meter_window();
   void _close_meter_window();
   void _toggle_meter_window();
@@ -155,6 +174,7 @@ class App : public QObject {
   void _refresh_abandon_status();
   void _open_abandon_window();
   void _close_abandon_window();
+  void _toggle_abandon_window();
   void _reload_abandon_patterns();
   void _reset_abandon_today();
   // Replays a past Sunday's log through the monitor; the outcome goes to the status line.
@@ -163,7 +183,10 @@ class App : public QObject {
   // ---- Desktop integration (app_desktop.cpp)
   void _init_desktop_settings(const Json& cfg);
   void _register_global_hotkeys();
+  std::string _hotkey_status_text() const;
   void _tick_hotkeys();
+  void _toggle_overlay_hotkey();
+  void _toggle_meter_hotkey();
   void _unregister_global_hotkeys();
   void _start_tray();
   void _stop_tray();
@@ -171,6 +194,12 @@ class App : public QObject {
   void _play_tab_sound(const std::string& color);
   void _apply_topmost();
   void _toggle_overlay();
+  bool _set_click_through(bool enable);
+  bool _set_window_click_through(QWidget* win, bool enable, double alpha);
+  void _sync_meter_window_visuals();
+  void _sync_tasks_window_visuals();
+  void _sync_tasks_overlay_visuals();
+  void _sync_abandon_window_visuals();
 
   // ---- State: main loop
   QPointer<QWidget> root;
@@ -205,6 +234,16 @@ class App : public QObject {
   BoundValue<std::string> elapsed_var{"00:00:00"}, magic_eye_var{"00:00:00"};
   BoundValue<std::string> meter_state_var{"計測: 停止中"}, meter_btn_var{"計測開始"};
   BoundValue<std::string> meter_elso_breakdown_var{""}, meter_fragment_breakdown_var{""};
+
+  // Section switches of the meter window.
+  MeterVisibility meter_visibility = default_meter_visibility();
+
+  // ---- State: desktop integration
+  HotkeySpec overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg;
+  bool global_hotkeys_registered = false;
+  // Exactly the eight sounding colour keys.
+  std::map<std::string, bool> tab_sound_enabled;
+  double sound_volume = 0.1;
 
   // ---- State: chat tabs
   QTabWidget* notebook = nullptr;
@@ -277,6 +316,7 @@ class App : public QObject {
 
  private:
   void _build_main_window();
+  bool _is_sub_window_close(QObject* watched, QEvent* event);
   void _trace(std::string_view op, std::string_view arg = {}) const {
     if (consumer_trace) consumer_trace(op, arg);
   }

@@ -62,6 +62,14 @@ void App::_open_abandon_window() {}
 
 void App::_close_abandon_window() {}
 
+void App::_toggle_abandon_window() {
+  if (abandon_win) {
+    _close_abandon_window();
+  } else {
+    _open_abandon_window();
+  }
+}
+
 void App::_reload_abandon_patterns() {
   if (abandon_monitor) {
     abandon_monitor->reload();

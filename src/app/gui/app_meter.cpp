@@ -1,6 +1,7 @@
 // Session meter and magic-eye timer: the application forwards to its
 // SessionMeter and MagicEyeTimer and keeps the figures that the meter window
 // shows. The window itself is not built yet.
+#include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "meter/meter_figures.h"
 
@@ -17,7 +18,13 @@ std::string_view character_key(const CharacterDetector& detector) {
 
 }  // namespace
 
-void App::_init_meter_settings(const Json&) {}
+void App::_init_meter_settings(const Json& cfg) {
+  meter_visibility = read_meter_visibility(cfg_value(cfg, cfgkey::METER_VISIBILITY));
+}
+
+bool App::_meter_visible(std::string_view key) const { return meter_visible(meter_visibility, key); }
+
+void App::_build_meter_window_contents(QWidget*) {}
 
 bool App::_meter_running() const { return meter.running; }
 

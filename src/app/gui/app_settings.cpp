@@ -9,7 +9,11 @@ namespace zolva {
 
 void App::_open_settings() {}
 
+void App::_apply_settings() {}
+
 void App::_close_settings() {}
+
+void App::_browse_zolva_dir() {}
 
 void App::_browse_log_dir() {
   auto* field = qobject_cast<QLineEdit*>(settings_log_dir_entry.data());

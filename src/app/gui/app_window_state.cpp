@@ -14,6 +14,7 @@
 #include "app/geometry.h"
 #include "app/gui/app.h"
 #include "app/gui/configure_watcher.h"
+#include "app/gui/sub_windows.h"
 #include "app/window_state.h"
 #include "core/unicode.h"
 
@@ -121,10 +122,8 @@ void App::_apply_initial_config(const Json& cfg) {
 void App::_restore_aux_window_visibility(const Json& cfg) {
   if (_is_app_closing) return;
   try {
-    if (cfg_bool(cfg, cfgkey::SHOW_METER_WINDOW)) _open_meter_window();
-    if (cfg_bool(cfg, cfgkey::SHOW_TASKS_WINDOW)) _open_tasks_window();
-    if (cfg_bool(cfg, cfgkey::SHOW_TASKS_OVERLAY_WINDOW)) _open_tasks_overlay_window();
-    if (cfg_bool(cfg, cfgkey::SHOW_ABANDON_WINDOW)) _open_abandon_window();
+    for (const SubWindow& row : sub_windows())
+      if (cfg_bool(cfg, row.show_key)) (this->*row.open)();
   } catch (...) {
     // The remaining windows stay closed.
   }
