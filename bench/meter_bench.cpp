@@ -88,3 +88,18 @@ void BM_MagicEyeApplyMessage(benchmark::State& state) {
 BENCHMARK(BM_MagicEyeApplyMessage);
 
 }  // namespace
+
+// One chat line of two long digit runs: the count times the points must not
+// stall the tick for seconds.
+void BM_SessionMeterHugeElsoProduct(benchmark::State& state) {
+  const std::size_t digits = static_cast<std::size_t>(state.range(0)) / 2;
+  const std::string line = "[ 21時 05分 13秒 ] [ELSO " + std::string(digits, '7') + "ポイント]を[" +
+                           std::string(digits, '9') + "]個獲得しました";
+  for (auto _ : state) {
+    zolva::SessionMeter meter;
+    meter.apply_message(line);
+    benchmark::DoNotOptimize(meter.elso_total);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_SessionMeterHugeElsoProduct)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 ccache
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libicu-dev nlohmann-json3-dev
+  libgmp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
 )

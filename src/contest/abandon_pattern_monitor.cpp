@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 #include "contest/abandon_patterns_file.h"
 #include "core/json_file.h"
+#include "core/json_read.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -43,11 +46,13 @@ AbandonPatternMonitor::AbandonPatternMonitor(std::filesystem::path patterns_path
 bool AbandonPatternMonitor::reload() {
   ensure_abandon_patterns_file(patterns_path_);
   const std::optional<std::string> bytes = read_file_bytes(patterns_path_);
-  if (!bytes || bytes->starts_with("\xEF\xBB\xBF")) return false;
-  const Json doc = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return false;
+  if (!bytes) return false;
+  const std::optional<Json> parsed = parse_json_strict(*bytes);
+  if (!parsed || !parsed->is_object()) return false;
+  const Json& doc = *parsed;
 
   MapLogs loaded;
+  std::unordered_map<std::string, std::size_t> place;  // trimmed key -> its entry in loaded
   const auto it = doc.find("map_logs");
   if (it != doc.end() && it->is_object()) {
     for (const auto& [name, value] : it->items()) {
@@ -59,9 +64,9 @@ bool AbandonPatternMonitor::reload() {
       }
       if (keywords.empty()) continue;
       std::string key(trim(name));
-      auto same = std::find_if(loaded.begin(), loaded.end(), [&](const auto& m) { return m.first == key; });
-      if (same != loaded.end()) {
-        same->second = std::move(keywords);  // the later keywords, the earlier place
+      const auto [same, fresh] = place.emplace(key, loaded.size());
+      if (!fresh) {
+        loaded[same->second].second = std::move(keywords);  // the later keywords, the earlier place
       } else {
         loaded.emplace_back(std::move(key), std::move(keywords));
       }

@@ -10,8 +10,14 @@
 
 namespace zolva {
 
-// Parses a whole document. A byte-order mark makes it invalid (the files are
-// written without one, so a marked file was produced by something else).
+// Deepest nesting of lists and objects a document may have. Deeper ones are
+// refused: copying, printing and freeing a value recurse once per level.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Parses a whole document in time linear in its size. A leading UTF-8
+// byte-order mark (older Windows editors write one) is skipped. A key that
+// appears twice in one object keeps its first place and takes the later value.
+// Nothing for a document nested deeper than kMaxJsonDepth.
 std::optional<Json> parse_json_strict(std::string_view bytes);
 
 enum class JsonFileState {

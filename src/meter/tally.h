@@ -1,6 +1,10 @@
 #pragma once
 // A whole non-negative number without an upper bound. Amounts come from chat
-// that any player can write, so a tally never wraps around or saturates.
+// that any player can write, so a tally never wraps around or saturates, and
+// its arithmetic and decimal forms stay quick for numbers of millions of
+// digits (GMP's multiplication and conversions are sub-quadratic).
+#include <gmp.h>
+
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -12,13 +16,18 @@ namespace zolva {
 
 class Tally {
  public:
-  Tally() = default;
+  Tally();
   Tally(std::uint64_t value);  // NOLINT: implicit, so small constants read naturally
+  Tally(const Tally& other);
+  Tally(Tally&& other) noexcept;
+  Tally& operator=(const Tally& other);
+  Tally& operator=(Tally&& other) noexcept;
+  ~Tally();
 
   // Digit values 0-9, most significant first; an empty list is 0.
   static Tally from_digit_values(const std::vector<std::uint8_t>& digits);
 
-  bool is_zero() const { return limbs_.empty(); }
+  bool is_zero() const { return mpz_sgn(value_) == 0; }
   std::optional<std::uint64_t> to_u64() const;
   // Nearest double for numbers up to 2^64, close beyond; +infinity past the double range.
   double to_double() const;
@@ -32,13 +41,11 @@ class Tally {
   // Quotient truncated toward zero; divisor must not be 0.
   Tally divided_by(std::uint64_t divisor) const;
 
-  friend bool operator==(const Tally&, const Tally&) = default;
+  friend bool operator==(const Tally& a, const Tally& b) { return mpz_cmp(a.value_, b.value_) == 0; }
   friend std::strong_ordering operator<=>(const Tally& a, const Tally& b);
 
  private:
-  static constexpr std::uint32_t kBase = 1000000000;  // nine decimal digits a limb
-  void trim();
-  std::vector<std::uint32_t> limbs_;  // least significant first, no leading zero limbs
+  mpz_t value_;  // never negative
 };
 
 // Groups a plain run of decimal digits: "1234567" -> "1,234,567".

@@ -113,7 +113,8 @@ TEST_F(ConfigStoreTest, OlderFileThatCannotBeCopiedIsNotUsed) {
 // aside, byte for byte, before the first overwrite.
 TEST_F(ConfigStoreTest, UnusableFileCountsAsEmptyAndIsKeptAside) {
   const std::string cases[] = {
-      "\xEF\xBB\xBF{\"topmost\": true}",  // byte-order mark
+      "\xEF\xBB\xBF\xEF\xBB\xBF{\"topmost\": true}",  // two byte-order marks
+      "{\"topmost\": true, \"x\": " + std::string(257, '[') + std::string(257, ']') + "}",  // too deep
       "{\"topmost\": true,",              // cut short
       "",                                 // empty
       "[1, 2]",                           // valid but not an object
@@ -132,6 +133,15 @@ TEST_F(ConfigStoreTest, UnusableFileCountsAsEmptyAndIsKeptAside) {
     EXPECT_EQ(files_in_prog().size(), 2u);
     fs::remove(kept);
   }
+}
+
+// Older Windows editors put a byte-order mark before the text.
+TEST_F(ConfigStoreTest, MarkedFileIsReadAndRewrittenWithoutTheMark) {
+  tmp_.write("prog/ZolvaLogViewer.config.json", "\xEF\xBB\xBF{\"topmost\": true}");
+  EXPECT_EQ(load_config(), Json({{"topmost", true}}));
+  ASSERT_TRUE(persist_config({{"overlay", false}}));
+  EXPECT_EQ(config_bytes(), "{\r\n  \"topmost\": true,\r\n  \"overlay\": false\r\n}");
+  EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
 }
 
 TEST_F(ConfigStoreTest, FileThatCannotBeReadIsNeverReplaced) {

@@ -127,6 +127,9 @@ TEST_F(MonitorTest, LoadsMapDefinitions) {
        R"({"map_logs": {"A": [12, true, null, 1.5, ["x"]], "B": 7}})",
        {{"A", {"12", "true", "1.5", "[\"x\"]"}}, {"B", {"7"}}}},
       {"map_logs not an object", R"({"map_logs": ["MAP01"]})", {}},
+      {"byte-order mark skipped", "\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}", {{"X", {"炎"}}}},
+      {"same key twice in the file", R"({"map_logs": {"A": ["1"], "B": ["2"], "A": ["3"]}})",
+       {{"A", {"3"}}, {"B", {"2"}}}},
       {"map_logs missing", R"({"patterns": []})", {}},
   };
   for (const Case& c : cases) {
@@ -138,14 +141,15 @@ TEST_F(MonitorTest, LoadsMapDefinitions) {
 }
 
 TEST_F(MonitorTest, FailedReloadKeepsPreviousDefinitions) {
-  const char* broken[] = {
+  const std::string broken[] = {
       "{\"map_logs\": {\"X\": [\"炎\"]",                // truncated
-      "\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",  // byte-order mark
+      "\xEF\xBB\xBF\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",  // two byte-order marks
+      "{\"map_logs\": {\"X\": [\"炎\"]}, \"deep\": " + std::string(300, '[') + std::string(300, ']') + "}",
       "[{\"map_logs\": {\"X\": [\"炎\"]}}]",            // not an object
       "{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}",        // invalid UTF-8
       "",
   };
-  for (const char* content : broken) {
+  for (const std::string& content : broken) {
     SCOPED_TRACE(content);
     write_patterns(kThreeMaps);
     AbandonPatternMonitor monitor;

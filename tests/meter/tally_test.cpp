@@ -50,6 +50,18 @@ TEST(Tally, ArithmeticCarriesAcrossLimbsAndPast64Bits) {
   EXPECT_DOUBLE_EQ(from_text("1" + std::string(30, '0')).to_double(), 1e30);
 }
 
+// (10^n - 1)^2 = 9...980...01: every digit of the product is known, at
+// sizes where the multiplication and the decimal conversion change method.
+TEST(Tally, LongProductsAreExact) {
+  for (std::size_t n : {1u, 9u, 10u, 1000u, 100000u, 600000u}) {
+    SCOPED_TRACE(n);
+    const Tally nines = from_text(std::string(n, '9'));
+    const std::string product = (nines * nines).to_string();
+    EXPECT_TRUE(product == std::string(n - 1, '9') + "8" + std::string(n - 1, '0') + "1");
+    EXPECT_EQ((nines * nines).divided_by(1), nines * nines);
+  }
+}
+
 TEST(Tally, OrdersByValue) {
   EXPECT_LT(Tally{999999999}, Tally{1000000000});
   EXPECT_LT(Tally{5}, from_text("18446744073709551616"));

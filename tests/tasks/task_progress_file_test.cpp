@@ -96,7 +96,11 @@ TEST_F(TaskProgressFileTest, ReadsWrappedAndBareFormsAndNothingElse) {
       {R"({"x": {"period": "2024-06-10", "count": 1}})", map},
       {R"({"character": "A", "progress": [1]})", Json::object()},
       {R"([{"x": 1}])", Json::object()},
-      {"\xEF\xBB\xBF{\"x\": {\"period\": \"2024-06-10\", \"count\": 1}}", Json::object()},
+      {"\xEF\xBB\xBF{\"x\": {\"period\": \"2024-06-10\", \"count\": 1}}", map},  // byte-order mark
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"x\": {\"period\": \"2024-06-10\", \"count\": 1}}", Json::object()},
+      {R"({"x": {"period": "2024-06-10", "count": 1}, "deep": )" + std::string(300, '[') +
+           std::string(300, ']') + "}",
+       Json::object()},
       {"{\"x\":", Json::object()},
   };
   for (const auto& c : cases) {
@@ -108,7 +112,8 @@ TEST_F(TaskProgressFileTest, ReadsWrappedAndBareFormsAndNothingElse) {
 }
 
 TEST_F(TaskProgressFileTest, UnusableFileIsKeptAsideBeforeItIsReplaced) {
-  const std::string cases[] = {"{\"x\": ", "\xEF\xBB\xBF{}", "[1]", R"({"progress": "lost"})"};
+  const std::string cases[] = {"{\"x\": ", "\xEF\xBB\xBF\xEF\xBB\xBF{}", "[1]", R"({"progress": "lost"})",
+                               "{\"progress\": " + std::string(300, '[') + std::string(300, ']') + "}"};
   for (const std::string& content : cases) {
     SCOPED_TRACE(content);
     write("A.json", content);
