@@ -6,6 +6,7 @@
 
 #include "app/app_paths.h"
 #include "core/json_read.h"
+#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -67,6 +68,7 @@ Json load_config() {
     save_config(*cfg);
     return std::move(*cfg);
   } catch (...) {
+    report_current_exception("load configuration");
     return Json::object();
   }
 }
@@ -123,6 +125,7 @@ bool persist_config(const Json& extra) {
     write_config_over(path, current, cfg);
     return true;
   } catch (...) {
+    report_current_exception("save configuration");
     return false;
   }
 }

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/config_store.h"
 #include "app/gui/app.h"
+#include "core/failure_log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   QApplication qt_app(qt_argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // Contained failures leave their trace beside the configuration.
+  zolva::set_failure_log_dir(zolva::get_config_path().parent_path());
   const zolva::Json cfg = zolva::load_config();
   std::error_code ec;
   const std::filesystem::path cwd = std::filesystem::current_path(ec);
@@ -34,5 +37,7 @@ int main(int argc, char** argv) {
   QObject::connect(root, &QObject::destroyed, &qt_app, &QCoreApplication::quit);
   zolva::App app(root, log_dir, interval_ms, cfg);
   root->show();
-  return qt_app.exec();
+  const int status = qt_app.exec();
+  zolva::flush_failure_log();
+  return status;
 }

@@ -1,64 +1,62 @@
 #include "cli/cli_util.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+
+#include "ingest/line_splitter.h"
 
 namespace zolva::cli {
 
-std::vector<std::string_view> split_log_lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const void* hit = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-    const std::size_t lf =
-        hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) : bytes.size();
-    std::size_t end = lf;
-    while (end > start && bytes[end - 1] == '\r') --end;
-    lines.push_back(bytes.substr(start, end - start));
-    start = lf + 1;
-  }
-  return lines;
-}
-
-namespace {
-
-std::optional<std::string> read_stdin() {
-  std::string data;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) data.append(buffer, got);
-  if (std::ferror(stdin)) return std::nullopt;
-  return data;
-}
-
-}  // namespace
-
-std::optional<std::vector<Entry>> read_log_entries(const std::string& path, std::string* error) {
-  std::optional<std::string> bytes;
+bool for_each_log_entry(const std::string& path, const std::function<void(Entry&&)>& on_entry,
+                        std::string* error) {
+  const LineHandler on_line = [&on_entry](std::string_view line, bool cut) {
+    if (auto entry = parse_log_line(line, cut)) on_entry(std::move(*entry));
+  };
+  bool read = false;
   if (path == "-") {
-    bytes = read_stdin();
+    read = for_each_line(stdin, on_line);
   } else {
     const std::filesystem::path p(std::u8string(path.begin(), path.end()));
     std::error_code ec;
     if (!std::filesystem::exists(p, ec)) {
       if (error) *error = path + ": no such file";
-      return std::nullopt;
+      return false;
     }
-    bytes = read_file_bytes(p);
+    std::ifstream in;
+    if (!std::filesystem::is_directory(p, ec)) in.open(p, std::ios::binary);
+    read = in.is_open() && for_each_line(in, on_line);
   }
-  if (!bytes) {
-    if (error) *error = path + ": cannot read the file";
-    return std::nullopt;
+  if (!read && error) *error = path + ": cannot read the file";
+  return read;
+}
+
+void append_entry_members(std::string& out, const Entry& entry) {
+  out += "{\"bracket_time\": ";
+  append_json_string(out, entry.bracket_time);
+  out += ", \"color\": ";
+  append_json_string(out, entry.color);
+  out += ", \"message\": ";
+  append_json_string(out, entry.message);
+  out += ", \"sec_of_day\": ";
+  if (entry.sec_of_day) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *entry.sec_of_day);
+    out.append(digits, end);
+  } else {
+    out += "null";
   }
-  std::vector<Entry> entries;
-  for (const std::string_view line : split_log_lines(*bytes)) {
-    if (auto entry = parse_log_line(line)) entries.push_back(std::move(*entry));
-  }
-  return entries;
+}
+
+void OutputBuffer::flush() {
+  if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), stdout);
+  text_.clear();
+  std::fflush(stdout);
 }
 
 Json entry_json(const Entry& entry) {
@@ -149,7 +147,9 @@ std::optional<long long> parse_integer(const std::string& text) {
   errno = 0;
   char* end = nullptr;
   const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  // Out of range: the nearest end, which the caller caps as it would any value.
+  if (errno != 0 && errno != ERANGE) return std::nullopt;
   return value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the zolva-logtool commands: reading chat logs the way the
 // viewer does, JSON lines on standard output, and option parsing.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,14 +15,35 @@
 
 namespace zolva::cli {
 
-// The lines of a file's bytes: split at LF, carriage returns before each
-// break removed; the last line counts even without a final LF.
-std::vector<std::string_view> split_log_lines(std::string_view bytes);
-
 // Every chat entry of a file, decoded and parsed line by line exactly as the
-// tail reader does; "-" reads standard input. Absent when the file cannot be
-// read, with a one-line reason in `error`.
-std::optional<std::vector<Entry>> read_log_entries(const std::string& path, std::string* error = nullptr);
+// tail reader does, handed to on_entry one at a time as the file is read in
+// bounded steps; "-" reads standard input. False when the file cannot be
+// read, with a one-line reason in `error` (entries before a read failure
+// have been handed on).
+bool for_each_log_entry(const std::string& path, const std::function<void(Entry&& entry)>& on_entry,
+                        std::string* error = nullptr);
+
+// {"bracket_time": ..., "color": ..., "message": ..., "sec_of_day": N or null
+// as json_line(entry_json(entry)) writes it, without the closing brace, so a
+// caller may add members.
+void append_entry_members(std::string& out, const Entry& entry);
+
+// JSON lines for standard output, gathered in a buffer written out in large
+// pieces.
+class OutputBuffer {
+ public:
+  ~OutputBuffer() { flush(); }
+  std::string& text() { return text_; }
+  // Writes the buffer out once it has grown past a few hundred kilobytes.
+  void spill() {
+    if (text_.size() >= kSpillBytes) flush();
+  }
+  void flush();
+
+ private:
+  static constexpr std::size_t kSpillBytes = 256 * 1024;
+  std::string text_;
+};
 
 // {"bracket_time", "color", "message", "sec_of_day"} (null when absent).
 Json entry_json(const Entry& entry);
@@ -49,7 +71,8 @@ struct ParsedOptions {
 // "--name value" and "--name=value"; "--" ends the options; "-" is positional.
 ParsedOptions parse_options(const Args& args, const std::vector<OptionSpec>& specs);
 
-// Reads a whole decimal integer; absent on anything else.
+// Reads a whole decimal integer, one beyond the range as the nearest end;
+// absent on anything else.
 std::optional<long long> parse_integer(const std::string& text);
 
 }  // namespace zolva::cli

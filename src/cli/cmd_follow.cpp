@@ -46,19 +46,22 @@ void sleep_ms(long long ms) {
   }
 }
 
-void print_poll(const PollResult& result) {
-  if (result.switched) {
-    Json event = Json::object();
-    event["event"] = "switched";
-    event["file"] = result.file_name;
-    print_json_line(event);
-  }
-  for (const Entry& entry : result.entries) {
-    Json j = entry_json(entry);
-    j["file"] = result.file_name;
-    print_json_line(j);
-  }
-  std::fflush(stdout);
+// Prints one poll as it streams: the switch first, then each entry with its
+// file; written out at the end of the poll (and on the way through a backlog).
+void print_poll(LogTailReader& reader, OutputBuffer& out) {
+  std::string file_json;
+  reader.poll_each(
+      [&](const PollResult& header) {
+        file_json.clear();
+        append_json_string(file_json, header.file_name);
+        if (header.switched) out.text().append("{\"event\": \"switched\", \"file\": ").append(file_json) += "}\n";
+      },
+      [&](Entry&& entry) {
+        append_entry_members(out.text(), entry);
+        out.text().append(", \"file\": ").append(file_json) += "}\n";
+        out.spill();
+      });
+  out.flush();
 }
 
 }  // namespace
@@ -101,17 +104,20 @@ int cmd_follow(const Args& args) {
     const std::uintmax_t size = std::filesystem::file_size(*reader.file_path, ec);
     if (!ec) reader.file_pos = size;
   }
+  reader.stop_requested = &g_stop;
+  OutputBuffer out;
   sleep_ms(kFirstPollMs);
   while (!g_stop.load()) {
     // A failing poll must not end the loop: it is tried again next time.
     try {
-      print_poll(reader.poll());
+      print_poll(reader, out);
     } catch (const std::exception& e) {
+      out.text().clear();
       std::fprintf(stderr, "zolva-logtool follow: %s\n", e.what());
     }
     sleep_ms(interval);
   }
-  std::fflush(stdout);
+  out.flush();
   return 0;
 }
 

@@ -89,13 +89,19 @@ int cmd_meter(const Args& args) {
   meter.start();
   for (const std::string& path : opts.positional) {
     std::string error;
-    const auto entries = read_log_entries(path, &error);
+    std::string text;  // its capacity is reused from line to line
+    const bool read = for_each_log_entry(
+        path,
+        [&](Entry&& e) {
+          text.assign(e.bracket_time).append(" ").append(e.message);
+          meter.apply_message(text);
+        },
+        &error);
     // Totals that silently miss a file would mislead: nothing is printed.
-    if (!entries) {
+    if (!read) {
       std::fprintf(stderr, "zolva-logtool meter: %s\n", error.c_str());
       return 1;
     }
-    for (const Entry& e : *entries) meter.apply_message(e.bracket_time + " " + e.message);
   }
   if (opts.flags.count("--json"))
     print_json_line(meter_json(meter));

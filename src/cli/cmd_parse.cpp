@@ -32,18 +32,24 @@ int cmd_parse(const Args& args) {
     return 2;
   }
   int status = 0;
+  OutputBuffer out;
   for (const std::string& path : opts.positional) {
     std::string error;
-    const auto entries = read_log_entries(path, &error);
-    if (!entries) {
-      std::fflush(stdout);
+    const bool read = for_each_log_entry(
+        path,
+        [&out](Entry&& entry) {
+          append_entry_members(out.text(), entry);
+          out.text() += "}\n";
+          out.spill();
+        },
+        &error);
+    if (!read) {
+      out.flush();
       std::fprintf(stderr, "zolva-logtool parse: %s\n", error.c_str());
       status = 1;
-      continue;
     }
-    for (const Entry& entry : *entries) print_json_line(entry_json(entry));
   }
-  std::fflush(stdout);
+  out.flush();
   return status;
 }
 

@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "cli/commands.h"
@@ -31,11 +33,23 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  zolva::cli::Args args(argv + 2, argv + argc);
-  if (command == "parse") return zolva::cli::cmd_parse(args);
-  if (command == "follow") return zolva::cli::cmd_follow(args);
-  if (command == "meter") return zolva::cli::cmd_meter(args);
-  if (command == "contest") return zolva::cli::cmd_contest(args);
+  // Whatever escapes a command (running out of memory, above all) ends the
+  // run with one line, never an abort.
+  try {
+    zolva::cli::Args args(argv + 2, argv + argc);
+    if (command == "parse") return zolva::cli::cmd_parse(args);
+    if (command == "follow") return zolva::cli::cmd_follow(args);
+    if (command == "meter") return zolva::cli::cmd_meter(args);
+    if (command == "contest") return zolva::cli::cmd_contest(args);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("zolva-logtool: out of memory\n", stderr);
+    return 1;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "zolva-logtool: %s\n", e.what());
+    return 1;
+  }
   std::fprintf(stderr, "zolva-logtool: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/json_file.h"
 #include "core/unicode.h"
 #include "ingest/entry.h"
+#include "ingest/line_splitter.h"
 
 namespace zolva {
 
@@ -130,28 +132,23 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
     return result;
   }
 
-  // Read before resetting, so a file that cannot be read costs no detections.
+  // Opened before resetting, so a file that cannot be read costs no detections.
   errno = 0;
-  const std::optional<std::string> bytes = read_file_bytes(path);
-  if (!bytes) {
+  std::ifstream in;
+  if (!fs::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
     result.status = "ログ解析に失敗: " + read_failure_text(path);
     return result;
   }
 
   monitor.reset_day(day);
   result.ran = true;
-  const std::string_view data = *bytes;
-  for (std::size_t begin = 0; begin <= data.size();) {
-    std::size_t end = data.find('\n', begin);
-    if (end == std::string_view::npos) end = data.size();
-    std::string_view raw = data.substr(begin, end - begin);
-    begin = end + 1;
-    while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-
-    const std::optional<Entry> entry = parse_entry_line(decode_bytes(raw));
-    if (!entry || !entry->sec_of_day) continue;
+  // Streamed a line at a time, so a file of any size costs bounded memory.
+  const bool read = for_each_line(in, [&](std::string_view raw, bool cut) {
+    const std::optional<Entry> entry = parse_log_line(raw, cut);
+    if (!entry || !entry->sec_of_day) return;
     const std::optional<LocalDateTime> at = time_on(day, *entry->sec_of_day);
-    if (!at) continue;
+    if (!at) return;
     const std::optional<std::string> key = monitor._map_from_message(entry->message);
     if (key && !key->empty()) {
       ++result.matched_any_hour;
@@ -159,6 +156,11 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
     }
     // feed() ignores times outside the hour; skipping the call spares a second normalisation.
     if (AbandonPatternMonitor::_is_active_time(*at) && monitor.feed(entry->message, *at)) ++result.recorded;
+  });
+  if (!read) {
+    // The day was replayed only in part: say so rather than report a count.
+    result.status = "ログ解析に失敗: " + read_failure_text(path);
+    return result;
   }
 
   const std::string head = "争奪戦ログ解析完了: " + name + " (";

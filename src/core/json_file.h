@@ -17,6 +17,11 @@ using Json = nlohmann::ordered_json;
 // the shortest form that reads back (0.82, 1.0). Members keep their order.
 std::string dump_json_text(const Json& value);
 
+// Appends text as a JSON string exactly as dump_json_text writes one: the
+// short escapes, other control characters as \u00xx, non-ASCII as itself,
+// invalid UTF-8 replaced. For writers that build no document.
+void append_json_string(std::string& out, std::string_view text);
+
 // Reads a whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 

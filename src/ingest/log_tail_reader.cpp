@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "core/failure_log.h"
 #include "core/unicode.h"
+#include "ingest/line_splitter.h"
 
 namespace zolva {
 namespace fs = std::filesystem;
@@ -33,48 +36,6 @@ bool is_chat_log_name(std::string_view lower_name) {
          lower_name.ends_with(kSuffix);
 }
 
-// Cuts a byte stream into lines at LF. Complete lines (their CRs before the
-// break removed) are decoded and parsed; the unfinished end is kept.
-class LineFeeder {
- public:
-  explicit LineFeeder(std::string pending) : carry_(std::move(pending)) {}
-
-  void feed(std::string_view chunk, std::vector<Entry>& out) {
-    std::size_t start = 0;
-    if (!carry_.empty()) {
-      const void* hit = std::memchr(chunk.data(), '\n', chunk.size());
-      if (!hit) {
-        carry_.append(chunk);
-        return;
-      }
-      const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - chunk.data());
-      carry_.append(chunk.substr(0, lf));
-      line(carry_, out);
-      carry_.clear();
-      start = lf + 1;
-    }
-    while (start < chunk.size()) {
-      const void* hit = std::memchr(chunk.data() + start, '\n', chunk.size() - start);
-      if (!hit) break;
-      const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - chunk.data());
-      line(chunk.substr(start, lf - start), out);
-      start = lf + 1;
-    }
-    carry_.assign(chunk.substr(start));
-  }
-
-  const std::string& rest() const { return carry_; }
-  std::string take_rest() { return std::move(carry_); }
-
- private:
-  static void line(std::string_view bytes, std::vector<Entry>& out) {
-    while (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-    if (auto entry = parse_log_line(bytes)) out.push_back(std::move(*entry));
-  }
-
-  std::string carry_;
-};
-
 // Read size of one step: the whole backlog (a day's file on the first poll)
 // streams through a small buffer, a chunk's entries at a time.
 constexpr std::size_t kReadChunk = 1 << 20;
@@ -97,6 +58,10 @@ std::optional<fs::path> LogTailReader::_latest_file() const {
     const std::string name = utf8_name(entry);
     const std::string key = to_lower(name);
     if (!is_chat_log_name(key)) continue;
+    // A folder (or anything but a file) named like a newer day must not hide
+    // the real log; a link to a file counts as that file.
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec)) continue;
     // Names equal but for case (only on case-sensitive file systems) tie-break
     // by their bytes so the choice does not depend on listing order.
     if (!best || key > best_key || (key == best_key && name > best_name)) {
@@ -118,6 +83,7 @@ bool LogTailReader::_switch_to_latest(bool force) {
   file_path = *latest;
   file_pos = 0;
   pending_bytes.clear();
+  skipping_line = false;
   return true;
 }
 
@@ -156,6 +122,7 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
     try {
       on_start(header);
     } catch (...) {
+      report_current_exception("log poll: start");
     }
   }
   if (!file_path) return header;
@@ -169,8 +136,11 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
     if (!in) return header;
     in.seekg(static_cast<std::streamoff>(file_pos));
     if (!in) return header;
-    LineFeeder feeder(pending_bytes);
+    LineSplitter feeder(pending_bytes, skipping_line);
     std::vector<Entry> batch;   // one chunk's entries; its capacity is reused
+    const auto collect = [&batch](std::string_view line, bool cut) {
+      if (auto entry = parse_log_line(line, cut)) batch.push_back(std::move(*entry));
+    };
     std::uint64_t unsaved = 0;  // bytes read past file_pos
     std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - file_pos, kReadChunk)), '\0');
     while (true) {
@@ -178,32 +148,37 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
       const auto got = static_cast<std::size_t>(in.gcount());
       if (in.bad() || got == 0) break;
       batch.clear();
-      feeder.feed(std::string_view(buffer.data(), got), batch);
+      feeder.feed(std::string_view(buffer.data(), got), collect);
       unsaved += got;
       if (!batch.empty()) {
         // The state moves past the chunk before anyone sees its entries, so
         // none is handed out twice. Chunks without a line (inside one long
         // line) wait: copying their growing rest each time would be quadratic.
         pending_bytes = feeder.rest();
+        skipping_line = feeder.skipping();
         file_pos += std::exchange(unsaved, 0);
         for (Entry& e : batch) {
           if (!on_entry) continue;
           try {
             on_entry(std::move(e));
           } catch (...) {
+            report_current_exception("log poll: line");
           }
         }
       }
       if (in.eof()) break;
+      if (stop_requested && stop_requested->load()) break;
       if (buffer.size() < kReadChunk) buffer.resize(kReadChunk);  // the file grew while we read
     }
     if (unsaved > 0) {
+      skipping_line = feeder.skipping();
       pending_bytes = feeder.take_rest();
       file_pos += unsaved;
     }
   } catch (const std::exception&) {
     // Reading or parsing a chunk failed (even running out of memory): the
     // reader stays after the last whole chunk, and the rest comes next poll.
+    report_current_exception("log poll: read");
   }
   return header;
 }
@@ -216,14 +191,16 @@ std::vector<std::string> read_tail_lines(const fs::path& path, long long max_lin
   if (ec) return lines;
   std::ifstream in(path, std::ios::binary);
   if (!in) return lines;
-  chunk_size = std::max<std::size_t>(chunk_size, 1);
+  chunk_size = std::clamp<std::size_t>(chunk_size, 1, kMaxLineBytes);
 
-  // Chunks are read back to front and joined once at the end.
+  // Chunks are read back to front and joined once at the end. The read also
+  // stops after kTailReadBudget bytes, so a file ending in a huge line (or a
+  // run of NUL bytes) costs bounded memory and time.
   std::vector<std::string> chunks;
   std::uint64_t pos = size;
   std::uint64_t line_feeds = 0;
   const auto limit = static_cast<std::uint64_t>(max_lines) + 1;
-  while (pos > 0 && line_feeds <= limit) {
+  while (pos > 0 && line_feeds <= limit && size - pos < kTailReadBudget) {
     const std::uint64_t step = std::min<std::uint64_t>(chunk_size, pos);
     pos -= step;
     std::string chunk(static_cast<std::size_t>(step), '\0');
@@ -236,23 +213,35 @@ std::vector<std::string> read_tail_lines(const fs::path& path, long long max_lin
   std::string data;
   data.reserve(static_cast<std::size_t>(size - pos));
   for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) data += *it;
+  chunks.clear();
 
-  // Breaks are LF, CR LF or a lone CR; a final break ends the last line.
-  std::vector<std::string_view> pieces;
+  // Breaks are LF, CR LF or a lone CR; a final break ends the last line. A
+  // first piece that does not start the file may be cut: never kept.
+  std::deque<std::string_view> pieces;
+  const auto keep = static_cast<std::uint64_t>(max_lines);
+  bool skip_first = pos > 0;
+  const auto add = [&](std::size_t from, std::size_t to) {
+    if (std::exchange(skip_first, false)) return;
+    pieces.emplace_back(data.data() + from, to - from);
+    if (pieces.size() > keep) pieces.pop_front();
+  };
   std::size_t start = 0;
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (data[i] != '\n' && data[i] != '\r') continue;
-    pieces.emplace_back(data.data() + start, i - start);
+    add(start, i);
     if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < data.size()) pieces.emplace_back(data.data() + start, data.size() - start);
-  const std::size_t keep = std::min<std::size_t>(pieces.size(), static_cast<std::size_t>(max_lines));
-  lines.reserve(keep);
-  for (std::size_t k = pieces.size() - keep; k < pieces.size(); ++k) {
-    std::string_view piece = pieces[k];
+  if (start < data.size()) add(start, data.size());
+  lines.reserve(pieces.size());
+  for (std::string_view piece : pieces) {
     while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    lines.push_back(decode_bytes(piece));
+    if (piece.size() <= kMaxLineBytes) {
+      lines.push_back(decode_bytes(piece));
+    } else {
+      lines.push_back(decode_bytes(piece.substr(0, utf8_cut_point(piece, kMaxLineBytes))));
+      lines.back().append(kCutLineMark);
+    }
   }
   return lines;
 }

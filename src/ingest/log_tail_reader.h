@@ -1,5 +1,6 @@
 #pragma once
 // Follows the newest chat-log file of a folder, a poll at a time.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -45,11 +46,22 @@ class LogTailReader {
   std::optional<std::filesystem::path> file_path;
   std::uint64_t file_pos = 0;
   std::string pending_bytes;
+  // The line pending was cut at its limit: the rest of it, up to its line
+  // feed, is skipped.
+  bool skipping_line = false;
+  // Checked between read steps, so a stop request ends a long backlog's poll
+  // early; the rest is read by the next poll.
+  const std::atomic<bool>* stop_requested = nullptr;
 };
 
 inline constexpr std::size_t kTailChunkSize = 262144;
 
-// Last max_lines lines of a file, decoded, oldest first; reads backwards in chunks.
+// How far back read_tail_lines reads at most, whatever the lines it finds.
+inline constexpr std::uint64_t kTailReadBudget = std::uint64_t{16} << 20;
+
+// Last max_lines lines of a file, decoded, oldest first; reads backwards in
+// chunks. A line longer than kMaxLineBytes keeps its start and ends in
+// kCutLineMark.
 std::vector<std::string> read_tail_lines(const std::filesystem::path& path, long long max_lines,
                                          std::size_t chunk_size = kTailChunkSize);
 

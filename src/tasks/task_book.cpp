@@ -7,6 +7,7 @@
 #include "core/unicode.h"
 #include "tasks/task_colors.h"
 #include "tasks/task_progress_file.h"
+#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -103,6 +104,7 @@ void TaskBook::write_progress(const std::string& character) {
   try {
     save_task_progress_file(character, _task_progress_for(character), clock_());
   } catch (...) {
+    report_current_exception("save task progress");
     // The counts stay in memory; the next counted message writes them all.
   }
 }

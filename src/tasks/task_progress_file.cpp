@@ -10,6 +10,7 @@
 #include "app/app_paths.h"
 #include "core/json_read.h"
 #include "core/unicode.h"
+#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -87,6 +88,7 @@ Json load_task_progress_file(std::string_view character) {
     if (r.state != JsonFileState::ok) return Json::object();
     return progress_map_of(r.value).value_or(Json::object());
   } catch (...) {
+    report_current_exception("load task progress");
     return Json::object();
   }
 }
@@ -141,6 +143,7 @@ int remove_task_progress_from_files(const std::set<std::string>& ids, const Loca
       write_file_atomic(path, dump_json_text(wrapped_document(std::move(character), now, std::move(kept))));
       ++rewritten;
     } catch (...) {
+      report_current_exception("clean task progress file");
       // One bad file must not stop the others from being cleaned.
     }
   }

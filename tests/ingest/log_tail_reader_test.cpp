@@ -178,17 +178,18 @@ TEST_F(LogTailReaderTest, ShortenedFileIsReadOnlyPastTheOldOffset) {
 }
 
 TEST_F(LogTailReaderTest, UnreadableEntryIsRetriedLater) {
-  // A folder whose name looks like the newest log: nothing read, offset kept.
+  // A folder whose name looks like the newest log is no log: nothing is
+  // followed until a file of that name turns up.
   fs::create_directory(dir.path() / kDay2);
   LogTailReader reader(dir.path());
   PollResult r = reader.poll();
-  EXPECT_EQ(r.file_name, kDay2);
+  EXPECT_EQ(r.file_name, kNoLogFile);
   EXPECT_TRUE(r.entries.empty());
   EXPECT_EQ(reader.file_pos, 0u);
   fs::remove(dir.path() / kDay2);
   append(kDay2, chat("x") + "\n");
   r = reader.poll();
-  EXPECT_FALSE(r.switched);
+  EXPECT_TRUE(r.switched);
   EXPECT_EQ(messages(r), (Lines{"x"}));
 }
 

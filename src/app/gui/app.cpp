@@ -14,6 +14,7 @@
 #include "app/gui/theme.h"
 #include "app/gui/top_area.h"
 #include "app/resource_paths.h"
+#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -79,6 +80,7 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
     try {
       _tick_hotkeys();
     } catch (...) {
+      report_current_exception("hotkey tick");
     }
   });
   _hotkey_timer->start();
@@ -146,6 +148,7 @@ void App::_on_close() {
     try {
       f();
     } catch (...) {
+      report_current_exception("shutdown step");
     }
   };
   step([&] { _save_window_state(); });
@@ -187,6 +190,7 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
       } catch (...) {
+        report_current_exception("chat tab mouse event");
       }
     }
   }
@@ -211,6 +215,7 @@ void App::_apply_window_icon(QWidget* win) {
       }
     }
   } catch (...) {
+    report_current_exception("load window icon file");
   }
   try {
     if (!_app_icon_loaded) {
@@ -229,6 +234,7 @@ void App::_apply_window_icon(QWidget* win) {
       QApplication::setWindowIcon(_app_icon_photo);
     }
   } catch (...) {
+    report_current_exception("set window icon");
   }
 }
 

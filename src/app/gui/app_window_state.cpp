@@ -17,6 +17,7 @@
 #include "app/gui/sub_windows.h"
 #include "app/window_state.h"
 #include "core/unicode.h"
+#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -85,6 +86,7 @@ void App::_save_window_state() {
     if (!s.chat_collapsed) _expanded_geometry = s.geometry;
     _persist_config(window_state_json(s));
   } catch (...) {
+    report_current_exception("save main window state");
   }
 }
 
@@ -108,11 +110,13 @@ void App::_apply_initial_config(const Json& cfg) {
   try {
     _apply_topmost();
   } catch (...) {
+    report_current_exception("apply always-on-top");
   }
   if (overlay_var.get()) {
     try {
       _toggle_overlay();
     } catch (...) {
+      report_current_exception("apply overlay mode");
     }
   }
   _apply_chat_collapsed(false);
@@ -125,6 +129,7 @@ void App::_restore_aux_window_visibility(const Json& cfg) {
     for (const SubWindow& row : sub_windows())
       if (cfg_bool(cfg, row.show_key)) (this->*row.open)();
   } catch (...) {
+    report_current_exception("reopen sub-windows");
     // The remaining windows stay closed.
   }
 }
@@ -142,6 +147,7 @@ void App::_restore_window_geometry(QWidget* win, const std::string& key) {
     if (text.empty() || !_geometry_is_visible(win, text)) return;
     _apply_geometry_text(win, text);
   } catch (...) {
+    report_current_exception("restore window geometry");
   }
 }
 
@@ -173,6 +179,7 @@ void App::_persist_window_geometry_now(const std::string& key, QWidget* win) {
   try {
     if (win) _persist_config(Json{{key, _window_geometry_text(win)}});
   } catch (...) {
+    report_current_exception("save window geometry");
   }
   const auto it = _window_save_after_ids.find(key);
   if (it != _window_save_after_ids.end()) {
@@ -216,6 +223,7 @@ void App::_apply_chat_collapsed(bool save) {
       }
     }
   } catch (...) {
+    report_current_exception("apply main window state");
     failed = true;
   }
   if (failed) {

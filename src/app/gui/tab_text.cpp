@@ -1,4 +1,5 @@
 #include "app/gui/tab_text.h"
+#include "core/failure_log.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -19,6 +20,7 @@ void PaneBatch::end() noexcept {
     try {
       if (pane) pane->flush();
     } catch (...) {
+      report_current_exception("draw chat pane");
       // A pane that cannot be drawn must not take the others with it.
     }
   }

@@ -1,0 +1,56 @@
+// The direct JSON string writer against the JSON library's own dump, which
+// the program's files and the command-line tool have always used: any byte
+// that comes out differently is a changed file or a broken reader downstream.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "core/json_file.h"
+
+namespace zolva {
+namespace {
+
+std::string library_dump(const std::string& text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string direct(const std::string& text) {
+  std::string out = "prefix";
+  append_json_string(out, text);
+  EXPECT_EQ(out.rfind("prefix", 0), 0u);
+  return out.substr(6);
+}
+
+TEST(JsonString, SameBytesAsTheLibrary) {
+  const std::string cases[] = {
+      "",
+      "plain ascii",
+      "quote \" backslash \\ slash /",
+      std::string("\x00\x01\x07\x08\x09\x0a\x0b\x0c\x0d\x1b\x1f\x20\x7f", 13),
+      "日本語とかな、ｶﾀｶﾅ　全角空白",
+      "emoji \xF0\x9F\x98\x80 replacement \xEF\xBF\xBD nbsp \xC2\xA0",
+      "bad \xC3\x28 lone \x80 cut \xE3\x81",     // invalid sequences
+      "surrogate \xED\xA0\x80 overlong \xC0\xAF \xE0\x80\xAF",
+      "past the range \xF4\x90\x80\x80 \xF5\x80\x80\x80",
+      "\xFF\xFE",
+      "ends in a lead byte \xE3",
+  };
+  for (const std::string& text : cases) EXPECT_EQ(direct(text), library_dump(text)) << text;
+}
+
+TEST(JsonString, SameBytesOnRandomInput) {
+  // Bytes drawn mostly from the interesting ranges: controls, ASCII,
+  // continuation bytes and every kind of lead byte.
+  std::mt19937 rng(20240614);
+  const unsigned char pool[] = {0x00, 0x09, 0x0a, 0x1f, '"', '\\', 'a', 0x7f, 0x80, 0xbf, 0xc2, 0xdf,
+                                0xe0, 0xe3, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff, 0x81, 0xa0, 0x9f};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(rng() % 12, '\0');
+    for (char& c : text) c = static_cast<char>(rng() % 3 ? pool[rng() % sizeof pool] : rng() % 256);
+    ASSERT_EQ(direct(text), library_dump(text)) << round;
+  }
+}
+
+}  // namespace
+}  // namespace zolva
