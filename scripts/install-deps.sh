@@ -10,6 +10,7 @@ packages=(
   libgmp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -10,8 +10,9 @@ namespace zolva {
 
 namespace {
 
-// Reads one or more decimal digits at s[i]; absent when none or too large.
-std::optional<int> read_digits(std::string_view s, std::size_t& i) {
+// Reads one or more decimal digits at s[i]; absent when none or past limit.
+std::optional<std::int64_t> read_digits(std::string_view s, std::size_t& i,
+                                        std::int64_t limit = std::numeric_limits<int>::max()) {
   std::int64_t value = 0;
   bool any = false;
   while (i < s.size()) {
@@ -19,21 +20,23 @@ std::optional<int> read_digits(std::string_view s, std::size_t& i) {
     const int d = digit_value(next_code_point(s, next));
     if (d < 0) break;
     value = value * 10 + d;
-    if (value > std::numeric_limits<int>::max()) return std::nullopt;
+    if (value > limit) return std::nullopt;
     any = true;
     i = next;
   }
   if (!any) return std::nullopt;
-  return static_cast<int>(value);
+  return value;
 }
 
 std::optional<int> read_signed(std::string_view s, std::size_t& i) {
   if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return std::nullopt;
   const bool negative = s[i] == '-';
   ++i;
-  const auto v = read_digits(s, i);
+  // The most negative int has no positive counterpart, yet format_geometry writes it.
+  const std::int64_t max = std::numeric_limits<int>::max();
+  const auto v = read_digits(s, i, negative ? max + 1 : max);
   if (!v) return std::nullopt;
-  return negative ? -*v : *v;
+  return static_cast<int>(negative ? -*v : *v);
 }
 
 }  // namespace
@@ -51,8 +54,8 @@ std::optional<Geometry> parse_geometry_string(std::string_view text) {
   if (!x) return std::nullopt;
   const auto y = read_signed(s, i);
   if (!y || i != s.size()) return std::nullopt;
-  g.width = *w;
-  g.height = *h;
+  g.width = static_cast<int>(*w);
+  g.height = static_cast<int>(*h);
   g.x = *x;
   g.y = *y;
   return g;

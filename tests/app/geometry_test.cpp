@@ -20,13 +20,17 @@ TEST(GeometryTest, ParsesOnlyTheWholeFormAndRoundTrips) {
       {"800X600+1+2", std::nullopt},
       {"x600+1+2", std::nullopt},
       {"99999999999x600+0+0", std::nullopt},
+      {"1x1+2147483647-2147483648", Geometry{1, 1, 2147483647, -2147483647 - 1}},  // the int's whole range
+      {"1x1+2147483648+0", std::nullopt},
+      {"2147483648x1+0+0", std::nullopt},
       {"８００x６００+1+2", Geometry{800, 600, 1, 2}},  // full-width digits are digits
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_geometry_string(c.text), c.want) << c.text;
   }
-  for (const Geometry g : {Geometry{1200, 760, 100, 80}, Geometry{310, 560, -1850, -3}}) {
+  for (const Geometry g : {Geometry{1200, 760, 100, 80}, Geometry{310, 560, -1850, -3},
+                         Geometry{0, 2147483647, -2147483647 - 1, 2147483647}}) {
     EXPECT_EQ(parse_geometry_string(format_geometry(g)), g) << format_geometry(g);
   }
   EXPECT_EQ(format_geometry({800, 600, -8, 0}), "800x600-8+0");

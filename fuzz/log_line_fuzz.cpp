@@ -1,0 +1,28 @@
+// A chat-log file's bytes, cut into lines as the reader cuts them; each line
+// decoded and parsed.
+#include <string>
+
+#include "core/unicode.h"
+#include "fuzz_support.h"
+#include "ingest/entry.h"
+
+using namespace zolva;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (std::string_view raw : fuzz::split(fuzz::as_text(data, size), '\n')) {
+    while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::string text = decode_bytes(raw);
+    FUZZ_CHECK(is_valid_utf8(text));
+    const auto entry = parse_entry_line(text);
+    // The reader's shortcut must mean exactly the two steps.
+    FUZZ_CHECK(parse_log_line(raw) == entry);
+    if (!entry) continue;
+    FUZZ_CHECK(is_valid_utf8(entry->message) && is_valid_utf8(entry->color));
+    FUZZ_CHECK(entry->bracket_time.starts_with('[') && entry->bracket_time.ends_with(']'));
+    // A line break inside a message can only come from a character reference.
+    FUZZ_CHECK(entry->message.find('\n') == std::string::npos || raw.find('&') != std::string_view::npos);
+    FUZZ_CHECK(trim(entry->message) == entry->message);
+    FUZZ_CHECK(!entry->sec_of_day || *entry->sec_of_day >= 0);
+  }
+  return 0;
+}

@@ -1,0 +1,86 @@
+// Chat messages (one a line) through every gain recognizer, the amount
+// parsers, the duration readers and the session meter with its figures.
+#include <string>
+
+#include "fuzz_support.h"
+#include "meter/meter_figures.h"
+#include "meter/recognizers.h"
+#include "meter/session_meter.h"
+
+using namespace zolva;
+
+namespace {
+
+constexpr const GainPattern* kPatterns[] = {
+    &RUNE_GAIN_RE,   &EXP_GAIN_RE,   &MAP_FRAGMENT_SINGLE_RE, &MAP_FRAGMENT_MULTI_RE, &HOLY_WATER_AUTO_RE,
+    &ELSO_POINT_RE,  &ELSO_SCROLL_RE, &ELSO_DIRECT_RE,        &RUBICONA_POWDER_RE,    &RUBICONA_CRYSTAL_RE,
+};
+
+bool is_plain_number(const std::string& s) {
+  if (s.empty() || (s.size() > 1 && s[0] == '0')) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Every amount is a whole non-negative number, written and grouped consistently.
+void check_amount(const Tally& t) {
+  const std::string plain = t.to_string();
+  FUZZ_CHECK(is_plain_number(plain));
+  FUZZ_CHECK(t.grouped() == group_digits(plain));
+  FUZZ_CHECK(t.is_zero() == (plain == "0"));
+  FUZZ_CHECK(t >= Tally(0) && t.to_double() >= 0.0);
+}
+
+void check_match(std::string_view text, const GainPattern& pattern) {
+  const auto m = pattern.search(text);
+  FUZZ_CHECK(pattern.matches(text) == m.has_value());
+  if (!m) return;
+  FUZZ_CHECK(m->begin <= m->end && m->end <= text.size());
+  for (const auto& g : m->groups) {
+    if (!g) continue;
+    // A group is a piece of the match itself.
+    FUZZ_CHECK(g->data() >= text.data() + m->begin && g->data() + g->size() <= text.data() + m->end);
+    check_amount(parse_int(*g));
+  }
+  if (&pattern == &ELSO_DIRECT_RE) check_amount(parse_japanese_amount(m->groups[0], m->groups[1]));
+}
+
+class StepClock {
+ public:
+  double operator()() const { return *now_; }
+  double* now_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  double now = 1000.0;
+  SessionMeter meter(StepClock{&now});
+  meter.start();
+  for (std::string_view message : fuzz::split(fuzz::as_text(data, size), '\n')) {
+    for (const GainPattern* pattern : kPatterns) check_match(message, *pattern);
+    check_amount(parse_int(message));
+    check_amount(parse_japanese_amount(message, std::nullopt));
+    check_amount(parse_japanese_amount(message, "万"));
+    if (const auto d = parse_duration_seconds(message)) FUZZ_CHECK(*d >= 0);
+
+    const SessionMeter before = meter;
+    meter.apply_message(message);
+    // A message only ever adds.
+    for (const Tally SessionMeter::*total :
+         {&SessionMeter::exp_total, &SessionMeter::rune_total, &SessionMeter::kill_count,
+          &SessionMeter::map_fragment_total, &SessionMeter::elso_total, &SessionMeter::rubicona_powder_total,
+          &SessionMeter::rubicona_crystal_total}) {
+      FUZZ_CHECK(meter.*total >= before.*total);
+      check_amount(meter.*total);
+      check_amount(meter.per_hour_whole(meter.*total));
+    }
+    FUZZ_CHECK(meter.map_fragment_logs.size() <= METER_LOG_LIMIT);
+    FUZZ_CHECK(meter.holy_water_logs.size() <= METER_LOG_LIMIT);
+    now += 7.5;
+  }
+  const MeterFigures figures = meter_figures(meter, meter.elapsed_sec());
+  FUZZ_CHECK(figures.exp_total_var == meter.exp_total.grouped());
+  return 0;
+}
