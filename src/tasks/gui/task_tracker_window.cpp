@@ -51,7 +51,7 @@ TaskTrackerCanvas::TaskTrackerCanvas(QWidget* parent) : QScrollArea(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-void TaskTrackerCanvas::wheelEvent(QWheelEvent* e) {
+void TaskTrackerCanvas::scroll_by_wheel(QWheelEvent* e) {
   const int units = wheel_units(e->angleDelta().y());
   if (units != 0) {
     QScrollBar* bar = verticalScrollBar();
@@ -101,6 +101,7 @@ void TaskTrackerWindow::build_section(TaskSection s) {
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->installEventFilter(this);
   }
+  sec.body->installEventFilter(this);
   sec.lines_box = new QVBoxLayout;
   sec.lines_box->setContentsMargins(0, 0, 0, 0);
   sec.lines_box->setSpacing(3);
@@ -114,12 +115,13 @@ void TaskTrackerWindow::build_section(TaskSection s) {
 }
 
 bool TaskTrackerWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The header and the message keep the wheel to themselves.
-  if (event->type() == QEvent::Wheel) {
-    event->accept();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
+  if (event->type() != QEvent::Wheel) return QWidget::eventFilter(watched, event);
+  // The body scrolls its canvas; the header and the message keep the wheel
+  // to themselves.
+  for (Section& sec : sections_)
+    if (watched == sec.body) sec.canvas->scroll_by_wheel(static_cast<QWheelEvent*>(event));
+  event->accept();
+  return true;
 }
 
 void TaskTrackerWindow::refresh(const std::string& character, const std::vector<TaskProgressRow>& rows,
@@ -154,13 +156,19 @@ void TaskTrackerWindow::draw(Section& sec, TaskSection s, const std::string& cha
   while (sec.lines.size() < rows.size()) {
     auto* line = new TaskTrackerLineWidget(sec.body);
     sec.lines_box->addWidget(line);
+    line->show();  // now, so that the height below counts it
     sec.lines.push_back(line);
   }
   for (std::size_t i = 0; i < rows.size(); ++i) sec.lines[i]->set_line(task_tracker_line(rows[i], s));
 
   if (sec.lines.size() == lines_before) return;
   try {
+    // The canvas learns the body's new height now, not at the next turn of
+    // the event loop, so the old place can be found again at once.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sec.body->layout()->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(sec.canvas, &relayout);
     bar->setValue(static_cast<int>(std::lround(fraction * (bar->maximum() + bar->pageStep()))));
   } catch (...) {
     // The view stays where the toolkit put it.

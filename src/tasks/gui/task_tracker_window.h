@@ -26,9 +26,10 @@ class TaskTrackerCanvas : public QScrollArea {
   explicit TaskTrackerCanvas(QWidget* parent = nullptr);
   // Scroll units for a wheel delta: notches, toward the user positive.
   static int wheel_units(int delta) { return -(delta / 120); }
+  void scroll_by_wheel(QWheelEvent* e);
 
  protected:
-  void wheelEvent(QWheelEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override { scroll_by_wheel(e); }
 };
 
 class TaskTrackerWindow : public QWidget {
