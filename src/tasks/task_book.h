@@ -73,6 +73,7 @@ class TaskBook {
   // Editing as the task manager does it; each saves the rules. The id of the
   // given rule is ignored by add and update.
   std::string generate_pastel_color() const;
+  const RandomSource& random_source() const { return rng_; }
   std::string add_task_rule(const TaskRule& fields);
   bool update_task_rule(std::string_view id, const TaskRule& fields);
   // Copies of the named rules at the end of the list; returns the new ids.

@@ -91,6 +91,8 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 }
 
 App::~App() {
+  // Sub-windows still open call back into this object.
+  for (const SubWindow& row : sub_windows()) delete (this->*row.win).data();
   // The panes refer to this object's batch; they go first.
   delete _content;
 }

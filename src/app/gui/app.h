@@ -30,6 +30,7 @@
 #include "meter/magic_eye.h"
 #include "meter/meter_visibility.h"
 #include "meter/session_meter.h"
+#include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
 
 class QPlainTextEdit;
@@ -41,6 +42,8 @@ namespace zolva {
 
 class TopArea;
 struct SubWindow;
+class TaskManagerWindow;
+class TaskTrackerWindow;
 
 class App : public QObject {
   Q_OBJECT
@@ -103,7 +106,7 @@ class App : public QObject {
   // stored; else the window's class is built, then _begin_sub_window (title,
   // default size, icon, geometry restore and persistence, close button), its
   // contents, then _finish_open_sub_window (shown, show key, visual sync).
-  bool _bring_sub_window_forward(const SubWindow& row);
+  bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
   void _begin_sub_window(const SubWindow& row, QWidget* win);
   void _finish_open_sub_window(const SubWindow& row);
   // Saves the geometry at once, destroys the window and, unless the program
@@ -153,7 +156,7 @@ class App : public QObject {
   void _refresh_tasks_tree();
   void _refresh_tasks_character_label(const std::string& text);
   void _refresh_tasks_character_label();  // the character key
-  void _refresh_tasks_overlay();
+  void _refresh_tasks_overlay(bool force = false);
   const std::vector<TaskRule>& task_rules() const { return task_book.task_rules(); }
   void _persist_tasks();
   Json& _task_progress_for(const std::string& character);
@@ -167,6 +170,18 @@ class App : public QObject {
   void _open_tasks_overlay_window();
   void _close_tasks_overlay_window();
   void _toggle_tasks_overlay_window();
+  // The task manager's operations, forwarded to its window while it is open
+  // (app_task_windows.cpp).
+  void _add_task_rule();
+  void _update_task_rule();
+  void _duplicate_selected_task_rule();
+  void _delete_selected_task_rule();
+  void _choose_task_color();
+  void _load_selected_task_rule();
+  std::vector<std::string> _selected_task_ids() const;
+  void _reorder_task_rules_from_tree();
+  TaskManagerWindow* _task_manager() const;
+  TaskTrackerWindow* _task_tracker() const;
 
   // ---- Contest (app_contest.cpp)
   void _create_abandon_monitor();
@@ -279,6 +294,10 @@ class App : public QObject {
   // Seam for tests: when set, tasks count for this key instead of the
   // detected character.
   std::function<std::string()> task_character_for_tests;
+  // The task manager's colour picker and delete question; unset, the
+  // platform's dialogs ask.
+  TaskColorChooser task_color_chooser;
+  TaskDeleteConfirm task_delete_confirm;
 
   // ---- State: contest
   std::unique_ptr<AbandonPatternMonitor> abandon_monitor;

@@ -35,12 +35,6 @@ void App::_apply_task_rules_from_message(const std::string& message) {
   if (task_book._apply_task_rules_from_message(_task_character(), message)) _refresh_tasks_tree();
 }
 
-// Without the task manager there are no lists to rebuild; the tracker
-// always follows.
-void App::_refresh_tasks_tree() { _refresh_tasks_overlay(); }
-
-void App::_refresh_tasks_overlay() {}
-
 void App::_refresh_tasks_character_label(const std::string& text) {
   tasks_char_var.set("対象キャラ: " + text);
   _refresh_tasks_overlay();
@@ -54,10 +48,6 @@ std::string App::_task_type_from_ui(std::string_view value) { return TaskBook::_
 
 void App::_refresh_tasks_character_label() { _refresh_tasks_character_label(_task_character()); }
 
-void App::_open_tasks_window() {}
-
-void App::_close_tasks_window() {}
-
 void App::_toggle_tasks_window() {
   if (tasks_win) {
     _close_tasks_window();
@@ -65,10 +55,6 @@ void App::_toggle_tasks_window() {
     _open_tasks_window();
   }
 }
-
-void App::_open_tasks_overlay_window() {}
-
-void App::_close_tasks_overlay_window() {}
 
 void App::_toggle_tasks_overlay_window() {
   if (tasks_overlay_win) {

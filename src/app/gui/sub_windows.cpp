@@ -35,13 +35,13 @@ const SubWindow& sub_window_of(QPointer<QWidget> App::*win) {
   throw std::logic_error("no such sub-window");
 }
 
-bool App::_bring_sub_window_forward(const SubWindow& row) {
+bool App::_bring_sub_window_forward(const SubWindow& row, bool take_focus) {
   QWidget* w = (this->*row.win).data();
   if (!w) return false;
   if (w->isMinimized()) w->showNormal();
   w->show();
   w->raise();
-  w->activateWindow();
+  if (take_focus) w->activateWindow();
   _persist_config(Json{{std::string(row.show_key), true}});
   return true;
 }

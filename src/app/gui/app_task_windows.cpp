@@ -1,0 +1,121 @@
+// The task manager and the task tracker: opening, closing and refreshing
+// them, and the manager's operations forwarded to its window.
+#include <QCheckBox>
+#include <QLabel>
+
+#include "app/gui/app.h"
+#include "app/gui/bindings.h"
+#include "app/gui/contained.h"
+#include "app/gui/sub_windows.h"
+#include "tasks/gui/task_manager_window.h"
+#include "tasks/gui/task_tracker_window.h"
+
+namespace zolva {
+
+TaskManagerWindow* App::_task_manager() const { return dynamic_cast<TaskManagerWindow*>(tasks_win.data()); }
+
+TaskTrackerWindow* App::_task_tracker() const {
+  return dynamic_cast<TaskTrackerWindow*>(tasks_overlay_win.data());
+}
+
+void App::_refresh_tasks_tree() {
+  TaskManagerWindow* manager = _task_manager();
+  TaskTrackerWindow* tracker = _task_tracker();
+  if (!manager && !tracker) return;
+  // One set of rows serves both windows.
+  const std::vector<TaskProgressRow> rows = _task_progress_rows();
+  if (manager) contained([&] { manager->show_rows(rows); });
+  if (tracker) contained([&] { tracker->refresh(_task_character(), rows, false); });
+}
+
+void App::_refresh_tasks_overlay(bool force) {
+  if (TaskTrackerWindow* tracker = _task_tracker()) tracker->refresh(_task_character(), _task_progress_rows(), force);
+}
+
+void App::_open_tasks_window() {
+  const SubWindow& row = sub_window_of(&App::tasks_win);
+  if (_bring_sub_window_forward(row)) {
+    _refresh_tasks_character_label();
+    _refresh_tasks_tree();
+    return;
+  }
+  auto* win = new TaskManagerWindow(TaskManagerModel{
+      .book = task_book,
+      .set_status = [this](const std::string& text) { status_var.set(text); },
+      .refresh_views = [this] { _refresh_tasks_tree(); },
+      .choose_color =
+          [this](const std::string& initial, const std::string& title, QWidget* owner) {
+            return task_color_chooser ? task_color_chooser(initial, title, owner)
+                                      : ask_task_color(initial, title, owner);
+          },
+      .confirm_delete =
+          [this](const std::string& title, const std::string& question, QWidget* owner) {
+            return task_delete_confirm ? task_delete_confirm(title, question, owner)
+                                       : ask_task_delete_confirmation(title, question, owner);
+          },
+  });
+  _begin_sub_window(row, win);
+  bind_label(win->char_label, tasks_char_var);
+  bind_check_box(win->topmost_check, topmost_var, [this] { _apply_topmost(); });
+  bind_check_box(win->overlay_check, overlay_var, [this] { _toggle_overlay(); });
+  _finish_open_sub_window(row);
+  _refresh_tasks_character_label();
+  _refresh_tasks_tree();
+}
+
+void App::_close_tasks_window() { _close_sub_window(sub_window_of(&App::tasks_win)); }
+
+void App::_open_tasks_overlay_window() {
+  const SubWindow& row = sub_window_of(&App::tasks_overlay_win);
+  // The tracker sits beside the game: coming forward, it leaves the focus where it is.
+  if (_bring_sub_window_forward(row, false)) {
+    _refresh_tasks_overlay(true);
+    return;
+  }
+  auto* win = new TaskTrackerWindow;
+  win->setAttribute(Qt::WA_ShowWithoutActivating);
+  _begin_sub_window(row, win);
+  _finish_open_sub_window(row);
+  _refresh_tasks_overlay(true);
+}
+
+void App::_close_tasks_overlay_window() { _close_sub_window(sub_window_of(&App::tasks_overlay_win)); }
+
+void App::_add_task_rule() {
+  if (TaskManagerWindow* w = _task_manager()) w->add_task_rule();
+}
+
+void App::_update_task_rule() {
+  if (TaskManagerWindow* w = _task_manager()) w->update_task_rule();
+}
+
+void App::_duplicate_selected_task_rule() {
+  if (TaskManagerWindow* w = _task_manager()) w->duplicate_selected_task_rule();
+}
+
+void App::_delete_selected_task_rule() {
+  if (TaskManagerWindow* w = _task_manager()) {
+    w->delete_selected_task_rule();
+  } else {
+    status_var.set(std::string(TASK_STATUS_DELETE_NONE));  // nothing can be selected
+  }
+}
+
+void App::_choose_task_color() {
+  if (TaskManagerWindow* w = _task_manager()) w->choose_task_color();
+}
+
+void App::_load_selected_task_rule() {
+  if (TaskManagerWindow* w = _task_manager()) w->load_selected_task_rule();
+}
+
+std::vector<std::string> App::_selected_task_ids() const {
+  const TaskManagerWindow* w = _task_manager();
+  return w ? w->selected_task_ids() : std::vector<std::string>{};
+}
+
+void App::_reorder_task_rules_from_tree() {
+  if (TaskManagerWindow* w = _task_manager()) w->reorder_task_rules_from_tree();
+}
+
+}  // namespace zolva

@@ -1,0 +1,262 @@
+// The task tracker through the application object: what it draws, when it
+// draws again, scrolling, and the window state of both task windows.
+#include <QLabel>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <functional>
+
+#include "app/gui/sub_windows.h"
+#include "tasks/gui/task_windows_fixture.h"
+
+namespace zolva::test {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class TaskTrackerTest : public TaskWindowsFixture {
+ protected:
+  const TaskTrackerWindow::Section& sec(TaskSection s) { return tracker().section(s); }
+  std::vector<TaskTrackerLine> lines(TaskSection s) {
+    std::vector<TaskTrackerLine> out;
+    for (const TaskTrackerLineWidget* w : sec(s).lines) out.push_back(w->line());
+    return out;
+  }
+  Ids titles(TaskSection s) {
+    Ids out;
+    for (const auto& l : lines(s)) out.push_back(l.title);
+    return out;
+  }
+  std::pair<int, int> redraws() {
+    return {sec(TaskSection::in_progress).redraws, sec(TaskSection::completed).redraws};
+  }
+  void wheel(QWidget* target, int delta) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+  }
+};
+
+TEST_F(TaskTrackerTest, ShowsTheCharacterAndOneLinePerTaskInItsTab) {
+  start_with(Json::array({task_rule("boss", "ボス", 3, "daily", "#ffd6a5"),
+                          task_rule("club", "クラブ", 2, "weekly", "#5a4fcf"),
+                          task_rule("login", "ログイン", 1, "daily", "#caffbf")}));
+  app->_apply_task_rules_from_message("ボス ログイン");
+  TaskTrackerWindow& t = tracker();
+  EXPECT_EQ(t.windowTitle().toStdString(), "課題追跡画面");
+  EXPECT_EQ(t.size(), QSize(310, 560));
+  EXPECT_EQ(t.notebook->tabText(0).toStdString(), "進行中");
+  EXPECT_EQ(t.notebook->tabText(1).toStdString(), "完了");
+  for (TaskSection s : TASK_SECTIONS) {
+    EXPECT_EQ(sec(s).header->text().toStdString(), "対象: Alice");
+    EXPECT_TRUE(sec(s).header->font().bold());
+    EXPECT_EQ(sec(s).header->font().pointSize(), 10);
+    EXPECT_TRUE(sec(s).empty->isHidden());
+  }
+  const std::vector<TaskTrackerLine> open = lines(TaskSection::in_progress);
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0], (TaskTrackerLine{"boss", "日", "T boss", "1/3", "#ffd6a5", "#fff3ad", "#ffffff"}));
+  EXPECT_EQ(open[1], (TaskTrackerLine{"club", "週", "T club", "0/2", "#5a4fcf", "#fff3ad", "#ffffff"}));
+  EXPECT_EQ(lines(TaskSection::completed),
+            (std::vector<TaskTrackerLine>{{"login", "日", "T login", "1/1", "#caffbf", "#cfc8dc", "#d4cde0"}}));
+}
+
+TEST_F(TaskTrackerTest, EmptyTabsSayTheyAreEmpty) {
+  start_with(Json::array());
+  for (TaskSection s : TASK_SECTIONS) {
+    EXPECT_FALSE(sec(s).empty->isHidden());
+    EXPECT_EQ(sec(s).empty->text().toStdString(), task_section_empty_text(s));
+    EXPECT_TRUE(sec(s).lines.empty());
+  }
+  EXPECT_EQ(sec(TaskSection::in_progress).empty->text().toStdString(), "進行中の課題はありません");
+  EXPECT_EQ(sec(TaskSection::completed).empty->text().toStdString(), "完了課題はありません");
+}
+
+// A tab is drawn again only when what it shows changed; opening forces both.
+TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
+  write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "start"));
+  start_with(Json::array({task_rule("a", "あ", 3), task_rule("b", "い", 1), task_rule("c", "う", 2)}));
+  app->_tick();
+  app->_apply_task_rules_from_message("い");
+  tracker();
+  EXPECT_EQ(redraws(), std::make_pair(1, 1));
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::pair<int, int> more;  // redraws of (進行中, 完了)
+  };
+  auto edit = [this](const std::string& id, const std::function<void(TaskRule&)>& change) {
+    TaskRule r = *app->task_book.find_task_rule(id);
+    change(r);
+    app->task_book.update_task_rule(id, r);
+    app->_refresh_tasks_tree();
+  };
+  auto say = [this](int sec, const std::string& message) {
+    append_log("ZolvaChatLog_2026_03_01.html", log_line(sec, "#ffffff", message));
+    app->_tick();
+  };
+  const Step steps[] = {
+      {"a tick without news", [&] { say(2, "雑談"); }, {0, 0}},
+      {"a character scan", [&] { app->_refresh_tasks_character_label(); }, {0, 0}},
+      {"two counts", [&] { say(3, "あ う"); }, {1, 0}},
+      {"a count of a task at its target", [&] { say(4, "い"); }, {0, 0}},
+      {"a new keyword", [&] { edit("a", [](TaskRule& r) { r.keyword = "え"; }); }, {0, 0}},
+      {"a new title in 完了", [&] { edit("b", [](TaskRule& r) { r.title = "新"; }); }, {0, 1}},
+      {"a new colour in 進行中", [&] { edit("c", [](TaskRule& r) { r.color = "#000000"; }); }, {1, 0}},
+      {"a task completed", [&] { say(5, "う"); }, {1, 1}},
+      {"another character", [&] { who = "Bob", app->_refresh_tasks_character_label(); }, {1, 1}},
+      {"opened again", [&] { app->_open_tasks_overlay_window(); }, {1, 1}},
+  };
+  for (const Step& s : steps) {
+    const auto before = redraws();
+    s.run();
+    EXPECT_EQ(redraws(), std::make_pair(before.first + s.more.first, before.second + s.more.second)) << s.what;
+  }
+}
+
+TEST_F(TaskTrackerTest, FollowsTheCharacterAndANewDay) {
+  start_with(Json::array({task_rule("d", "日", 1), task_rule("w", "週", 1, "weekly")}));
+  app->_apply_task_rules_from_message("日 週");
+  EXPECT_EQ(titles(TaskSection::completed), (Ids{"T d", "T w"}));
+  who = "Bob";
+  app->_refresh_tasks_character_label();
+  EXPECT_EQ(sec(TaskSection::in_progress).header->text().toStdString(), "対象: Bob");
+  EXPECT_EQ(titles(TaskSection::in_progress), (Ids{"T d", "T w"}));
+  EXPECT_FALSE(sec(TaskSection::completed).empty->isHidden());
+
+  who = "Alice";
+  app->_refresh_tasks_character_label();
+  now = {2026, 3, 2, 0, 0, 5, 0};  // Monday: a new day and a new week
+  app->_refresh_task_period_if_needed();
+  EXPECT_EQ(titles(TaskSection::in_progress), (Ids{"T d", "T w"}));
+  now = {2026, 3, 2, 0, 0, 9, 0};
+  app->_apply_task_rules_from_message("週");
+  now = {2026, 3, 3, 0, 0, 5, 1};  // Tuesday: only the day is new
+  app->_refresh_task_period_if_needed();
+  EXPECT_EQ(titles(TaskSection::in_progress), (Ids{"T d"}));
+  EXPECT_EQ(titles(TaskSection::completed), (Ids{"T w"}));
+}
+
+TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
+  Json rules = Json::array();
+  for (int i = 0; i < 80; ++i) rules.push_back(task_rule("r" + std::to_string(i), "<" + std::to_string(i) + ">", 2));
+  start_with(rules);
+  tracker();
+  QApplication::processEvents();
+  QScrollBar* bar = sec(TaskSection::in_progress).canvas->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum() / 2);
+  const double fraction = static_cast<double>(bar->value()) / (bar->maximum() + bar->pageStep());
+  const int line_height = sec(TaskSection::in_progress).lines[0]->height();
+
+  app->_apply_task_rules_from_message("<3>");  // a count: the same lines
+  EXPECT_EQ(bar->value(), bar->maximum() / 2);
+  app->_apply_task_rules_from_message("<5> <6> <70>");
+  app->_apply_task_rules_from_message("<5> <6> <70>");  // three lines leave the tab
+  EXPECT_EQ(sec(TaskSection::in_progress).lines.size(), 77u);
+  const int expected = static_cast<int>(fraction * (bar->maximum() + bar->pageStep()));
+  EXPECT_LE(std::abs(bar->value() - expected), line_height);
+}
+
+TEST_F(TaskTrackerTest, TheWheelScrollsTheCanvasInTenthsButNotOverTheLines) {
+  const struct {
+    int delta, units;
+  } units[] = {{120, -1}, {-240, 2}, {119, 0}, {-119, 0}, {360, -3}};
+  for (const auto& u : units) EXPECT_EQ(TaskTrackerCanvas::wheel_units(u.delta), u.units) << u.delta;
+
+  Json rules = Json::array();
+  for (int i = 0; i < 60; ++i) rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 2));
+  start_with(rules);
+  tracker();
+  QApplication::processEvents();
+  const auto& s = sec(TaskSection::in_progress);
+  QScrollBar* bar = s.canvas->verticalScrollBar();
+  const int unit = s.canvas->viewport()->height() / 10;
+  wheel(s.body, -240);
+  EXPECT_EQ(bar->value(), 2 * unit);
+  wheel(s.canvas->viewport(), 120);
+  EXPECT_EQ(bar->value(), unit);
+  wheel(s.body, 100);
+  EXPECT_EQ(bar->value(), unit);
+  for (QWidget* kept : {static_cast<QWidget*>(s.lines[3]), static_cast<QWidget*>(s.header)}) {
+    wheel(kept, -240);
+    EXPECT_EQ(bar->value(), unit);
+  }
+}
+
+TEST_F(TaskTrackerTest, LongTitlesAreCutWithTheWholeTitleInTheTooltip) {
+  const std::string title = "北の砦で素材集め（クラブ倉庫に納品する分も忘れずに数えておくこと）";
+  start_with(Json::array({{{"id", "long"}, {"title", title}, {"keyword", "k"}}, task_rule("s", "s", 1)}));
+  tracker();
+  QApplication::processEvents();
+  const TaskTrackerLineWidget* cut = sec(TaskSection::in_progress).lines[0];
+  EXPECT_TRUE(cut->shown_title().endsWith(QChar(0x2026)));
+  EXPECT_EQ(cut->toolTip().toStdString(), title);
+  EXPECT_LE(cut->width(), tracker().width());
+  EXPECT_EQ(sec(TaskSection::in_progress).lines[1]->shown_title().toStdString(), "T s");
+}
+
+// Opening and closing store the show keys and the geometry; a shutdown with
+// the windows open keeps them for the next start, which reopens them there.
+TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
+  start_with(Json::array({task_rule("a", "あ", 3)}));
+  struct Win {
+    const char* show_key;
+    const char* geometry_key;
+    std::function<QWidget*()> open;
+    std::function<void()> close;
+    std::string geometry;
+  };
+  Win wins[] = {
+      {"show_tasks_window", "tasks_window_geometry", [&] { return &manager(); },
+       [&] { app->_close_tasks_window(); }, "900x480+40+30"},
+      {"show_tasks_overlay_window", "tasks_overlay_window_geometry", [&] { return &tracker(); },
+       [&] { app->_close_tasks_overlay_window(); }, "300x400+500+60"},
+  };
+  for (Win& w : wins) {
+    SCOPED_TRACE(w.show_key);
+    QWidget* win = w.open();
+    EXPECT_EQ(stored()[w.show_key], true);
+    App::_apply_geometry_text(win, w.geometry);
+    w.close();
+    EXPECT_EQ(stored()[w.show_key], false);
+    EXPECT_EQ(stored()[w.geometry_key], w.geometry);
+    w.open();
+    EXPECT_EQ(App::_window_geometry_text(w.open()), w.geometry);
+  }
+  app->_on_close();
+  for (const Win& w : wins) EXPECT_EQ(stored()[w.show_key], true) << w.show_key;
+  EXPECT_FALSE(app->tasks_win);
+  EXPECT_FALSE(app->tasks_overlay_win);
+
+  app.reset();
+  start_with(Json::array({task_rule("a", "あ", 3)}));
+  app->_restore_aux_window_visibility(stored());
+  ASSERT_TRUE(app->_task_manager());
+  ASSERT_TRUE(app->_task_tracker());
+  EXPECT_EQ(App::_window_geometry_text(app->_task_manager()), wins[0].geometry);
+  EXPECT_EQ(App::_window_geometry_text(app->_task_tracker()), wins[1].geometry);
+  EXPECT_EQ(app->_task_tracker()->section(TaskSection::in_progress).lines.size(), 1u);
+
+  app->_toggle_tasks_overlay_window();
+  EXPECT_FALSE(app->tasks_overlay_win);
+  app->_toggle_tasks_overlay_window();
+  EXPECT_TRUE(app->tasks_overlay_win);
+  app->_toggle_tasks_window();
+  EXPECT_FALSE(app->tasks_win);
+  EXPECT_EQ(stored()["show_tasks_window"], false);
+}
+
+TEST_F(TaskTrackerTest, OpeningWhileOpenBringsTheSameWindowForward) {
+  start_with(Json::array({task_rule("a", "あ", 3)}));
+  TaskTrackerWindow* first = &tracker();
+  TaskManagerWindow* manager_first = &manager();
+  app->_open_tasks_overlay_window();
+  app->_open_tasks_window();
+  EXPECT_EQ(app->_task_tracker(), first);
+  EXPECT_EQ(app->_task_manager(), manager_first);
+}
+
+}  // namespace
+}  // namespace zolva::test
