@@ -91,6 +91,8 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 App::~App() {
   // The panes refer to this object's batch; they go first.
   delete _content;
+  // A top-level window of its own whose buttons call into this object.
+  delete settings_win.data();
 }
 
 void App::_build_main_window() {
