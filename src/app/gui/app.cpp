@@ -95,6 +95,8 @@ App::~App() {
   for (const SubWindow& row : sub_windows()) delete (this->*row.win).data();
   // The panes refer to this object's batch; they go first.
   delete _content;
+  // A top-level window of its own whose buttons call into this object.
+  delete settings_win.data();
 }
 
 void App::_build_main_window() {

@@ -40,6 +40,7 @@ class QWidget;
 
 namespace zolva {
 
+class SettingsDialog;
 class TopArea;
 struct SubWindow;
 class TaskManagerWindow;
@@ -281,9 +282,8 @@ class App : public QObject {
   QIcon _app_icon_photo;
   bool _app_icon_loaded = false;
 
-  // Sub-windows (absent while closed) and the settings dialog's folder field.
+  // Sub-windows (absent while closed); the settings dialog is a SettingsDialog.
   QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
-  QPointer<QWidget> settings_log_dir_entry;  // a QLineEdit once the dialog exists
 
   // ---- State: tasks
   // Replaced at construction by the book of the configuration, whose period
@@ -313,8 +313,8 @@ class App : public QObject {
       text_prompt;
   // Folder picker: title, starting folder -> chosen folder, or absent.
   std::function<std::optional<std::string>(const std::string&, const std::string&)> folder_picker;
-  // Hears every call that the tick and the line dispatch make into another
-  // subsystem, by operation name, before the call.
+  // Hears every call that the tick, the line dispatch, the settings and the
+  // menus make into another subsystem, by operation name, before the call.
   std::function<void(std::string_view op, std::string_view arg)> consumer_trace;
 
   TopArea* top_area = nullptr;
@@ -335,6 +335,8 @@ class App : public QObject {
 
  private:
   void _build_main_window();
+  SettingsDialog* _settings_dialog() const;
+  void _browse_settings_folder(const std::string& title, bool install_folder);
   bool _is_sub_window_close(QObject* watched, QEvent* event);
   void _trace(std::string_view op, std::string_view arg = {}) const {
     if (consumer_trace) consumer_trace(op, arg);

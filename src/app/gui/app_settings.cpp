@@ -1,36 +1,194 @@
-// The settings dialog and its folder picker.
+// The settings dialog: opened, applied in a fixed order, closed. The dialog
+// class holds the edits; validation and storing happen here.
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <system_error>
 
+#include "app/config_keys.h"
 #include "app/gui/app.h"
+#include "app/gui/contained.h"
+#include "app/gui/settings_dialog.h"
+#include "app/path_text.h"
+#include "app/settings_rules.h"
+#include "app/tab_order.h"
 #include "core/unicode.h"
 
 namespace zolva {
 
-void App::_open_settings() {}
+namespace fs = std::filesystem;
 
-void App::_apply_settings() {}
+namespace {
 
-void App::_close_settings() {}
+const std::string kSettingsGeometryKey(cfgkey::SETTINGS_WINDOW_GEOMETRY);
 
-void App::_browse_zolva_dir() {}
+fs::path working_folder() {
+  std::error_code ec;
+  return fs::current_path(ec);
+}
 
-void App::_browse_log_dir() {
-  auto* field = qobject_cast<QLineEdit*>(settings_log_dir_entry.data());
-  if (!field) return;
+}  // namespace
+
+SettingsDialog* App::_settings_dialog() const { return qobject_cast<SettingsDialog*>(settings_win.data()); }
+
+void App::_open_settings() {
+  if (QWidget* open = settings_win.data()) {
+    if (open->isMinimized()) open->showNormal();
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  SettingsDialogModel model;
+  model.initial.log_dir = reader ? path_to_utf8(reader->directory) : std::string();
+  model.initial.zolva_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
+  model.initial.alpha = alpha_var.get();
+  model.initial.overlay_hotkey = overlay_hotkey_cfg.label;
+  model.initial.meter_hotkey = meter_hotkey_cfg.label;
+  model.initial.reset_hotkey = reset_hotkey_cfg.label;
+  for (const auto& [key, label] : METER_VISIBILITY_LABELS) model.initial.meter_visibility[std::string(key)] =
+      _meter_visible(key);
+  model.initial.sound_volume = sound_volume;
+  model.initial.tab_sound = tab_sound_enabled;
+  for (const auto& [key, label] : default_tab_labels())
+    if (key != ALL_TAB_KEY) model.sound_colours.emplace_back(key, tab_labels.label_for(key));
+  model.browse_log_dir = [this] { _browse_log_dir(); };
+  model.browse_zolva_dir = [this] { _browse_zolva_dir(); };
+  model.apply = [this] { _apply_settings(); };
+  model.cancel = [this] { _close_settings(); };
+
+  auto* dlg = new SettingsDialog(model);
+  dlg->setWindowTitle(QStringLiteral("設定"));
+  dlg->resize(SettingsDialog::LEAST_WIDTH, SettingsDialog::LEAST_HEIGHT);
+  _apply_window_icon(dlg);
+  _restore_window_geometry(dlg, kSettingsGeometryKey);
+  _bind_window_geometry_persist(dlg, kSettingsGeometryKey);
+  settings_win = dlg;
+  dlg->show();
+  dlg->log_dir_edit->setFocus();
+}
+
+void App::_apply_settings() {
+  // 1.
+  SettingsDialog* dlg = _settings_dialog();
+  if (!dlg) return;
+  const SettingsValues v = dlg->values();
+  const fs::path cwd = working_folder();
+
+  // 2. Nothing is applied until the log folder is known to be good.
+  const ResolvedFolder log_dir = resolve_folder_setting(v.log_dir, cwd);
+  if (log_dir.check == FolderCheck::empty) {
+    status_var.set("フォルダを入力してください");
+    return;
+  }
+  if (log_dir.check == FolderCheck::invalid) {
+    status_var.set("有効なフォルダではありません");
+    return;
+  }
+
+  // 3.
+  alpha_var.set(clamp_overlay_alpha(v.alpha));
+  _persist_config(Json{{std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});
+
+  // 4. Text that does not parse gives the default, which is what is stored.
+  overlay_hotkey_cfg = parse_hotkey(trim(v.overlay_hotkey), DEFAULT_OVERLAY_HOTKEY);
+  meter_hotkey_cfg = parse_hotkey(trim(v.meter_hotkey), DEFAULT_METER_HOTKEY);
+  reset_hotkey_cfg = parse_hotkey(trim(v.reset_hotkey), DEFAULT_RESET_HOTKEY);
+  _persist_config(Json{{std::string(cfgkey::OVERLAY_HOTKEY), overlay_hotkey_cfg.label},
+                       {std::string(cfgkey::METER_HOTKEY), meter_hotkey_cfg.label},
+                       {std::string(cfgkey::RESET_HOTKEY), reset_hotkey_cfg.label}});
+
+  // 5-6. Only the known keys are taken over.
+  for (auto& [key, on] : meter_visibility) {
+    const auto it = v.meter_visibility.find(key);
+    if (it != v.meter_visibility.end()) on = it->second;
+  }
+  for (auto& [key, on] : tab_sound_enabled) {
+    const auto it = v.tab_sound.find(key);
+    if (it != v.tab_sound.end()) on = it->second;
+  }
+  sound_volume = std::clamp(v.sound_volume, 0.0, 1.0);
+
+  // 7.
+  _persist_config(Json{{std::string(cfgkey::METER_VISIBILITY), meter_visibility_json(meter_visibility)}});
+  Json sounds = Json::object();
+  for (const auto& [key, on] : tab_sound_enabled) sounds[key] = on;
+  _persist_config(
+      Json{{std::string(cfgkey::TAB_SOUND_ENABLED), sounds}, {std::string(cfgkey::SOUND_VOLUME), sound_volume}});
+
+  // 8. Registration writes its own summary or failure to the status line.
+  auto call = [this](std::string_view op, auto&& f) {
+    _trace(op);
+    contained(f);
+  };
+  call("_unregister_global_hotkeys", [&] { _unregister_global_hotkeys(); });
+  call("_register_global_hotkeys", [&] { _register_global_hotkeys(); });
+
+  // 9.
+  if (overlay_var.get()) call("_set_click_through", [&] { _set_click_through(true); });
+  call("_sync_meter_window_visuals", [&] { _sync_meter_window_visuals(); });
+  call("_sync_tasks_window_visuals", [&] { _sync_tasks_window_visuals(); });
+  call("_sync_tasks_overlay_visuals", [&] { _sync_tasks_overlay_visuals(); });
+  call("_sync_abandon_window_visuals", [&] { _sync_abandon_window_visuals(); });
+
+  // 10. Steps 3 to 9 stay in force even when this one stops.
+  const ResolvedFolder install = resolve_folder_setting(v.zolva_dir, cwd);
+  if (install.check == FolderCheck::invalid) {
+    status_var.set("Zolvaインストールフォルダが無効です");
+    return;
+  }
+  if (install.check == FolderCheck::ok) {
+    zolva_install_dir = install.folder;
+  } else {
+    zolva_install_dir.reset();
+  }
+  _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
+                        zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
+
+  // 11.
+  if (!reader || !same_folder(log_dir.folder, reader->directory)) {
+    _set_log_dir(log_dir.folder, true);
+  } else {
+    status_var.set("設定を保存しました");
+  }
+
+  // 12.
+  if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
+
+  // 13.
+  _close_settings();
+}
+
+void App::_close_settings() {
+  if (QWidget* dlg = settings_win.data()) {
+    _persist_window_geometry_now(kSettingsGeometryKey, dlg);
+    dlg->hide();
+    dlg->deleteLater();
+  }
+  // The dialog's fields go with its widgets.
+  settings_win = nullptr;
+}
+
+void App::_browse_log_dir() { _browse_settings_folder("ログフォルダを選択", false); }
+
+void App::_browse_zolva_dir() { _browse_settings_folder("Zolvaインストールフォルダを選択", true); }
+
+void App::_browse_settings_folder(const std::string& title, bool install_folder) {
+  SettingsDialog* dlg = _settings_dialog();
+  if (!dlg) return;
+  QLineEdit* field = install_folder ? dlg->zolva_dir_edit : dlg->log_dir_edit;
   std::string start(trim(field->text().toStdString()));
   if (start.empty()) start = QDir::currentPath().toStdString();
-  const std::string title = "ログフォルダを選択";
   std::optional<std::string> chosen;
   if (folder_picker) {
     chosen = folder_picker(title, start);
   } else {
-    QWidget* owner = settings_win ? settings_win.data() : root.data();
-    const QString dir = QFileDialog::getExistingDirectory(owner, QString::fromStdString(title),
-                                                          QString::fromStdString(start));
+    const QString dir =
+        QFileDialog::getExistingDirectory(dlg, QString::fromStdString(title), QString::fromStdString(start));
     if (!dir.isEmpty()) chosen = dir.toStdString();
   }
-  if (chosen && !chosen->empty()) field->setText(QString::fromStdString(*chosen));
+  // The picker may have outlived the dialog (the program closing meanwhile).
+  if (chosen && !chosen->empty() && _settings_dialog() == dlg) field->setText(QString::fromStdString(*chosen));
 }
 
 }  // namespace zolva

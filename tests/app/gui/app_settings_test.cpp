@@ -1,0 +1,344 @@
+// The settings dialog through the application object: opening, the order and
+// the stops of applying, closing and the folder pickers.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+
+#include "app/gui/app_fixture.h"
+#include "app/gui/settings_dialog.h"
+#include "app/path_text.h"
+
+namespace zolva::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppSettingsTest : public AppFixture {
+ protected:
+  SettingsDialog* open_dialog() {
+    app->_open_settings();
+    auto* dlg = qobject_cast<SettingsDialog*>(app->settings_win.data());
+    EXPECT_NE(dlg, nullptr);
+    return dlg;
+  }
+  // Edits every setting away from its default; the folders as given.
+  void edit_all(SettingsDialog* dlg, const std::string& log_dir, const std::string& install) {
+    dlg->log_dir_edit->setText(QString::fromStdString(log_dir));
+    dlg->zolva_dir_edit->setText(QString::fromStdString(install));
+    dlg->alpha_slider->setValue(500);
+    dlg->hotkey_edits[0]->setText(QStringLiteral("Ctrl+Shift+P"));
+    dlg->hotkey_edits[1]->setText(QStringLiteral("Ctrl+Q+W"));
+    dlg->hotkey_edits[2]->setText(QStringLiteral("  "));
+    dlg->meter_checks.at("elso")->setChecked(false);
+    dlg->volume_slider->setValue(300);
+    dlg->sound_checks.at("#ff64ff")->setChecked(true);
+  }
+  fs::path folder(const std::string& name) {
+    const fs::path p = prog_.path() / name;
+    fs::create_directories(p);
+    return fs::canonical(p);
+  }
+  std::vector<std::string> trace_of_settings() const {
+    std::vector<std::string> names;
+    for (const auto& [op, arg] : calls)
+      if (op != "_poll_logged_in_character" && op != "_update_stats") names.push_back(op);
+    return names;
+  }
+};
+
+TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
+  struct Case {
+    const char* name;
+    std::string log_dir;  // "<logs>" stands for the followed folder
+    std::string install;
+    const char* status;
+    bool earlier_steps_applied;
+  };
+  const Case cases[] = {
+      {"empty log folder", "", "", "フォルダを入力してください", false},
+      {"blank log folder", " \t ", "", "フォルダを入力してください", false},
+      {"missing log folder", "no/such/folder", "", "有効なフォルダではありません", false},
+      {"log folder is a file", "logs/x.txt", "", "有効なフォルダではありません", false},
+      {"missing install folder", "<logs>", "no/such/install", "Zolvaインストールフォルダが無効です", true},
+  };
+  prog_.write("logs/x.txt", "x");
+  const fs::path install = folder("install");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    persist_config(Json{{"zolva_install_dir", path_to_utf8(install)}});
+    start(stored());
+    ASSERT_EQ(app->zolva_install_dir, install);
+    const fs::path followed = app->reader->directory;
+    const LogTailReader* reader_before = app->reader.get();
+    SettingsDialog* dlg = open_dialog();
+    const std::string typed = c.log_dir == "<logs>" ? path_to_utf8(logs)
+                              : c.log_dir.find('/') != std::string::npos ? path_to_utf8(prog_.path() / c.log_dir)
+                                                                          : c.log_dir;
+    edit_all(dlg, typed, c.install.empty() ? "" : path_to_utf8(prog_.path() / c.install));
+    calls.clear();
+    app->_apply_settings();
+
+    EXPECT_EQ(app->status_var.get(), c.status);
+    EXPECT_EQ(app->settings_win.data(), dlg);
+    EXPECT_EQ(dlg->log_dir_edit->text().toStdString(), typed);
+    // Neither the folders nor the meter window are touched.
+    EXPECT_EQ(app->reader.get(), reader_before);
+    EXPECT_EQ(app->reader->directory, followed);
+    EXPECT_EQ(app->zolva_install_dir, install);
+    const Json cfg = stored();
+    EXPECT_EQ(cfg["zolva_install_dir"], path_to_utf8(install));
+    EXPECT_FALSE(cfg.contains("log_dir"));
+    std::vector<std::string> want_trace;
+    if (c.earlier_steps_applied) {
+      want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys", "_sync_meter_window_visuals",
+                    "_sync_tasks_window_visuals", "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"};
+      EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.5);
+      EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");
+      EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Alt+S");
+      EXPECT_FALSE(app->_meter_visible("elso"));
+      EXPECT_TRUE(app->tab_sound_enabled.at("#ff64ff"));
+      EXPECT_DOUBLE_EQ(app->sound_volume, 0.3);
+      EXPECT_EQ(cfg["overlay_alpha"], 0.5);
+      EXPECT_EQ(cfg["overlay_hotkey"], "Ctrl+Shift+P");
+      EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Alt+S");
+      EXPECT_EQ(cfg["reset_hotkey"], "Ctrl+Alt+R");
+      EXPECT_EQ(cfg["meter_visibility"]["elso"], false);
+      EXPECT_EQ(cfg["meter_visibility"]["rubicona"], true);
+      EXPECT_EQ(cfg["tab_sound_enabled"]["#ff64ff"], true);
+      EXPECT_EQ(cfg["sound_volume"], 0.3);
+    } else {
+      EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.82);
+      EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
+      EXPECT_TRUE(app->_meter_visible("elso"));
+      EXPECT_FALSE(app->tab_sound_enabled.at("#ff64ff"));
+      for (const char* key : {"overlay_alpha", "overlay_hotkey", "meter_visibility", "tab_sound_enabled",
+                              "sound_volume"})
+        EXPECT_FALSE(cfg.contains(key)) << key;
+    }
+    EXPECT_EQ(trace_of_settings(), want_trace);
+    app.reset();
+    delete root.data();
+    fs::remove(prog_.path() / "ZolvaLogViewer.config.json");
+  }
+}
+
+TEST_F(AppSettingsTest, SuccessfulApplies) {
+  const fs::path install = folder("install");
+  const fs::path other = folder("other logs");
+  prog_.write("other logs/ZolvaChatLog_2026_03_01.html", log_line(10, "#ffffff", "old line"));
+  struct Case {
+    const char* name;
+    std::string log_dir;
+    std::string install;
+    bool overlay_on;
+    bool follower_restarted;
+  };
+  const Case cases[] = {
+      {"the followed folder as typed otherwise", path_to_utf8(logs) + "/../logs/", path_to_utf8(install), false,
+       false},
+      {"another folder", "  " + path_to_utf8(other) + "  ", path_to_utf8(install), false, true},
+      {"no install folder, overlay on", path_to_utf8(logs), "   ", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_log("ZolvaChatLog_2026_03_01.html", log_line(5, "#ffffff", "hello"));
+    persist_config(Json{{"zolva_install_dir", path_to_utf8(install)}, {"overlay", c.overlay_on}});
+    start(stored());
+    app->_tick();
+    const LogTailReader* reader_before = app->reader.get();
+    app->meter_win = new QWidget;  // stands for an open meter window
+    SettingsDialog* dlg = open_dialog();
+    QPointer<SettingsDialog> guard(dlg);
+    edit_all(dlg, c.log_dir, c.install);
+    calls.clear();
+    app->_apply_settings();
+
+    const Json cfg = stored();
+    std::vector<std::string> want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys"};
+    if (c.overlay_on) want_trace.push_back("_set_click_through");
+    for (const char* op : {"_sync_meter_window_visuals", "_sync_tasks_window_visuals",
+                           "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"})
+      want_trace.push_back(op);
+    if (c.follower_restarted) {
+      EXPECT_EQ(app->status_var.get(), "ログフォルダを設定: " + path_to_utf8(other));
+      EXPECT_EQ(app->reader->directory, other);
+      // Following starts at the end of that folder's newest file.
+      ASSERT_TRUE(app->reader->file_path);
+      EXPECT_EQ(app->reader->file_pos, fs::file_size(*app->reader->file_path));
+      EXPECT_EQ(cfg["log_dir"], path_to_utf8(other));
+      want_trace.push_back("meter.reset");
+    } else {
+      EXPECT_EQ(app->status_var.get(), "設定を保存しました");
+      EXPECT_EQ(app->reader.get(), reader_before);
+      EXPECT_FALSE(cfg.contains("log_dir"));
+    }
+    want_trace.push_back("_build_meter_window_contents");
+    std::vector<std::string> got = trace_of_settings();
+    got.erase(std::remove(got.begin(), got.end(), "_refresh_abandon_status"), got.end());
+    EXPECT_EQ(got, want_trace);
+    if (c.install.find_first_not_of(' ') == std::string::npos) {
+      EXPECT_FALSE(app->zolva_install_dir);
+      EXPECT_EQ(cfg["zolva_install_dir"], "");
+      app->_poll_logged_in_character();
+      EXPECT_EQ(app->login_char_var.get(), "ログインキャラ: (設定なし)");
+    } else {
+      EXPECT_EQ(app->zolva_install_dir, install);
+      EXPECT_EQ(cfg["zolva_install_dir"], path_to_utf8(install));
+    }
+    // Text that names two keys falls back to the default, and that is stored.
+    EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Alt+S");
+    EXPECT_EQ(cfg["reset_hotkey"], "Ctrl+Alt+R");
+    EXPECT_EQ(cfg["overlay_alpha"], 0.5);
+    // The dialog is gone and its geometry saved.
+    EXPECT_EQ(app->settings_win.data(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(cfg["settings_window_geometry"].is_string());
+    delete app->meter_win.data();
+    app.reset();
+    delete root.data();
+    fs::remove(prog_.path() / "ZolvaLogViewer.config.json");
+  }
+}
+
+TEST_F(AppSettingsTest, OverlayHotkeyOfTwoKeysIsStoredAsTheDefault) {
+  start();
+  app->overlay_hotkey_cfg = parse_hotkey("Ctrl+Shift+P", "Ctrl+Alt+O");
+  SettingsDialog* dlg = open_dialog();
+  EXPECT_EQ(dlg->hotkey_edits[0]->text(), QStringLiteral("Ctrl+Shift+P"));
+  dlg->hotkey_edits[0]->setText(QStringLiteral("Ctrl+Q+W"));
+  app->_apply_settings();
+  EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
+  EXPECT_EQ(stored()["overlay_hotkey"], "Ctrl+Alt+O");
+}
+
+TEST_F(AppSettingsTest, OpeningAgainKeepsWhatWasTyped) {
+  start();
+  SettingsDialog* dlg = open_dialog();
+  dlg->log_dir_edit->setText(QStringLiteral("typed but not applied"));
+  dlg->alpha_slider->setValue(333);
+  dlg->meter_checks.at("magic_eye")->setChecked(false);
+  app->_open_settings();
+  EXPECT_EQ(app->settings_win.data(), dlg);
+  EXPECT_EQ(dlg->log_dir_edit->text(), QStringLiteral("typed but not applied"));
+  EXPECT_EQ(dlg->alpha_label->text(), QStringLiteral("33%"));
+  EXPECT_FALSE(dlg->meter_checks.at("magic_eye")->isChecked());
+  EXPECT_TRUE(app->_meter_visible("magic_eye"));  // nothing applied meanwhile
+}
+
+TEST_F(AppSettingsTest, SliderLabelsReadThePercentAtBothEnds) {
+  start();
+  SettingsDialog* dlg = open_dialog();
+  struct Case {
+    QSlider* slider;
+    QLabel* label;
+    const char* at_min;
+    const char* at_max;
+  };
+  for (const Case& c : {Case{dlg->alpha_slider, dlg->alpha_label, "10%", "100%"},
+                        Case{dlg->volume_slider, dlg->volume_label, "0%", "100%"}}) {
+    c.slider->setValue(c.slider->minimum());
+    EXPECT_EQ(c.label->text().toStdString(), c.at_min);
+    c.slider->setValue(c.slider->maximum());
+    EXPECT_EQ(c.label->text().toStdString(), c.at_max);
+  }
+  // The opening values: 0.82 and 0.1.
+  app->_close_settings();
+  dlg = open_dialog();
+  EXPECT_EQ(dlg->alpha_label->text(), QStringLiteral("82%"));
+  EXPECT_EQ(dlg->volume_label->text(), QStringLiteral("10%"));
+}
+
+TEST_F(AppSettingsTest, OpensWithTheCurrentSettings) {
+  Json cfg{{"meter_visibility", {{"kill_count", false}}},
+           {"tab_sound_enabled", {{"#ff64ff", true}}},
+           {"sound_volume", 0.45},
+           {"tab_labels", {{"#ff64ff", "ささやき&雑談"}}}};
+  start(cfg);
+  SettingsDialog* dlg = open_dialog();
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("設定"));
+  EXPECT_GE(dlg->minimumWidth(), 980);
+  EXPECT_GE(dlg->minimumHeight(), 760);
+  EXPECT_EQ(dlg->log_dir_edit->text().toStdString(), path_to_utf8(logs));
+  EXPECT_EQ(dlg->zolva_dir_edit->text(), QString());
+  EXPECT_EQ(dlg->volume_label->text(), QStringLiteral("45%"));
+  // Sections in the table's order, three to a row.
+  std::vector<std::string> sections;
+  for (const auto& [key, label] : METER_VISIBILITY_LABELS) {
+    QCheckBox* box = dlg->meter_checks.at(std::string(key));
+    sections.push_back(box->text().toStdString());
+    EXPECT_EQ(box->isChecked(), key != "kill_count") << key;
+  }
+  EXPECT_EQ(sections, (std::vector<std::string>{"経験値/ルーン/聖水", "魔法の目", "地図の切れ端", "討伐数",
+                                                "聖水自動変換ログ", "ELSO", "ルビコナコア"}));
+  EXPECT_LT(dlg->meter_checks.at("basic_exp")->x(), dlg->meter_checks.at("magic_eye")->x());
+  // One switch per sounding colour, labelled as its tab is now.
+  EXPECT_EQ(dlg->sound_checks.size(), 8u);
+  EXPECT_EQ(dlg->sound_checks.at("#ff64ff")->text(), QStringLiteral("ささやき&&雑談"));
+  EXPECT_TRUE(dlg->sound_checks.at("#ff64ff")->isChecked());
+  EXPECT_FALSE(dlg->sound_checks.at("#ffffff")->isChecked());
+}
+
+TEST_F(AppSettingsTest, CancelAndTheCloseButtonDiscardTheEdits) {
+  start();
+  for (bool by_close_button : {false, true}) {
+    SettingsDialog* dlg = open_dialog();
+    QPointer<SettingsDialog> guard(dlg);
+    dlg->alpha_slider->setValue(200);
+    dlg->move(40, 50);
+    if (by_close_button) {
+      dlg->close();
+    } else {
+      dlg->cancel_button->click();
+    }
+    EXPECT_EQ(app->settings_win.data(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.82);
+    EXPECT_EQ(stored()["settings_window_geometry"], "980x760+40+50");
+  }
+  // Nothing to do without a dialog.
+  app->_apply_settings();
+  app->_browse_log_dir();
+  app->_close_settings();
+  EXPECT_EQ(app->status_var.get(), "チャット表示: 通常");
+}
+
+TEST_F(AppSettingsTest, FolderPickersStartAtTheTypedFolder) {
+  start();
+  struct Case {
+    void (App::*browse)();
+    const char* title;
+  };
+  const Case cases[] = {{&App::_browse_log_dir, "ログフォルダを選択"},
+                        {&App::_browse_zolva_dir, "Zolvaインストールフォルダを選択"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    SettingsDialog* dlg = open_dialog();
+    QLineEdit* field = c.browse == &App::_browse_log_dir ? dlg->log_dir_edit : dlg->zolva_dir_edit;
+    std::vector<std::pair<std::string, std::string>> asked;
+    std::optional<std::string> answer = "/chosen/folder";
+    app->folder_picker = [&](const std::string& title, const std::string& start) {
+      asked.emplace_back(title, start);
+      return answer;
+    };
+    field->setText(QStringLiteral("  /typed  "));
+    (app.get()->*c.browse)();
+    EXPECT_EQ(field->text(), QStringLiteral("/chosen/folder"));
+    answer.reset();  // cancelled: the text stays
+    field->setText(QString());
+    (app.get()->*c.browse)();
+    EXPECT_EQ(field->text(), QString());
+    const std::string cwd = QDir::currentPath().toStdString();
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{c.title, "/typed"}, {c.title, cwd}}));
+    app->_close_settings();
+  }
+}
+
+}  // namespace
+}  // namespace zolva::test
