@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "desktop/desktop_platform.h"
 
@@ -21,10 +22,15 @@ void set_window_topmost(QWidget* win, bool on) {
   if (!win) return;
   QWidget* top = win->window();
   if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
-  const bool visible = top->isVisible();
-  top->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  // Changing the flags hides a shown window.
-  if (visible) top->show();
+  const Qt::WindowFlags flags = top->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+  if (QWindow* native = top->windowHandle()) {
+    // In place: the widget's own route would hide the window and build a
+    // new native one later, losing its click-through.
+    native->setFlags(flags);
+    top->overrideWindowFlags(flags);
+    return;
+  }
+  top->setWindowFlags(flags);
 }
 
 bool NativeHotkeyFilter::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -14,7 +14,7 @@ class DesktopPlatform;
 // (offscreen, a Wayland session) or has no native window for it.
 bool set_window_click_through(DesktopPlatform* platform, QWidget* win, bool enable, double alpha);
 
-// The toolkit's always-on-top hint; a visible window stays visible.
+// The toolkit's always-on-top hint, changed on the existing native window.
 void set_window_topmost(QWidget* win, bool on);
 
 // Hands the toolkit's native events to the backend, which keeps the hotkey
