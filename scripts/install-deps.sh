@@ -9,6 +9,8 @@ packages=(
   libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
+  libx11-dev libxext-dev libasound2-dev
+  g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils
 )
 
 missing=()
