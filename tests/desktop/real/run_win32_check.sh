@@ -14,6 +14,7 @@ $launcher "$cxx" -std=c++20 -O1 -static -DUNICODE -I"$src/src" \
   "$src/tests/desktop/real/win32_desktop_check.cpp" \
   "$src/src/desktop/platform/win32/win32_desktop.cpp" \
   "$src/src/desktop/hotkey_edges.cpp" "$src/src/desktop/wav_volume.cpp" "$src/src/desktop/overlay_alpha.cpp" \
+  "$src/src/desktop/command_args.cpp" -lshell32 \
   -luser32 -lwinmm -o "$out/win32_desktop_check.exe" || exit 1
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
@@ -29,4 +30,4 @@ export DISPLAY=:$(cat "$out/display")
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 PATH=/usr/lib/wine:$PATH
 # The first start creates the prefix (up to a minute); later runs reuse it.
-timeout 150 "$wine" "$out/win32_desktop_check.exe"
+timeout 150 "$wine" "$out/win32_desktop_check.exe" --dir 'C:\ゲーム\ログ'

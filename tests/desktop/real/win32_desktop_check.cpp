@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/command_args.h"
 #include "desktop/hotkey_edges.h"
 #include "desktop/platform/win32/win32_desktop.h"
 #include "desktop/wav_volume.h"
@@ -167,7 +168,16 @@ void check_sound() {
 
 }  // namespace
 
-int main() {
+// The script passes a non-ASCII folder; it must arrive as UTF-8.
+void check_arguments(int argc, char** argv) {
+  const std::vector<std::string> args = utf8_command_args(argc, argv);
+  CHECK(args.size() == 3);
+  CHECK(args.size() == 3 && args[1] == "--dir" && args[2] == "C:\\ゲーム\\ログ");
+  if (args.size() == 3) std::printf("argument: %s\n", args[2].c_str());
+}
+
+int main(int argc, char** argv) {
+  check_arguments(argc, argv);
   Win32Desktop d;
   check_click_through(d);
   check_hotkeys(d);
