@@ -11,10 +11,14 @@
 #include "app/config_store.h"
 #include "app/gui/app.h"
 #include "core/failure_log.h"
+#include "app/path_text.h"
+#include "desktop/command_args.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string prog = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "ZolvaLogViewer";
+  const std::vector<std::string> all = zolva::utf8_command_args(argc, argv);
+  const std::vector<std::string> args(all.empty() ? all.end() : all.begin() + 1, all.end());
+  const std::string prog =
+      all.empty() ? "ZolvaLogViewer" : zolva::path_to_utf8(zolva::path_from_utf8(all[0]).filename());
   const zolva::CommandLineOutcome cl = zolva::parse_command_line(args, prog);
   std::fputs(cl.out.c_str(), stdout);
   std::fputs(cl.err.c_str(), stderr);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/config_keys.h"
+#include "app/path_text.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -22,7 +23,7 @@ std::string visible_geometry(const Json& cfg, std::string_view key, std::optiona
 
 fs::path home_folder() {
 #ifdef _WIN32
-  if (const char* p = std::getenv("USERPROFILE"); p && *p) return fs::path(p);
+  if (const wchar_t* p = _wgetenv(L"USERPROFILE"); p && *p) return fs::path(p);
 #endif
   if (const char* p = std::getenv("HOME"); p && *p) return fs::path(p);
   return {};
@@ -31,12 +32,14 @@ fs::path home_folder() {
 }  // namespace
 
 fs::path expand_user(const std::string& path) {
-  if (path.empty() || path[0] != '~') return fs::path(path);
-  if (path.size() > 1 && path[1] != '/' && path[1] != '\\') return fs::path(path);  // ~user stays
+  // The text is UTF-8 from the configuration; a plain std::string path would
+  // be read in the ANSI code page on Windows.
+  if (path.empty() || path[0] != '~') return path_from_utf8(path);
+  if (path.size() > 1 && path[1] != '/' && path[1] != '\\') return path_from_utf8(path);  // ~user stays
   const fs::path home = home_folder();
-  if (home.empty()) return fs::path(path);
+  if (home.empty()) return path_from_utf8(path);
   const std::string rest = path.size() > 2 ? path.substr(2) : std::string();
-  return rest.empty() ? home : home / rest;
+  return rest.empty() ? home : home / path_from_utf8(rest);
 }
 
 InitialWindowState read_initial_window_state(const Json& cfg, std::optional<ScreenSize> screen) {

@@ -3,8 +3,10 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "desktop/command_args.h"
 
 namespace {
 
@@ -23,7 +25,13 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** raw_argv) {
+  // UTF-8 from here on, also where the system's argv is in another code page.
+  const std::vector<std::string> all = zolva::utf8_command_args(argc, raw_argv);
+  std::vector<char*> pointers;
+  for (const std::string& a : all) pointers.push_back(const_cast<char*>(a.c_str()));
+  argc = static_cast<int>(all.size());
+  char** argv = pointers.data();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

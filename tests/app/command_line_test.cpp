@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "desktop/command_args.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,17 @@ TEST(CommandLineTest, LogFolderComesFromOptionThenConfigurationThenCwd) {
   EXPECT_EQ(resolve_log_dir(std::nullopt, Json::object(), cwd), cwd);
   EXPECT_EQ(resolve_log_dir(std::nullopt, Json{{"log_dir", ""}}, cwd), cwd);
   EXPECT_EQ(resolve_log_dir(std::nullopt, Json{{"log_dir", 3}}, cwd), cwd);
+}
+
+TEST(CommandLineTest, NonAsciiLogFolderArrivesIntact) {
+  // As main receives it: UTF-8 bytes, taken through the argument helper.
+  std::string prog = "/opt/ゾルバ/ZolvaLogViewer", opt = "--dir", dir = "/ゲーム/チャット ログ";
+  char* argv[] = {prog.data(), opt.data(), dir.data()};
+  const std::vector<std::string> all = utf8_command_args(3, argv);
+  ASSERT_EQ(all, (std::vector<std::string>{prog, opt, dir}));
+  const CommandLineOutcome cl = parse_command_line({all.begin() + 1, all.end()}, "ZolvaLogViewer");
+  ASSERT_TRUE(cl.options);
+  EXPECT_EQ(resolve_log_dir(cl.options->dir, Json::object(), "/"), fs::path(u8"/ゲーム/チャット ログ"));
 }
 
 }  // namespace

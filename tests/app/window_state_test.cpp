@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/temp_dir.h"
 
 namespace zolva {
 namespace {
+
+namespace fs = std::filesystem;
 
 const ScreenSize kScreen{1920, 1080};
 
@@ -70,6 +74,22 @@ TEST(WindowStateTest, SaveWritesKeysInTheirOrder) {
   EXPECT_EQ(expanded_geometry_to_save(true, "1x1+0+0", " "), "");
   s.expanded_geometry = "";
   EXPECT_FALSE(window_state_json(s).contains("window_geometry_expanded"));
+}
+
+TEST(WindowStateTest, NonAsciiInstallFolderUnderTheHomeFolder) {
+  test::TempDir dir;
+  const fs::path home = dir.path() / u8"ホーム";
+  const fs::path game = home / u8"ゲーム フォルダ";
+  fs::create_directories(game);
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  setenv("HOME", reinterpret_cast<const char*>(home.u8string().c_str()), 1);
+  const auto tilde = read_initial_window_state(Json{{"zolva_install_dir", "~/ゲーム フォルダ"}}, kScreen);
+  const auto plain = read_initial_window_state(
+      Json{{"zolva_install_dir", reinterpret_cast<const char*>(game.u8string().c_str())}}, kScreen);
+  if (old) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+  EXPECT_EQ(tilde.install_dir, game);
+  EXPECT_EQ(plain.install_dir, game);
 }
 
 }  // namespace

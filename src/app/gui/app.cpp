@@ -212,7 +212,7 @@ void App::_apply_window_icon(QWidget* win) {
     std::error_code ec;
     const fs::path ico = get_icon_ico_path();
     if (fs::exists(ico, ec)) {
-      const QIcon icon(QString::fromStdString(ico.string()));
+      const QIcon icon(QString::fromStdU16String(ico.u16string()));
       if (!icon.isNull() && !icon.availableSizes().isEmpty()) {
         win->setWindowIcon(icon);
         QApplication::setWindowIcon(icon);
@@ -226,7 +226,7 @@ void App::_apply_window_icon(QWidget* win) {
       std::error_code ec;
       const fs::path png = get_icon_png_path();
       if (fs::exists(png, ec)) {
-        const QPixmap pixmap(QString::fromStdString(png.string()));
+        const QPixmap pixmap(QString::fromStdU16String(png.u16string()));
         if (!pixmap.isNull()) {
           _app_icon_photo = QIcon(pixmap);
           _app_icon_loaded = true;

@@ -22,7 +22,9 @@
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
 #include "contest/abandon_pattern_monitor.h"
+#include "desktop/desktop_platform.h"
 #include "desktop/hotkey.h"
+#include "desktop/hotkey_edges.h"
 #include "core/clock.h"
 #include "core/json_file.h"
 #include "ingest/character_detector.h"
@@ -216,6 +218,9 @@ class App : public QObject {
   void _sync_tasks_window_visuals();
   void _sync_tasks_overlay_visuals();
   void _sync_abandon_window_visuals();
+  void _poll_global_hotkeys();
+  void _poll_fallback_hotkeys();
+  const std::optional<std::string>& _load_notify_wav();
 
   // ---- State: main loop
   QPointer<QWidget> root;
@@ -260,6 +265,14 @@ class App : public QObject {
   // Exactly the eight sounding colour keys.
   std::map<std::string, bool> tab_sound_enabled;
   double sound_volume = 0.1;
+  // The platform's desktop: click-through, hotkeys, key states, sound. Tests
+  // install a fake through set_desktop_platform_factory before construction.
+  std::shared_ptr<DesktopPlatform> desktop = create_desktop_platform();
+  HotkeyEdges _hotkey_edges;  // combo_o_down, combo_s_down, combo_r_down
+  std::optional<std::string> _notify_wav_raw;
+  // Raised on the GUI thread, lowered by the sound worker, which may outlive us.
+  std::shared_ptr<std::atomic<bool>> _notify_sound_busy = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<class NativeHotkeyFilter> _native_hotkey_filter;
 
   // ---- State: chat tabs
   QTabWidget* notebook = nullptr;

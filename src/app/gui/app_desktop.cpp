@@ -1,9 +1,18 @@
 // Desktop integration: always-on-top and overlay switches, global hotkeys,
 // tray icon and notification sound.
+#include <QCoreApplication>
+#include <QWidget>
+#include <filesystem>
+
 #include "app/config_keys.h"
 #include "app/gui/app.h"
+#include "app/gui/contained.h"
+#include "app/gui/sub_windows.h"
+#include "app/resource_paths.h"
 #include "app/tab_order.h"
 #include "core/json_read.h"
+#include "desktop/gui/window_visuals.h"
+#include "desktop/notify_sound.h"
 
 namespace zolva {
 
@@ -22,9 +31,42 @@ void App::_init_desktop_settings(const Json& cfg) {
     }
   }
   sound_volume = cfg_sound_volume(cfg);
+  if (desktop && !_native_hotkey_filter && QCoreApplication::instance()) {
+    _native_hotkey_filter = std::make_shared<NativeHotkeyFilter>(desktop);
+    QCoreApplication::instance()->installNativeEventFilter(_native_hotkey_filter.get());
+  }
 }
 
-void App::_register_global_hotkeys() {}
+// ---- Global hotkeys
+
+void App::_register_global_hotkeys() {
+  if (!desktop || !desktop->hotkeys_available()) return;
+  bool all = true;
+  try {
+    const std::pair<int, const HotkeySpec*> combos[] = {{HOTKEY_ID_OVERLAY, &overlay_hotkey_cfg},
+                                                        {HOTKEY_ID_METER, &meter_hotkey_cfg},
+                                                        {HOTKEY_ID_RESET, &reset_hotkey_cfg}};
+    for (const auto& [id, spec] : combos) {
+      bool ok = false;
+      try {
+        ok = desktop->register_hotkey(id, spec->mods, spec->vk);
+      } catch (...) {
+      }
+      all = all && ok;
+    }
+  } catch (...) {
+    all = false;
+  }
+  global_hotkeys_registered = all;
+  status_var.set(all ? _hotkey_status_text() : "ホットキー登録に失敗");
+}
+
+void App::_unregister_global_hotkeys() {
+  if (!desktop || !desktop->hotkeys_available()) return;
+  for (const int id : {HOTKEY_ID_OVERLAY, HOTKEY_ID_METER, HOTKEY_ID_RESET})
+    contained([&] { desktop->unregister_hotkey(id); });
+  global_hotkeys_registered = false;
+}
 
 std::string App::_hotkey_status_text() const {
   return "ホットキー: オーバーレイ " + overlay_hotkey_cfg.label + " / 計測 " + meter_hotkey_cfg.label +
@@ -38,13 +80,51 @@ void App::_toggle_overlay_hotkey() {
 
 void App::_toggle_meter_hotkey() { _toggle_meter(); }
 
-bool App::_set_click_through(bool) { return true; }
+namespace {
+void run_hotkey_actions(App& app, const std::vector<HotkeyAction>& acts) {
+  for (const HotkeyAction a : acts) {
+    contained([&] {
+      switch (a) {
+        case HotkeyAction::overlay: app._toggle_overlay_hotkey(); break;
+        case HotkeyAction::meter: app._toggle_meter_hotkey(); break;
+        case HotkeyAction::reset: app._reset_meter(); break;
+      }
+    });
+  }
+}
+}  // namespace
 
-bool App::_set_window_click_through(QWidget*, bool, double) { return false; }
+void App::_poll_global_hotkeys() {
+  if (!desktop || !desktop->hotkeys_available() || !global_hotkeys_registered) return;
+  const std::vector<int> ids = desktop->drain_hotkeys();
+  if (ids.empty()) return;
+  run_hotkey_actions(*this, _hotkey_edges.on_messages(
+                                ids, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
+}
 
-void App::_tick_hotkeys() {}
+void App::_poll_fallback_hotkeys() {
+  if (!desktop || !desktop->hotkeys_available()) return;
+  std::optional<KeyStates> keys;
+  try {
+    keys = desktop->key_states({overlay_hotkey_cfg.vk, meter_hotkey_cfg.vk, reset_hotkey_cfg.vk});
+  } catch (...) {
+    return;
+  }
+  if (!keys) return;
+  run_hotkey_actions(
+      *this, _hotkey_edges.on_poll(*keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
+}
 
-void App::_unregister_global_hotkeys() {}
+void App::_tick_hotkeys() {
+  try {
+    _poll_global_hotkeys();
+  } catch (...) {
+    return;  // the key-state half waits for the next tick
+  }
+  contained([&] { _poll_fallback_hotkeys(); });
+}
+
+// ---- Tray (built with the tray icon)
 
 void App::_start_tray() {}
 
@@ -52,19 +132,68 @@ void App::_stop_tray() {}
 
 void App::_refresh_tray_menu() {}
 
-void App::_play_tab_sound(const std::string&) {}
+// ---- Notification sound
 
-// The sub-windows follow both switches once they exist.
-void App::_sync_meter_window_visuals() {}
+const std::optional<std::string>& App::_load_notify_wav() {
+  if (_notify_wav_raw) return _notify_wav_raw;
+  try {
+    std::error_code ec;
+    const std::filesystem::path path = get_notify_wav_path();
+    if (std::filesystem::is_regular_file(path, ec)) _notify_wav_raw = read_file_bytes(path);
+  } catch (...) {
+    _notify_wav_raw.reset();
+  }
+  return _notify_wav_raw;
+}
 
-void App::_sync_tasks_window_visuals() {}
+void App::_play_tab_sound(const std::string& color) {
+  if (!desktop || !desktop->sound_available()) return;
+  const auto it = tab_sound_enabled.find(color);
+  if (it == tab_sound_enabled.end() || !it->second) return;
+  const std::optional<std::string>& wav = _load_notify_wav();
+  if (!wav || wav->empty()) return;
+  // Raised here, before the worker exists, so a second line of the same
+  // tick finds it up.
+  if (_notify_sound_busy->exchange(true)) return;
+  start_notify_sound(desktop, _notify_sound_busy, *wav, sound_volume);
+}
 
-void App::_sync_tasks_overlay_visuals() {}
+// ---- Always-on-top and overlay
 
-void App::_sync_abandon_window_visuals() {}
+bool App::_set_window_click_through(QWidget* win, bool enable, double alpha) {
+  try {
+    return set_window_click_through(desktop.get(), win, enable, alpha);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool App::_set_click_through(bool enable) {
+  return _set_window_click_through(root, enable, enable ? alpha_var.get() : 1.0);
+}
+
+namespace {
+void sync_sub_window(App& app, QWidget* win) {
+  if (!win) return;
+  contained([&] { set_window_topmost(win, app.topmost_var.get()); });
+  const bool overlay = app.overlay_var.get();
+  const double alpha = overlay ? app.alpha_var.get() : 1.0;
+  if (!app._set_window_click_through(win, overlay, alpha)) contained([&] { win->setWindowOpacity(alpha); });
+}
+}  // namespace
+
+void App::_sync_meter_window_visuals() { sync_sub_window(*this, meter_win); }
+
+void App::_sync_tasks_window_visuals() { sync_sub_window(*this, tasks_win); }
+
+void App::_sync_tasks_overlay_visuals() { sync_sub_window(*this, tasks_overlay_win); }
+
+void App::_sync_abandon_window_visuals() { sync_sub_window(*this, abandon_win); }
 
 void App::_apply_topmost() {
   topmost_enabled = topmost_var.get();
+  contained([&] { set_window_topmost(root, topmost_enabled); });
+  for (const SubWindow& row : sub_windows()) contained([&] { (this->*row.sync_visuals)(); });
   _refresh_tray_menu();
   _persist_config(Json{{std::string(cfgkey::TOPMOST), topmost_var.get()}});
 }
@@ -75,8 +204,15 @@ void App::_toggle_overlay() {
     topmost_var.set(true);
     _apply_topmost();
   }
+  if (!_set_click_through(want)) {
+    overlay_var.set(false);
+    overlay_enabled = false;
+    status_var.set("オーバーレイ設定に失敗しました");
+    return;
+  }
   overlay_enabled = want;
   status_var.set(want ? "オーバーレイ: ON" : "オーバーレイ: OFF");
+  for (const SubWindow& row : sub_windows()) contained([&] { (this->*row.sync_visuals)(); });
   _refresh_tray_menu();
   _persist_config(
       Json{{std::string(cfgkey::OVERLAY), want}, {std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});

@@ -15,6 +15,7 @@
 #include "app/app_paths.h"
 #include "app/config_store.h"
 #include "app/gui/app.h"
+#include "desktop/platform/fake/fake_desktop.h"
 #include "support/temp_dir.h"
 
 namespace zolva::test {
@@ -32,11 +33,14 @@ class AppFixture : public ::testing::Test {
     set_app_base_dir(prog_.path());
     logs = prog_.path() / "logs";
     std::filesystem::create_directories(logs);
+    // Never the real desktop: no grabbed keys, no sounds, in every GUI test.
+    set_desktop_platform_factory([d = desktop] { return d; });
   }
   ~AppFixture() override {
     app.reset();
     delete root.data();
     set_app_base_dir({});
+    set_desktop_platform_factory({});
   }
 
   // Builds the application object; the timers are stopped so that a test
@@ -90,6 +94,7 @@ class AppFixture : public ::testing::Test {
   }
   Json stored() const { return load_config(); }
 
+  std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
   TempDir prog_;
   std::filesystem::path logs;
   QPointer<QWidget> root;

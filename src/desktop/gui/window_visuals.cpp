@@ -1,0 +1,41 @@
+#include "desktop/gui/window_visuals.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include "desktop/desktop_platform.h"
+
+namespace zolva {
+
+bool set_window_click_through(DesktopPlatform* platform, QWidget* win, bool enable, double alpha) {
+  if (!platform || !win) return false;
+  if (!platform->accepts_toolkit_platform(QGuiApplication::platformName().toStdString())) return false;
+  QWidget* top = win->window();
+  const WId id = top->winId();  // creates the native window when still missing
+  if (!id) return false;
+  top->setWindowOpacity(enable ? alpha : 1.0);
+  return platform->set_click_through(static_cast<NativeWindowId>(id), enable, alpha);
+}
+
+void set_window_topmost(QWidget* win, bool on) {
+  if (!win) return;
+  QWidget* top = win->window();
+  if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  const Qt::WindowFlags flags = top->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+  if (QWindow* native = top->windowHandle()) {
+    // In place: the widget's own route would hide the window and build a
+    // new native one later, losing its click-through.
+    native->setFlags(flags);
+    top->overrideWindowFlags(flags);
+    return;
+  }
+  top->setWindowFlags(flags);
+}
+
+bool NativeHotkeyFilter::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (auto p = platform_.lock()) return p->take_native_event(type.toStdString(), message);
+  return false;
+}
+
+}  // namespace zolva
