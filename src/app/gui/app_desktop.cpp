@@ -95,9 +95,12 @@ void run_hotkey_actions(App& app, const std::vector<HotkeyAction>& acts) {
 }  // namespace
 
 void App::_poll_global_hotkeys() {
-  if (!desktop || !desktop->hotkeys_available() || !global_hotkeys_registered) return;
+  if (!desktop || !desktop->hotkeys_available()) return;
   const std::vector<int> ids = desktop->drain_hotkeys();
-  if (ids.empty()) return;
+  // Unregistered, or only partly registered: the messages that did arrive
+  // are dropped, so none of them acts late after a later registration; the
+  // key-state poll serves all three meanwhile.
+  if (ids.empty() || !global_hotkeys_registered) return;
   run_hotkey_actions(*this, _hotkey_edges.on_messages(
                                 ids, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
 }

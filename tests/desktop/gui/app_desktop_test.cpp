@@ -204,6 +204,15 @@ TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   desktop->vks_down = {'S'};
   a._tick_hotkeys();
   EXPECT_TRUE(a._meter_running());
+  // A message that arrived while unregistered never acts later.
+  desktop->vks_down.clear();
+  desktop->queued_hotkeys = {40962};
+  a._tick_hotkeys();
+  desktop->failing_hotkey_ids.clear();
+  a._register_global_hotkeys();
+  ASSERT_TRUE(a.global_hotkeys_registered);
+  a._tick_hotkeys();
+  EXPECT_TRUE(a._meter_running());
 }
 
 // ---- Notification sound
