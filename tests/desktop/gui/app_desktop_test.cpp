@@ -193,6 +193,24 @@ TEST_F(DesktopTest, HotkeysReachOverlayMeterAndResetOncePerPress) {
   EXPECT_EQ(a._meter_running(), running);
 }
 
+TEST_F(DesktopTest, ChangedCombinationReplacesTheOldOne) {
+  App& a = start();
+  desktop->calls.clear();
+  // What applying the settings does after storing the new texts.
+  a.overlay_hotkey_cfg = parse_hotkey("Ctrl+Alt+P", "Ctrl+Alt+O");
+  a._unregister_global_hotkeys();
+  a._register_global_hotkeys();
+  EXPECT_EQ(desktop->calls, (Strings{"unregister 40961", "unregister 40962", "unregister 40963",
+                                     "register 40961 3 80", "register 40962 3 83", "register 40963 3 82"}));
+  desktop->ctrl = desktop->alt = true;
+  desktop->vks_down = {'O'};
+  a._tick_hotkeys();
+  EXPECT_FALSE(a.overlay_enabled);
+  desktop->vks_down = {'P'};
+  a._tick_hotkeys();
+  EXPECT_TRUE(a.overlay_enabled);
+}
+
 TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   desktop->failing_hotkey_ids = {40961};
   App& a = start();
