@@ -85,9 +85,15 @@ void run_hotkey_actions(App& app, const std::vector<HotkeyAction>& acts) {
   for (const HotkeyAction a : acts) {
     contained([&] {
       switch (a) {
-        case HotkeyAction::overlay: app._toggle_overlay_hotkey(); break;
-        case HotkeyAction::meter: app._toggle_meter_hotkey(); break;
-        case HotkeyAction::reset: app._reset_meter(); break;
+        case HotkeyAction::overlay:
+          app._toggle_overlay_hotkey();
+          break;
+        case HotkeyAction::meter:
+          app._toggle_meter_hotkey();
+          break;
+        case HotkeyAction::reset:
+          app._reset_meter();
+          break;
       }
     });
   }
@@ -114,8 +120,8 @@ void App::_poll_fallback_hotkeys() {
     return;
   }
   if (!keys) return;
-  run_hotkey_actions(
-      *this, _hotkey_edges.on_poll(*keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
+  run_hotkey_actions(*this, _hotkey_edges.on_poll(
+                                *keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
 }
 
 void App::_tick_hotkeys() {

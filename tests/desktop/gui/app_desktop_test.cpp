@@ -14,8 +14,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 std::string click(QWidget* w, bool on, const char* alpha) {
-  return "click_through " + std::to_string(static_cast<unsigned long long>(w->winId())) + (on ? " on " : " off ") +
-         alpha;
+  return "click_through " + std::to_string(static_cast<unsigned long long>(w->winId())) +
+         (on ? " on " : " off ") + alpha;
 }
 
 bool on_top(QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
@@ -46,8 +46,8 @@ TEST_F(DesktopTest, EnteringOverlayForcesTopmostFirstThenClickThroughEverywhere)
   EXPECT_TRUE(a.overlay_enabled);
   EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
   // The sub-window is in overlay mode before the main window is.
-  EXPECT_EQ(desktop->calls, (Strings{click(meter, true, "0.82"), click(root, true, "0.82"),
-                                     click(meter, true, "0.82")}));
+  EXPECT_EQ(desktop->calls,
+            (Strings{click(meter, true, "0.82"), click(root, true, "0.82"), click(meter, true, "0.82")}));
   EXPECT_TRUE(on_top(root));
   EXPECT_TRUE(on_top(meter));
   EXPECT_NEAR(root->windowOpacity(), 0.82, 0.005);
@@ -146,7 +146,8 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
     EXPECT_EQ(a.status_var.get(), c.status);
     if (c.exists) {
       // All three calls are made even after a failure.
-      EXPECT_EQ(desktop->calls, (Strings{"register 40961 3 80", "register 40962 3 83", "register 40963 5 116"}));
+      EXPECT_EQ(desktop->calls,
+                (Strings{"register 40961 3 80", "register 40962 3 83", "register 40963 5 116"}));
     } else {
       EXPECT_TRUE(desktop->calls.empty());
     }
@@ -283,7 +284,7 @@ TEST_F(SoundTest, TenLinesInOneTickGiveOneScaledSound) {
 
 TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
   App& a = start_sounding();
-  lines(3, "#ff64ff");  // off
+  lines(3, "#ff64ff");      // off
   lines(3, "#123456", 20);  // not one of the eight
   a._tick();
   a._reset_display();
