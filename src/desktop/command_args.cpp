@@ -5,6 +5,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// needs windows.h first
 #include <shellapi.h>
 #endif
 

@@ -15,7 +15,8 @@ std::uint32_t le32(std::string_view s, std::size_t at) {
 }
 
 std::uint16_t le16(std::string_view s, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1])
+                                                                            << 8);
 }
 
 void put_le(std::string& out, std::uint32_t v, int bytes) {

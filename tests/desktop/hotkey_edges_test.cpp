@@ -12,13 +12,14 @@ namespace {
 struct Step {
   std::vector<int> messages;  // drained ids; a poll when `keys` is set
   bool poll = false;
-  std::string keys;           // poll: "c", "a", "s" for modifiers, then main keys "O", "S", "R"
+  std::string keys;  // poll: "c", "a", "s" for modifiers, then main keys "O", "S", "R"
 };
 
 Step msg(std::vector<int> ids) { return {std::move(ids), false, ""}; }
 Step poll(std::string keys) { return {{}, true, std::move(keys)}; }
 
-const HotkeyTriple kDefaults{parse_hotkey("Ctrl+Alt+O", "Ctrl+Alt+O"), parse_hotkey("Ctrl+Alt+S", "Ctrl+Alt+S"),
+const HotkeyTriple kDefaults{parse_hotkey("Ctrl+Alt+O", "Ctrl+Alt+O"),
+                             parse_hotkey("Ctrl+Alt+S", "Ctrl+Alt+S"),
                              parse_hotkey("Ctrl+Alt+R", "Ctrl+Alt+R")};
 
 // Runs a script; the result names the actions in order: "o", "m", "r".
@@ -76,7 +77,9 @@ TEST(HotkeyEdges, ScriptedSequences) {
       {"short press seen by message only", {msg({40961}), poll(""), poll("")}, "o"},
       {"two short presses", {msg({40961}), poll(""), msg({40961}), poll("")}, "oo"},
       // Auto-repeat of a held combination.
-      {"repeats while held", {msg({40961}), poll("caO"), msg({40961}), msg({40961, 40961}), poll("caO")}, "o"},
+      {"repeats while held",
+       {msg({40961}), poll("caO"), msg({40961}), msg({40961, 40961}), poll("caO")},
+       "o"},
       {"unknown id ignored", {msg({1, 40964, 40960}), poll("")}, ""},
       {"meter and reset messages", {msg({40963, 40962}), poll("")}, "rm"},
   };

@@ -13,7 +13,8 @@ namespace {
 
 std::string le(std::int64_t v, int bytes) {
   std::string s;
-  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xff));
+  for (int i = 0; i < bytes; ++i)
+    s.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xff));
   return s;
 }
 
@@ -31,11 +32,13 @@ std::string chunk(const std::string& id, const std::string& body) {
 
 std::string fmt_body(int tag, int channels, int rate, int bits) {
   const int width = (bits + 7) / 8;
-  return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * channels * width, 4) + le(channels * width, 2) +
-         le(bits, 2);
+  return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * channels * width, 4) +
+         le(channels * width, 2) + le(bits, 2);
 }
 
-std::string riff(const std::string& chunks) { return "RIFF" + le(4 + static_cast<std::int64_t>(chunks.size()), 4) + "WAVE" + chunks; }
+std::string riff(const std::string& chunks) {
+  return "RIFF" + le(4 + static_cast<std::int64_t>(chunks.size()), 4) + "WAVE" + chunks;
+}
 
 std::string pcm(int channels, int bits, const std::string& frames, int rate = 8000) {
   return riff(chunk("fmt ", fmt_body(1, channels, rate, bits)) + chunk("data", frames));
@@ -43,7 +46,8 @@ std::string pcm(int channels, int bits, const std::string& frames, int rate = 80
 
 // The extensible format: cbSize 22, valid bits, channel mask, sub-format GUID.
 std::string extensible(int channels, int bits, const std::string& frames, int subtag) {
-  std::string body = fmt_body(0xFFFE, channels, 8000, bits) + le(22, 2) + le(bits, 2) + le(3, 4) + le(subtag, 2) +
+  std::string body = fmt_body(0xFFFE, channels, 8000, bits) + le(22, 2) + le(bits, 2) + le(3, 4) +
+                     le(subtag, 2) +
                      std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
   return riff(chunk("fmt ", body) + chunk("data", frames));
 }
@@ -78,11 +82,13 @@ TEST(ScaleWavVolume, Table) {
        riff(chunk("LIST", "INFOxyz") + chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("fact", "1234") +
             chunk("data", samples({8}, 2)) + chunk("smpl", "abcd")),
        0.5, pcm(1, 16, samples({4}, 2))},
-      {"no frames: unchanged", riff(chunk("LIST", "x") + chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("data", "")),
-       0.5, riff(chunk("LIST", "x") + chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("data", ""))},
+      {"no frames: unchanged",
+       riff(chunk("LIST", "x") + chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("data", "")), 0.5,
+       riff(chunk("LIST", "x") + chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("data", ""))},
       // From 0.999 up nothing is parsed: even a malformed image comes back.
       {"0.999 unchanged", "not a wav at all", 0.999, "not a wav at all"},
-      {"above 1 unchanged", pcm(1, 16, samples({3}, 2)) + "trailing", 7.0, pcm(1, 16, samples({3}, 2)) + "trailing"},
+      {"above 1 unchanged", pcm(1, 16, samples({3}, 2)) + "trailing", 7.0,
+       pcm(1, 16, samples({3}, 2)) + "trailing"},
   };
   for (const ScaleCase& c : table) {
     std::string got;
@@ -104,7 +110,8 @@ TEST(ScaleWavVolume, MalformedImagesFail) {
       {"zero channels", riff(chunk("fmt ", fmt_body(1, 0, 8000, 16)) + chunk("data", "ab"))},
       {"five-byte samples", riff(chunk("fmt ", fmt_body(1, 1, 8000, 40)) + chunk("data", "abcde"))},
   };
-  for (const auto& [name, image] : table) EXPECT_THROW(scale_wav_volume(image, 0.5), std::invalid_argument) << name;
+  for (const auto& [name, image] : table)
+    EXPECT_THROW(scale_wav_volume(image, 0.5), std::invalid_argument) << name;
 }
 
 TEST(ScaleWavVolume, TruncatedDataKeepsWholeFrames) {
@@ -114,8 +121,8 @@ TEST(ScaleWavVolume, TruncatedDataKeepsWholeFrames) {
 }
 
 TEST(OpacityByte, ClampedTimes255Truncated) {
-  const std::vector<std::pair<double, int>> table = {{0.82, 209}, {0.1, 25}, {1.0, 255}, {0.5, 127},
-                                                     {0.05, 25},  {2.0, 255}, {0.0, 25}, {0.999, 254}};
+  const std::vector<std::pair<double, int>> table = {{0.82, 209}, {0.1, 25},  {1.0, 255}, {0.5, 127},
+                                                     {0.05, 25},  {2.0, 255}, {0.0, 25},  {0.999, 254}};
   for (const auto& [alpha, byte] : table) EXPECT_EQ(opacity_byte(alpha), byte) << alpha;
 }
 

@@ -85,9 +85,15 @@ void run_hotkey_actions(App& app, const std::vector<HotkeyAction>& acts) {
   for (const HotkeyAction a : acts) {
     contained([&] {
       switch (a) {
-        case HotkeyAction::overlay: app._toggle_overlay_hotkey(); break;
-        case HotkeyAction::meter: app._toggle_meter_hotkey(); break;
-        case HotkeyAction::reset: app._reset_meter(); break;
+        case HotkeyAction::overlay:
+          app._toggle_overlay_hotkey();
+          break;
+        case HotkeyAction::meter:
+          app._toggle_meter_hotkey();
+          break;
+        case HotkeyAction::reset:
+          app._reset_meter();
+          break;
       }
     });
   }
@@ -95,9 +101,12 @@ void run_hotkey_actions(App& app, const std::vector<HotkeyAction>& acts) {
 }  // namespace
 
 void App::_poll_global_hotkeys() {
-  if (!desktop || !desktop->hotkeys_available() || !global_hotkeys_registered) return;
+  if (!desktop || !desktop->hotkeys_available()) return;
   const std::vector<int> ids = desktop->drain_hotkeys();
-  if (ids.empty()) return;
+  // Unregistered, or only partly registered: the messages that did arrive
+  // are dropped, so none of them acts late after a later registration; the
+  // key-state poll serves all three meanwhile.
+  if (ids.empty() || !global_hotkeys_registered) return;
   run_hotkey_actions(*this, _hotkey_edges.on_messages(
                                 ids, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
 }
@@ -111,8 +120,8 @@ void App::_poll_fallback_hotkeys() {
     return;
   }
   if (!keys) return;
-  run_hotkey_actions(
-      *this, _hotkey_edges.on_poll(*keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
+  run_hotkey_actions(*this, _hotkey_edges.on_poll(
+                                *keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
 }
 
 void App::_tick_hotkeys() {

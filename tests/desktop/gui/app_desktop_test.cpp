@@ -14,8 +14,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 std::string click(QWidget* w, bool on, const char* alpha) {
-  return "click_through " + std::to_string(static_cast<unsigned long long>(w->winId())) + (on ? " on " : " off ") +
-         alpha;
+  return "click_through " + std::to_string(static_cast<unsigned long long>(w->winId())) +
+         (on ? " on " : " off ") + alpha;
 }
 
 bool on_top(QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
@@ -46,8 +46,8 @@ TEST_F(DesktopTest, EnteringOverlayForcesTopmostFirstThenClickThroughEverywhere)
   EXPECT_TRUE(a.overlay_enabled);
   EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
   // The sub-window is in overlay mode before the main window is.
-  EXPECT_EQ(desktop->calls, (Strings{click(meter, true, "0.82"), click(root, true, "0.82"),
-                                     click(meter, true, "0.82")}));
+  EXPECT_EQ(desktop->calls,
+            (Strings{click(meter, true, "0.82"), click(root, true, "0.82"), click(meter, true, "0.82")}));
   EXPECT_TRUE(on_top(root));
   EXPECT_TRUE(on_top(meter));
   EXPECT_NEAR(root->windowOpacity(), 0.82, 0.005);
@@ -146,7 +146,8 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
     EXPECT_EQ(a.status_var.get(), c.status);
     if (c.exists) {
       // All three calls are made even after a failure.
-      EXPECT_EQ(desktop->calls, (Strings{"register 40961 3 80", "register 40962 3 83", "register 40963 5 116"}));
+      EXPECT_EQ(desktop->calls,
+                (Strings{"register 40961 3 80", "register 40962 3 83", "register 40963 5 116"}));
     } else {
       EXPECT_TRUE(desktop->calls.empty());
     }
@@ -193,6 +194,24 @@ TEST_F(DesktopTest, HotkeysReachOverlayMeterAndResetOncePerPress) {
   EXPECT_EQ(a._meter_running(), running);
 }
 
+TEST_F(DesktopTest, ChangedCombinationReplacesTheOldOne) {
+  App& a = start();
+  desktop->calls.clear();
+  // What applying the settings does after storing the new texts.
+  a.overlay_hotkey_cfg = parse_hotkey("Ctrl+Alt+P", "Ctrl+Alt+O");
+  a._unregister_global_hotkeys();
+  a._register_global_hotkeys();
+  EXPECT_EQ(desktop->calls, (Strings{"unregister 40961", "unregister 40962", "unregister 40963",
+                                     "register 40961 3 80", "register 40962 3 83", "register 40963 3 82"}));
+  desktop->ctrl = desktop->alt = true;
+  desktop->vks_down = {'O'};
+  a._tick_hotkeys();
+  EXPECT_FALSE(a.overlay_enabled);
+  desktop->vks_down = {'P'};
+  a._tick_hotkeys();
+  EXPECT_TRUE(a.overlay_enabled);
+}
+
 TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   desktop->failing_hotkey_ids = {40961};
   App& a = start();
@@ -202,6 +221,15 @@ TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   EXPECT_FALSE(a._meter_running());
   desktop->ctrl = desktop->alt = true;
   desktop->vks_down = {'S'};
+  a._tick_hotkeys();
+  EXPECT_TRUE(a._meter_running());
+  // A message that arrived while unregistered never acts later.
+  desktop->vks_down.clear();
+  desktop->queued_hotkeys = {40962};
+  a._tick_hotkeys();
+  desktop->failing_hotkey_ids.clear();
+  a._register_global_hotkeys();
+  ASSERT_TRUE(a.global_hotkeys_registered);
   a._tick_hotkeys();
   EXPECT_TRUE(a._meter_running());
 }
@@ -256,7 +284,7 @@ TEST_F(SoundTest, TenLinesInOneTickGiveOneScaledSound) {
 
 TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
   App& a = start_sounding();
-  lines(3, "#ff64ff");  // off
+  lines(3, "#ff64ff");      // off
   lines(3, "#123456", 20);  // not one of the eight
   a._tick();
   a._reset_display();

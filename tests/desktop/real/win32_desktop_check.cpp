@@ -16,12 +16,12 @@ using namespace zolva;
 namespace {
 
 int failures = 0;
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
-      std::printf("FAILED line %d: %s\n", __LINE__, #cond);           \
-      ++failures;                                                     \
-    }                                                                 \
+#define CHECK(cond)                                         \
+  do {                                                      \
+    if (!(cond)) {                                          \
+      std::printf("FAILED line %d: %s\n", __LINE__, #cond); \
+      ++failures;                                           \
+    }                                                       \
   } while (0)
 
 std::string g_played;
@@ -57,13 +57,13 @@ void check_click_through(Win32Desktop& d) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"ZolvaCheck";
   RegisterClassW(&wc);
-  HWND top = CreateWindowExW(0, L"ZolvaCheck", L"check", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, nullptr,
-                             wc.hInstance, nullptr);
+  HWND top = CreateWindowExW(0, L"ZolvaCheck", L"check", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr,
+                             nullptr, wc.hInstance, nullptr);
   CHECK(top != nullptr);
   ShowWindow(top, SW_SHOW);
   // The toolkit hands over its own window, which may be a child of the frame.
-  HWND child = CreateWindowExW(0, L"ZolvaCheck", L"inner", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top, nullptr,
-                               wc.hInstance, nullptr);
+  HWND child = CreateWindowExW(0, L"ZolvaCheck", L"inner", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top,
+                               nullptr, wc.hInstance, nullptr);
   pump();
   RECT before{};
   GetWindowRect(top, &before);
@@ -150,7 +150,9 @@ void check_hotkeys(Win32Desktop& d) {
   d.unregister_hotkey(0xA00F);
 }
 
-std::string le16(int v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)}; }
+std::string le16(int v) {
+  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
+}
 
 void check_sound() {
   Win32Desktop d(&record_and_play);

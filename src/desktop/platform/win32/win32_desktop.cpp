@@ -4,6 +4,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// needs windows.h first
 #include <mmsystem.h>
 
 #include "desktop/overlay_alpha.h"

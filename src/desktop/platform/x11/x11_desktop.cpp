@@ -215,17 +215,25 @@ bool X11Desktop::play_wav(const std::string& image) {
   if (!pcm || pcm->frames.empty()) return false;
   snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
   switch (pcm->sample_width) {
-    case 1: format = SND_PCM_FORMAT_U8; break;
-    case 2: format = SND_PCM_FORMAT_S16_LE; break;
-    case 3: format = SND_PCM_FORMAT_S24_3LE; break;
-    case 4: format = SND_PCM_FORMAT_S32_LE; break;
+    case 1:
+      format = SND_PCM_FORMAT_U8;
+      break;
+    case 2:
+      format = SND_PCM_FORMAT_S16_LE;
+      break;
+    case 3:
+      format = SND_PCM_FORMAT_S24_3LE;
+      break;
+    case 4:
+      format = SND_PCM_FORMAT_S32_LE;
+      break;
   }
   static std::once_flag quiet;
   std::call_once(quiet, [] { snd_lib_error_set_handler(quiet_alsa); });
   snd_pcm_t* out = nullptr;
   if (snd_pcm_open(&out, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
-  bool ok = snd_pcm_set_params(out, format, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(pcm->channels),
-                               pcm->frame_rate, 1, 200000) >= 0;
+  bool ok = snd_pcm_set_params(out, format, SND_PCM_ACCESS_RW_INTERLEAVED,
+                               static_cast<unsigned>(pcm->channels), pcm->frame_rate, 1, 200000) >= 0;
   const std::size_t frame_bytes = static_cast<std::size_t>(pcm->channels) * pcm->sample_width;
   const char* at = pcm->frames.data();
   snd_pcm_uframes_t left = pcm->frames.size() / frame_bytes;
