@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
+#include <variant>
 
 #include "contest/abandon_patterns_file.h"
 #include "core/json_file.h"
@@ -25,6 +27,53 @@ void add_keyword(std::vector<std::string>& keywords, const Json& value) {
   if (!trimmed.empty()) keywords.emplace_back(trimmed);
 }
 
+std::string file_name_text(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Line and column (both from 1, the column in characters as an editor counts
+// them) of the character ending at the 1-based byte offset `byte`.
+std::pair<std::size_t, std::size_t> text_place(std::string_view bytes, std::size_t byte) {
+  const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, bytes.size());
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;  // continuation bytes belong to the character before
+    }
+  }
+  return {line, column};
+}
+
+// The document, or why it is no pattern file.
+std::variant<Json, std::string> parse_patterns(const std::filesystem::path& path) {
+  const std::string name = file_name_text(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return name + " がありません";
+  const std::optional<std::string> bytes = read_file_bytes(path);
+  if (!bytes) return name + " を読み込めません";
+  if (bytes->starts_with("\xEF\xBB\xBF"))
+    return name + " の先頭にBOMがあります (BOMなしのUTF-8で保存してください)";
+  Json doc;
+  try {
+    doc = Json::parse(*bytes);
+  } catch (const Json::parse_error& e) {
+    const auto [line, column] = text_place(*bytes, e.byte);
+    return name + " の" + std::to_string(line) + "行" + std::to_string(column) +
+           "列目でJSONの書式が正しくありません";
+  } catch (const Json::exception&) {
+    return name + " はJSONとして読めません";
+  }
+  if (!doc.is_object()) return name + " の最上位がJSONオブジェクトではありません";
+  const auto it = doc.find("map_logs");
+  if (it != doc.end() && !it->is_object()) return name + " の map_logs がJSONオブジェクトではありません";
+  return doc;
+}
+
 std::string hms(const LocalDateTime& t) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
@@ -42,14 +91,16 @@ AbandonPatternMonitor::AbandonPatternMonitor(std::filesystem::path patterns_path
 
 bool AbandonPatternMonitor::reload() {
   ensure_abandon_patterns_file(patterns_path_);
-  const std::optional<std::string> bytes = read_file_bytes(patterns_path_);
-  if (!bytes || bytes->starts_with("\xEF\xBB\xBF")) return false;
-  const Json doc = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return false;
+  std::variant<Json, std::string> parsed = parse_patterns(patterns_path_);
+  if (auto* why = std::get_if<std::string>(&parsed)) {
+    last_load_error_ = std::move(*why);
+    return false;
+  }
+  const Json& doc = std::get<Json>(parsed);
 
   MapLogs loaded;
   const auto it = doc.find("map_logs");
-  if (it != doc.end() && it->is_object()) {
+  if (it != doc.end()) {
     for (const auto& [name, value] : it->items()) {
       std::vector<std::string> keywords;
       if (value.is_array()) {
@@ -80,6 +131,7 @@ bool AbandonPatternMonitor::reload() {
   map_logs_ = std::move(loaded);
   match_forms_ = std::move(forms);
   has_loaded_ = true;
+  last_load_error_.clear();
   return true;
 }
 

@@ -9,6 +9,8 @@
 namespace zolva {
 
 inline constexpr const char* ABANDON_RELOADED_STATUS = "争奪戦パターン定義を再読込みました";
+// Followed by the reason; the previous definitions stay in force.
+inline constexpr const char* ABANDON_RELOAD_FAILED_STATUS = "争奪戦パターン定義の読込に失敗しました: ";
 inline constexpr const char* ABANDON_RESET_STATUS = "争奪戦パターン状態をリセットしました";
 
 // The main window's contest label: "争奪戦検知: {n}件".
@@ -29,6 +31,8 @@ AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, co
 // The window's buttons: each acts on the monitor and returns the status-line
 // text; the caller refreshes the displays.
 std::string reload_abandon_patterns(AbandonPatternMonitor& monitor);
+// The status after a load: the success text, or the failure with its reason.
+std::string abandon_reload_status(const AbandonPatternMonitor& monitor, bool loaded);
 std::string reset_abandon_today(AbandonPatternMonitor& monitor, const LocalDateTime& now);
 
 }  // namespace zolva

@@ -71,14 +71,16 @@ void App::_toggle_abandon_window() {
 }
 
 void App::_reload_abandon_patterns() {
+  std::string status;
   if (abandon_monitor) {
-    abandon_monitor->reload();
+    status = reload_abandon_patterns(*abandon_monitor);
   } else {
     _create_abandon_monitor();
+    if (abandon_monitor) status = abandon_reload_status(*abandon_monitor, abandon_monitor->has_loaded());
   }
   _refresh_abandon_status();
-  // Shown whether or not the file could be loaded: a bad file keeps the old definitions.
-  status_var.set(ABANDON_RELOADED_STATUS);
+  // A bad file keeps the old definitions and says why.
+  if (!status.empty()) status_var.set(status);
 }
 
 void App::_reset_abandon_today() {

@@ -125,11 +125,12 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
   EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
 
-  // A broken file keeps the definitions and still reports the reload.
+  // A broken file keeps the definitions and says why the reload failed.
   a.status_var.set("");
   write("abandon_patterns.json", "{broken");
   a._reload_abandon_patterns();
-  EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
+  EXPECT_EQ(a.status_var.get(),
+            "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の1行2列目でJSONの書式が正しくありません");
   EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 2件");
