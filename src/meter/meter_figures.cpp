@@ -105,4 +105,14 @@ MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_rem
   return f;
 }
 
+std::string format_meter_log(const std::deque<std::string>& lines) {
+  if (lines.empty()) return "(まだありません)";
+  std::string out;
+  for (const std::string& line : lines) {
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
 }  // namespace zolva

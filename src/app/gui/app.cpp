@@ -91,6 +91,8 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 App::~App() {
   // The panes refer to this object's batch; they go first.
   delete _content;
+  // Sub-windows still open (no shutdown ran) must not outlive what they call.
+  for (const SubWindow& row : sub_windows()) delete (this->*row.win).data();
 }
 
 void App::_build_main_window() {
