@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "meter/recognizers.h"
@@ -107,10 +108,10 @@ MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_rem
 
 std::string format_meter_log(const std::deque<std::string>& lines) {
   if (lines.empty()) return "(まだありません)";
-  std::string out;
-  for (const std::string& line : lines) {
-    if (!out.empty()) out += '\n';
-    out += line;
+  std::string out = lines.front();
+  for (auto it = std::next(lines.begin()); it != lines.end(); ++it) {
+    out += '\n';
+    out += *it;
   }
   return out;
 }

@@ -220,7 +220,8 @@ void MeterWindow::build_contents() {
   switches->addStretch(1);
   column->addLayout(switches);
 
-  content_->show();
+  // A window not yet shown shows its children with itself.
+  if (isVisible()) content_->show();
 }
 
 void MeterWindow::set_holy_water_log(const std::string& text) {
