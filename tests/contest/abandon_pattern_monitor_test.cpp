@@ -147,9 +147,11 @@ TEST_F(MonitorTest, FailedReloadKeepsPreviousDefinitionsAndSaysWhy) {
        "abandon_patterns.json の3行16列目でJSONの書式が正しくありません"},
       {"\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",
        "abandon_patterns.json の先頭にBOMがあります (BOMなしのUTF-8で保存してください)"},
-      {"[{\"map_logs\": {\"X\": [\"炎\"]}}]", "abandon_patterns.json の最上位がJSONオブジェクトではありません"},
+      {"[{\"map_logs\": {\"X\": [\"炎\"]}}]",
+       "abandon_patterns.json の最上位がJSONオブジェクトではありません"},
       {"{\"map_logs\": [\"X\"]}", "abandon_patterns.json の map_logs がJSONオブジェクトではありません"},
-      {"{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}", "abandon_patterns.json の1行23列目でJSONの書式が正しくありません"},
+      {"{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}",
+       "abandon_patterns.json の1行23列目でJSONの書式が正しくありません"},
       {"", "abandon_patterns.json の1行1列目でJSONの書式が正しくありません"},
   };
   for (const Case& c : cases) {

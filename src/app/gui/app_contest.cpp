@@ -14,13 +14,15 @@ namespace zolva {
 
 namespace {
 
-std::optional<std::filesystem::path> ask_open_file(QWidget* parent, const std::string& title,
-                                                   const std::vector<std::pair<std::string, std::string>>& filters) {
+std::optional<std::filesystem::path> ask_open_file(
+    QWidget* parent, const std::string& title,
+    const std::vector<std::pair<std::string, std::string>>& filters) {
   QStringList names;
   for (const auto& [name, pattern] : filters)
-    names << QString::fromStdString(name) + QStringLiteral(" (") + QString::fromStdString(pattern) + QLatin1Char(')');
-  const QString chosen =
-      QFileDialog::getOpenFileName(parent, QString::fromStdString(title), QString(), names.join(QStringLiteral(";;")));
+    names << QString::fromStdString(name) + QStringLiteral(" (") + QString::fromStdString(pattern) +
+                 QLatin1Char(')');
+  const QString chosen = QFileDialog::getOpenFileName(parent, QString::fromStdString(title), QString(),
+                                                      names.join(QStringLiteral(";;")));
   if (chosen.isEmpty()) return std::nullopt;
   return path_from_utf8(chosen.toStdString());
 }

@@ -22,8 +22,9 @@ namespace {
 // eye rests on it; the first family present wins, Japanese falls back.
 QFont figure_font(const QFont& base) {
   QFont f = base;
-  f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Cascadia Mono"), QStringLiteral("DejaVu Sans Mono"),
-                 QStringLiteral("Noto Sans Mono"), QStringLiteral("Menlo")});
+  f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Cascadia Mono"),
+                 QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
+                 QStringLiteral("Menlo")});
   f.setStyleHint(QFont::Monospace);
   f.setFixedPitch(true);
   if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 1.15);

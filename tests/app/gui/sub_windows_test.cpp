@@ -1,10 +1,11 @@
 // The shared sub-window lifecycle, through the meter and contest windows:
 // show keys, geometry, the close button and the reopening at start.
+#include "app/gui/sub_windows.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 
 #include "app/gui/app_fixture.h"
-#include "app/gui/sub_windows.h"
 
 namespace zolva::test {
 namespace {
@@ -20,7 +21,12 @@ struct Row {
 
 const Row kRows[] = {
     {"meter", &App::meter_win, "計測画面", "show_meter_window", "meter_window_geometry", {900, 620}},
-    {"contest", &App::abandon_win, "争奪戦補助", "show_abandon_window", "abandon_window_geometry", {980, 520}},
+    {"contest",
+     &App::abandon_win,
+     "争奪戦補助",
+     "show_abandon_window",
+     "abandon_window_geometry",
+     {980, 520}},
 };
 
 class SubWindowTest : public AppFixture {

@@ -1,12 +1,13 @@
 // The contest window's three buttons, its file-open dialog answered by the
 // test, and its layout texts.
+#include "contest/gui/abandon_window.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "app/gui/app_fixture.h"
-#include "contest/gui/abandon_window.h"
 
 namespace zolva::test {
 namespace {
@@ -79,12 +80,14 @@ TEST_F(AbandonWindowTest, ReloadButtonReportsSuccessAndFailureWithItsReason) {
     const char* status;
   } cases[] = {
       {"{\n  \"map_logs\": {\n    \"MAP04\": [\"x\"]\n  \n",
-       "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の5行1列目でJSONの書式が正しくありません"},
+       "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
+       "の5行1列目でJSONの書式が正しくありません"},
       {"\xEF\xBB\xBF{}",
        "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の先頭にBOMがあります "
        "(BOMなしのUTF-8で保存してください)"},
       {R"({"map_logs": "MAP04"})",
-       "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の map_logs がJSONオブジェクトではありません"},
+       "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の map_logs "
+       "がJSONオブジェクトではありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -105,16 +108,16 @@ TEST_F(AbandonWindowTest, AnalyseButtonAsksForAFileAndACancelChangesNothing) {
   win->analyze_button->click();  // cancelled
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].first, "争奪戦を解析するログファイルを選択");
-  EXPECT_EQ(asked[0].second, (Filters{{"ZolvaログHTML", "ZolvaChatLog_*.html"},
-                                      {"HTML", "*.html"},
-                                      {"すべてのファイル", "*.*"}}));
+  EXPECT_EQ(
+      asked[0].second,
+      (Filters{{"ZolvaログHTML", "ZolvaChatLog_*.html"}, {"HTML", "*.html"}, {"すべてのファイル", "*.*"}}));
   EXPECT_EQ(a.status_var.get(), "前の表示");
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 1件");
   EXPECT_EQ(pane(), "22:10:00 [MAP01] 黒竜の塔");
 
-  answer = prog_.write("past/ZolvaChatLog_2026_03_08.html",
-                       log_line(22 * 3600 + 5, "#ffffff", "氷の回廊に到着") +
-                           log_line(22 * 3600 + 65, "#ffffff", "黒竜の塔へ"));
+  answer =
+      prog_.write("past/ZolvaChatLog_2026_03_08.html", log_line(22 * 3600 + 5, "#ffffff", "氷の回廊に到着") +
+                                                           log_line(22 * 3600 + 65, "#ffffff", "黒竜の塔へ"));
   win->analyze_button->click();
   EXPECT_EQ(a.status_var.get(),
             "争奪戦ログ解析完了: ZolvaChatLog_2026_03_08.html (全時間一致2件, 22-23時一致2件, 採用2件)");

@@ -1,17 +1,18 @@
 // The meter window through the application object: bound figures, section
 // switches, rebuilds and its buttons.
+#include "meter/gui/meter_window.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <set>
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/top_area.h"
 #include "meter/fake_clock.h"
-#include "meter/gui/meter_window.h"
 
 namespace zolva::test {
 namespace {
@@ -27,16 +28,35 @@ using Texts = std::set<std::string>;
 Texts captions(const QWidget* w) {
   Texts out;
   for (const QLabel* l : w->findChildren<QLabel*>())
-    if (l->objectName().isEmpty() && l->parentWidget()->inherits("QGroupBox")) out.insert(l->text().toStdString());
+    if (l->objectName().isEmpty() && l->parentWidget()->inherits("QGroupBox"))
+      out.insert(l->text().toStdString());
   for (const QGroupBox* g : w->findChildren<QGroupBox*>()) out.insert("[" + g->title().toStdString() + "]");
   return out;
 }
 
 const Texts kAll = {
-    "[基本計測]", "経験値", "経験値/時", "聖水/時", "ルーン経験値", "ルーン経験値/時", "討伐数", "討伐/時",
-    "ELSO 総獲得", "ELSO/時", "計測時間", "[追加計測]", "地図切れ端 総数", "魔法の目 残り",
-    "ルビコナコア粉 総数", "ルビコナコア粉/時", "ルビコナコア結晶 総数", "ルビコナコア結晶/時", "[内訳]",
-    "[地図切れ端]", "[ELSO]", "[聖水自動変換ログ]",
+    "[基本計測]",
+    "経験値",
+    "経験値/時",
+    "聖水/時",
+    "ルーン経験値",
+    "ルーン経験値/時",
+    "討伐数",
+    "討伐/時",
+    "ELSO 総獲得",
+    "ELSO/時",
+    "計測時間",
+    "[追加計測]",
+    "地図切れ端 総数",
+    "魔法の目 残り",
+    "ルビコナコア粉 総数",
+    "ルビコナコア粉/時",
+    "ルビコナコア結晶 総数",
+    "ルビコナコア結晶/時",
+    "[内訳]",
+    "[地図切れ端]",
+    "[ELSO]",
+    "[聖水自動変換ログ]",
 };
 
 class MeterWindowTest : public AppFixture {
@@ -59,7 +79,8 @@ TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   App& a = start();
   a._tick();
   a._toggle_meter();
-  append_log(kToday, line(1, "経験値が 5,000 上がりました") + line(2, "[ELSO 1,000ポイント]を[3]個獲得しました"));
+  append_log(kToday,
+             line(1, "経験値が 5,000 上がりました") + line(2, "[ELSO 1,000ポイント]を[3]個獲得しました"));
   clock.advance(2.0);
   a._tick();
   a._open_meter_window();
@@ -92,14 +113,15 @@ TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
   };
   const Case cases[] = {
       {"basic_exp",
-       {"[基本計測]", "経験値", "経験値/時", "聖水/時", "ルーン経験値", "ルーン経験値/時", "討伐数", "討伐/時",
-        "ELSO 総獲得", "ELSO/時", "計測時間"}},
+       {"[基本計測]", "経験値", "経験値/時", "聖水/時", "ルーン経験値", "ルーン経験値/時", "討伐数",
+        "討伐/時", "ELSO 総獲得", "ELSO/時", "計測時間"}},
       {"magic_eye", {"魔法の目 残り"}},
       {"map_fragment", {"地図切れ端 総数", "[地図切れ端]"}},
       {"kill_count", {"討伐数", "討伐/時"}},
       {"holy_water_logs", {"[聖水自動変換ログ]"}},
       {"elso", {"ELSO 総獲得", "ELSO/時", "[ELSO]"}},
-      {"rubicona", {"ルビコナコア粉 総数", "ルビコナコア粉/時", "ルビコナコア結晶 総数", "ルビコナコア結晶/時"}},
+      {"rubicona",
+       {"ルビコナコア粉 総数", "ルビコナコア粉/時", "ルビコナコア結晶 総数", "ルビコナコア結晶/時"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.off);
@@ -152,6 +174,7 @@ TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(captions(window()).contains("ルビコナコア粉 総数"));
   EXPECT_EQ(App::_window_geometry_text(a.meter_win), "700x560+30+40");
+  EXPECT_TRUE(window()->meter_button->isVisible());  // the new contents are shown
 
   a.meter_visibility["rubicona"] = true;
   a.meter_visibility["magic_eye"] = false;
