@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
+#include <variant>
 
 #include "contest/abandon_patterns_file.h"
 #include "core/json_file.h"
+#include "core/json_read.h"
 #include "core/json_read.h"
 #include "core/unicode.h"
 
@@ -28,6 +31,95 @@ void add_keyword(std::vector<std::string>& keywords, const Json& value) {
   if (!trimmed.empty()) keywords.emplace_back(trimmed);
 }
 
+std::string file_name_text(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Line and column (both from 1, the column in characters as an editor counts
+// them) of the character ending at the 1-based byte offset `byte`.
+std::pair<std::size_t, std::size_t> text_place(std::string_view bytes, std::size_t byte) {
+  const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, bytes.size());
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;  // continuation bytes belong to the character before
+    }
+  }
+  return {line, column};
+}
+
+// Why bytes that the strict reader refused are no JSON document: the first
+// syntax error's place, or nesting past the limit. Reads without building
+// values, so a hostile document costs no recursion.
+class WhyNotJson : public nlohmann::json_sax<Json> {
+ public:
+  std::optional<std::size_t> error_byte;
+  bool too_deep = false;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    error_byte = position;
+    return false;
+  }
+
+ private:
+  bool enter() {
+    if (++depth_ > kMaxJsonDepth) too_deep = true;
+    return !too_deep;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+};
+
+// The document, or why it is no pattern file.
+std::variant<Json, std::string> parse_patterns(const std::filesystem::path& path) {
+  const std::string name = file_name_text(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return name + " がありません";
+  const std::optional<std::string> bytes = read_file_bytes(path);
+  if (!bytes) return name + " を読み込めません";
+  std::optional<Json> doc = parse_json_strict(*bytes);
+  if (!doc) {
+    std::string_view text(*bytes);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // skipped by the reader too
+    WhyNotJson why;
+    try {
+      Json::sax_parse(text.begin(), text.end(), &why);
+    } catch (const std::exception&) {
+    }
+    if (why.too_deep) return name + " の入れ子が深すぎます";
+    if (why.error_byte) {
+      const auto [line, column] = text_place(text, *why.error_byte);
+      return name + " の" + std::to_string(line) + "行" + std::to_string(column) +
+             "列目でJSONの書式が正しくありません";
+    }
+    return name + " はJSONとして読めません";
+  }
+  if (!doc->is_object()) return name + " の最上位がJSONオブジェクトではありません";
+  const auto it = doc->find("map_logs");
+  if (it != doc->end() && !it->is_object()) return name + " の map_logs がJSONオブジェクトではありません";
+  return *std::move(doc);
+}
+
 std::string hms(const LocalDateTime& t) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
@@ -45,16 +137,17 @@ AbandonPatternMonitor::AbandonPatternMonitor(std::filesystem::path patterns_path
 
 bool AbandonPatternMonitor::reload() {
   ensure_abandon_patterns_file(patterns_path_);
-  const std::optional<std::string> bytes = read_file_bytes(patterns_path_);
-  if (!bytes) return false;
-  const std::optional<Json> parsed = parse_json_strict(*bytes);
-  if (!parsed || !parsed->is_object()) return false;
-  const Json& doc = *parsed;
+  std::variant<Json, std::string> parsed = parse_patterns(patterns_path_);
+  if (auto* why = std::get_if<std::string>(&parsed)) {
+    last_load_error_ = std::move(*why);
+    return false;
+  }
+  const Json& doc = std::get<Json>(parsed);
 
   MapLogs loaded;
   std::unordered_map<std::string, std::size_t> place;  // trimmed key -> its entry in loaded
   const auto it = doc.find("map_logs");
-  if (it != doc.end() && it->is_object()) {
+  if (it != doc.end()) {
     for (const auto& [name, value] : it->items()) {
       std::vector<std::string> keywords;
       if (value.is_array()) {
@@ -85,6 +178,7 @@ bool AbandonPatternMonitor::reload() {
   map_logs_ = std::move(loaded);
   match_forms_ = std::move(forms);
   has_loaded_ = true;
+  last_load_error_.clear();
   return true;
 }
 

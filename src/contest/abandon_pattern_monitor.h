@@ -30,8 +30,9 @@ class AbandonPatternMonitor {
   explicit AbandonPatternMonitor(std::filesystem::path patterns_path);
 
   // Replaces the map definitions. When the file cannot be read, is not JSON
-  // (a byte-order mark included) or is not an object, the previous
-  // definitions stay and the result is false. The held day is untouched.
+  // (a byte-order mark included), is not an object or has a "map_logs" that
+  // is not an object, the previous definitions stay, the result is false and
+  // last_load_error() says why. The held day is untouched.
   bool reload();
 
   // Records the message when `now` (the local clock when absent) lies in the
@@ -55,6 +56,9 @@ class AbandonPatternMonitor {
   const std::filesystem::path& patterns_path() const { return patterns_path_; }
   // Whether any load, the constructor's included, has succeeded.
   bool has_loaded() const { return has_loaded_; }
+  // Why the last load failed, naming the file (and for bad JSON the line and
+  // column); empty after a successful load.
+  const std::string& last_load_error() const { return last_load_error_; }
 
  private:
   std::filesystem::path patterns_path_;
@@ -65,6 +69,7 @@ class AbandonPatternMonitor {
   std::vector<std::string> detected_logs_;  // one per observed_ entry
   std::optional<Date> last_active_date_;
   bool has_loaded_ = false;
+  std::string last_load_error_;
 };
 
 }  // namespace zolva

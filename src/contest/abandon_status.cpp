@@ -50,8 +50,13 @@ AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, co
 }
 
 std::string reload_abandon_patterns(AbandonPatternMonitor& monitor) {
-  monitor.reload();
-  return ABANDON_RELOADED_STATUS;
+  const bool loaded = monitor.reload();
+  return abandon_reload_status(monitor, loaded);
+}
+
+std::string abandon_reload_status(const AbandonPatternMonitor& monitor, bool loaded) {
+  if (loaded) return ABANDON_RELOADED_STATUS;
+  return ABANDON_RELOAD_FAILED_STATUS + monitor.last_load_error();
 }
 
 std::string reset_abandon_today(AbandonPatternMonitor& monitor, const LocalDateTime& now) {

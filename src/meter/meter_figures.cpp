@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "meter/recognizers.h"
@@ -103,6 +104,16 @@ MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_rem
   f.meter_fragment_breakdown_var = format_map_fragment_breakdown(meter.map_fragment_breakdown);
   f.meter_elso_breakdown_var = format_elso_breakdown(meter.elso_breakdown);
   return f;
+}
+
+std::string format_meter_log(const std::deque<std::string>& lines) {
+  if (lines.empty()) return "(まだありません)";
+  std::string out = lines.front();
+  for (auto it = std::next(lines.begin()); it != lines.end(); ++it) {
+    out += '\n';
+    out += *it;
+  }
+  return out;
 }
 
 }  // namespace zolva

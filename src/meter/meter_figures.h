@@ -2,6 +2,7 @@
 // The display texts of the session meter and the magic-eye countdown, as the
 // meter window shows them. Pure functions of the meter's state.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ std::string format_hms(std::int64_t sec);
 std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown);
 // The same for ELSO ("3,000Elso: 2件").
 std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown);
+
+// A record of recent messages (oldest first) as one text, or "(まだありません)".
+std::string format_meter_log(const std::deque<std::string>& lines);
 
 // Status-line texts of the meter's controls.
 inline constexpr std::string_view METER_RESET_STATUS = "計測をリセットしました";

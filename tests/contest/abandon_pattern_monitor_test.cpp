@@ -140,24 +140,50 @@ TEST_F(MonitorTest, LoadsMapDefinitions) {
   }
 }
 
-TEST_F(MonitorTest, FailedReloadKeepsPreviousDefinitions) {
-  const std::string broken[] = {
-      "{\"map_logs\": {\"X\": [\"炎\"]",                // truncated
-      "\xEF\xBB\xBF\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",  // two byte-order marks
-      "{\"map_logs\": {\"X\": [\"炎\"]}, \"deep\": " + std::string(300, '[') + std::string(300, ']') + "}",
-      "[{\"map_logs\": {\"X\": [\"炎\"]}}]",            // not an object
-      "{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}",        // invalid UTF-8
-      "",
+TEST_F(MonitorTest, FailedReloadKeepsPreviousDefinitionsAndSaysWhy) {
+  struct Case {
+    std::string content;
+    std::string reason;
+  } cases[] = {
+      {"{\"map_logs\": {\"X\": [\"炎\"]", "abandon_patterns.json の1行25列目でJSONの書式が正しくありません"},
+      {"{\n  \"map_logs\": {\n    \"炎\": [\"x\"],,\n  }\n}",
+       "abandon_patterns.json の3行16列目でJSONの書式が正しくありません"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}",  // only one mark is skipped
+       "abandon_patterns.json の1行1列目でJSONの書式が正しくありません"},
+      {"{\"map_logs\": {\"X\": [\"炎\"]}, \"deep\": " + std::string(300, '[') + std::string(300, ']') + "}",
+       "abandon_patterns.json の入れ子が深すぎます"},
+      {"[{\"map_logs\": {\"X\": [\"炎\"]}}]",
+       "abandon_patterns.json の最上位がJSONオブジェクトではありません"},
+      {"{\"map_logs\": [\"X\"]}", "abandon_patterns.json の map_logs がJSONオブジェクトではありません"},
+      {"{\"map_logs\": {\"X\": [\"\xE7\x82\"]}}",
+       "abandon_patterns.json の1行23列目でJSONの書式が正しくありません"},
+      {"", "abandon_patterns.json の1行1列目でJSONの書式が正しくありません"},
   };
-  for (const std::string& content : broken) {
-    SCOPED_TRACE(content);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
     write_patterns(kThreeMaps);
     AbandonPatternMonitor monitor;
-    write_patterns(content);
+    ASSERT_EQ(monitor.last_load_error(), "");
+    write_patterns(c.content);
     EXPECT_FALSE(monitor.reload());
+    EXPECT_EQ(monitor.last_load_error(), c.reason);
     EXPECT_EQ(monitor._map_from_message("炎の砦"), "MAP01");
     EXPECT_EQ(monitor.map_logs().size(), 3u);
+    // Mended: loads again and forgets the failure.
+    write_patterns(kThreeMaps);
+    EXPECT_TRUE(monitor.reload());
+    EXPECT_EQ(monitor.last_load_error(), "");
   }
+}
+
+TEST_F(MonitorTest, UnreadablePatternFileIsNamedInTheReason) {
+  write_patterns(kThreeMaps);
+  AbandonPatternMonitor monitor;
+  std::filesystem::remove(get_abandon_patterns_path());
+  std::filesystem::create_directory(get_abandon_patterns_path());  // exists, yet no file to read
+  EXPECT_FALSE(monitor.reload());
+  EXPECT_EQ(monitor.last_load_error(), "abandon_patterns.json を読み込めません");
+  EXPECT_EQ(monitor.map_logs().size(), 3u);
 }
 
 TEST_F(MonitorTest, ReloadReplacesDefinitionsOnlyAndDeletedFileComesBackAsTemplate) {
@@ -186,6 +212,7 @@ TEST_F(MonitorTest, UnwritableFolderLeavesAnEmptyWorkingMonitor) {
   AbandonPatternMonitor monitor;
   EXPECT_THAT(monitor.map_logs(), IsEmpty());
   EXPECT_FALSE(monitor.reload());
+  EXPECT_EQ(monitor.last_load_error(), "abandon_patterns.json がありません");
   EXPECT_FALSE(monitor.feed("炎の砦", sunday(22, 0, 0)));
   EXPECT_EQ(monitor.last_active_date(), (AbandonPatternMonitor::Date{2024, 6, 2}));
 }

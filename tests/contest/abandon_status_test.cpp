@@ -75,9 +75,11 @@ TEST_F(AbandonStatusTest, ButtonsActAndReport) {
   EXPECT_EQ(monitor._map_from_message("風"), "NEW");
   EXPECT_EQ(monitor.observed().size(), 1u);
 
-  // Reported the same when the file is broken: the old definitions stay.
-  write_patterns("{");
-  EXPECT_EQ(reload_abandon_patterns(monitor), "争奪戦パターン定義を再読込みました");
+  // A broken file says so, with the reason; the old definitions stay.
+  write_patterns("{\"map_logs\": {\"A\": 1,}}");
+  EXPECT_EQ(reload_abandon_patterns(monitor),
+            "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
+            "の1行22列目でJSONの書式が正しくありません");
   EXPECT_EQ(monitor._map_from_message("風"), "NEW");
 
   EXPECT_EQ(reset_abandon_today(monitor, at(2024, 6, 4, 9, 0, 0)), "争奪戦パターン状態をリセットしました");

@@ -110,5 +110,16 @@ TEST(MeterFigures, BreakdownOrderAndText) {
             "3,000Elso: 2件\n0Elso: 1件\n123,456,789,012,345,678,901,234,567,890Elso: 1件");
 }
 
+TEST(MeterFigures, MessageRecordText) {
+  SessionMeter meter;
+  EXPECT_EQ(format_meter_log(meter.holy_water_logs), "(まだありません)");
+  meter.apply_message("[22:00:01] 経験値100億が差引かれ、経験の聖水1個を獲得しました");
+  meter.apply_message("[22:00:02] 経験値100億が差引かれ、経験の聖水1個を獲得しました");
+  EXPECT_EQ(format_meter_log(meter.holy_water_logs),
+            "[22:00:01] 経験値100億が差引かれ、経験の聖水1個を獲得しました\n"
+            "[22:00:02] 経験値100億が差引かれ、経験の聖水1個を獲得しました");
+  EXPECT_EQ(format_meter_log({"", "b"}), "\nb");  // an empty message keeps its line
+}
+
 }  // namespace
 }  // namespace zolva

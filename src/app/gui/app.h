@@ -195,6 +195,8 @@ class App : public QObject {
   void _toggle_abandon_window();
   void _reload_abandon_patterns();
   void _reset_abandon_today();
+  // Asks for a log file (a cancel changes nothing) and analyses it.
+  void _analyze_abandon_log_file();
   // Replays a past Sunday's log through the monitor; the outcome goes to the status line.
   void _analyze_abandon_log_file(const std::filesystem::path& path);
 
@@ -314,10 +316,6 @@ class App : public QObject {
 
   // ---- State: contest
   std::unique_ptr<AbandonPatternMonitor> abandon_monitor;
-  // The contest window's displays: present only while the window exists.
-  std::optional<BoundValue<std::string>> abandon_status_var, abandon_observed_var, abandon_candidates_var,
-      abandon_confirmed_var;
-  QPointer<QPlainTextEdit> abandon_logs_text;
 
   // ---- Seams for tests; production leaves the defaults.
   LocalClock local_clock = local_now;
@@ -326,6 +324,10 @@ class App : public QObject {
       text_prompt;
   // Folder picker: title, starting folder -> chosen folder, or absent.
   std::function<std::optional<std::string>(const std::string&, const std::string&)> folder_picker;
+  // File-open dialog: title, filters as (name, pattern) in order -> chosen file, or absent.
+  std::function<std::optional<std::filesystem::path>(const std::string&,
+                                                     const std::vector<std::pair<std::string, std::string>>&)>
+      file_picker;
   // Hears every call that the tick, the line dispatch, the settings and the
   // menus make into another subsystem, by operation name, before the call.
   std::function<void(std::string_view op, std::string_view arg)> consumer_trace;

@@ -1,32 +1,30 @@
 // Contest assist: the pattern monitor fed by the line dispatch, the contest
-// label, the contest window's displays and its actions.
-#include <QPlainTextEdit>
-#include <QScrollBar>
+// label, the contest window (contest/gui/abandon_window.h) and its actions.
+#include <QFileDialog>
 #include <exception>
 
 #include "app/gui/app.h"
+#include "app/gui/sub_windows.h"
+#include "app/path_text.h"
 #include "contest/abandon_status.h"
 #include "contest/contest_log_analysis.h"
+#include "contest/gui/abandon_window.h"
 
 namespace zolva {
 
 namespace {
 
-// Rewrites the detection pane. A reader at the end keeps following it; one
-// scrolled up keeps the lines they were looking at.
-void fill_abandon_logs_pane(QPlainTextEdit& pane, const std::string& text) {
-  const QString fresh = QString::fromStdString(text);
-  // Unchanged (most ticks): leave the view and any selection alone.
-  if (pane.toPlainText() == fresh) return;
-  QScrollBar* v = pane.verticalScrollBar();
-  QScrollBar* h = pane.horizontalScrollBar();
-  const double whole = static_cast<double>(v->maximum()) + v->pageStep();
-  const bool follow = whole <= 0 || (v->value() + v->pageStep()) / whole >= 0.999;
-  const int top = v->value();
-  const int left = h->value();
-  pane.setPlainText(fresh);
-  v->setValue(follow ? v->maximum() : top);
-  h->setValue(left);
+std::optional<std::filesystem::path> ask_open_file(
+    QWidget* parent, const std::string& title,
+    const std::vector<std::pair<std::string, std::string>>& filters) {
+  QStringList names;
+  for (const auto& [name, pattern] : filters)
+    names << QString::fromStdString(name) + QStringLiteral(" (") + QString::fromStdString(pattern) +
+                 QLatin1Char(')');
+  const QString chosen = QFileDialog::getOpenFileName(parent, QString::fromStdString(title), QString(),
+                                                      names.join(QStringLiteral(";;")));
+  if (chosen.isEmpty()) return std::nullopt;
+  return path_from_utf8(chosen.toStdString());
 }
 
 }  // namespace
@@ -47,20 +45,33 @@ bool App::_feed_abandon_monitor(const std::string& message, const LocalDateTime&
 void App::_refresh_abandon_status() {
   if (!abandon_monitor) return;
   pattern_var.set(abandon_count_label_text(*abandon_monitor));
-  const bool window_parts = abandon_status_var || abandon_observed_var || abandon_candidates_var ||
-                            abandon_confirmed_var || abandon_logs_text;
-  if (!window_parts) return;
-  const AbandonWindowTexts t = abandon_window_texts(*abandon_monitor, _dispatch_time());
-  if (abandon_status_var) abandon_status_var->set(t.status);
-  if (abandon_observed_var) abandon_observed_var->set(t.observed);
-  if (abandon_candidates_var) abandon_candidates_var->set(t.candidates);
-  if (abandon_confirmed_var) abandon_confirmed_var->set(t.confirmed);
-  if (abandon_logs_text) fill_abandon_logs_pane(*abandon_logs_text, t.logs);
+  // Closed: nothing more to compute.
+  auto* w = dynamic_cast<AbandonWindow*>(abandon_win.data());
+  if (!w) return;
+  w->show_texts(abandon_window_texts(*abandon_monitor, _dispatch_time()));
 }
 
-void App::_open_abandon_window() {}
+void App::_open_abandon_window() {
+  const SubWindow& row = sub_window_of(&App::abandon_win);
+  if (_bring_sub_window_forward(row)) {
+    _refresh_abandon_status();
+    return;
+  }
+  auto* win = new AbandonWindow(AbandonWindowModel{
+      .topmost_var = topmost_var,
+      .overlay_var = overlay_var,
+      .apply_topmost = [this] { _apply_topmost(); },
+      .toggle_overlay = [this] { _toggle_overlay(); },
+      .reload_patterns = [this] { _reload_abandon_patterns(); },
+      .analyze_log_file = [this] { _analyze_abandon_log_file(); },
+      .reset_today = [this] { _reset_abandon_today(); },
+  });
+  _begin_sub_window(row, win);
+  _finish_open_sub_window(row);
+  _refresh_abandon_status();
+}
 
-void App::_close_abandon_window() {}
+void App::_close_abandon_window() { _close_sub_window(sub_window_of(&App::abandon_win)); }
 
 void App::_toggle_abandon_window() {
   if (abandon_win) {
@@ -71,14 +82,16 @@ void App::_toggle_abandon_window() {
 }
 
 void App::_reload_abandon_patterns() {
+  std::string status;
   if (abandon_monitor) {
-    abandon_monitor->reload();
+    status = reload_abandon_patterns(*abandon_monitor);
   } else {
     _create_abandon_monitor();
+    if (abandon_monitor) status = abandon_reload_status(*abandon_monitor, abandon_monitor->has_loaded());
   }
   _refresh_abandon_status();
-  // Shown whether or not the file could be loaded: a bad file keeps the old definitions.
-  status_var.set(ABANDON_RELOADED_STATUS);
+  // A bad file keeps the old definitions and says why.
+  if (!status.empty()) status_var.set(status);
 }
 
 void App::_reset_abandon_today() {
@@ -86,6 +99,16 @@ void App::_reset_abandon_today() {
   const std::string status = reset_abandon_today(*abandon_monitor, local_clock());
   _refresh_abandon_status();
   status_var.set(status);
+}
+
+void App::_analyze_abandon_log_file() {
+  std::vector<std::pair<std::string, std::string>> filters;
+  for (const auto& [name, pattern] : ABANDON_LOG_DIALOG_FILTERS) filters.emplace_back(name, pattern);
+  const std::optional<std::filesystem::path> chosen =
+      file_picker ? file_picker(ABANDON_LOG_DIALOG_TITLE, filters)
+                  : ask_open_file(abandon_win, ABANDON_LOG_DIALOG_TITLE, filters);
+  if (!chosen) return;
+  _analyze_abandon_log_file(*chosen);
 }
 
 void App::_analyze_abandon_log_file(const std::filesystem::path& path) {

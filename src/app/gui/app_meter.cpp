@@ -1,8 +1,10 @@
 // Session meter and magic-eye timer: the application forwards to its
 // SessionMeter and MagicEyeTimer and keeps the figures that the meter window
-// shows. The window itself is not built yet.
+// (meter/gui/meter_window.h) binds to.
 #include "app/config_keys.h"
 #include "app/gui/app.h"
+#include "app/gui/sub_windows.h"
+#include "meter/gui/meter_window.h"
 #include "meter/meter_figures.h"
 
 namespace zolva {
@@ -24,7 +26,10 @@ void App::_init_meter_settings(const Json& cfg) {
 
 bool App::_meter_visible(std::string_view key) const { return meter_visible(meter_visibility, key); }
 
-void App::_build_meter_window_contents(QWidget*) {}
+void App::_build_meter_window_contents(QWidget* win) {
+  if (auto* w = dynamic_cast<MeterWindow*>(win)) w->build_contents();
+  _update_stats();
+}
 
 bool App::_meter_running() const { return meter.running; }
 
@@ -68,6 +73,9 @@ void App::_update_stats() {
   meter_state_var.set(std::move(f.meter_state_var));
   meter_fragment_breakdown_var.set(std::move(f.meter_fragment_breakdown_var));
   meter_elso_breakdown_var.set(std::move(f.meter_elso_breakdown_var));
+  // The record pane exists only in an open window with its switch on.
+  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data()))
+    if (w->holy_water_log_label) w->set_holy_water_log(format_meter_log(meter.holy_water_logs));
 }
 
 std::string App::_magic_eye_character_key() const { return _current_character_name(); }
@@ -88,9 +96,47 @@ void App::_assign_unknown_magic_eye_to(const std::string& character) {
   magic_eye._assign_unknown_magic_eye_to(character);
 }
 
-void App::_open_meter_window() {}
+void App::_open_meter_window() {
+  const SubWindow& row = sub_window_of(&App::meter_win);
+  if (_bring_sub_window_forward(row)) {
+    _build_meter_window_contents(meter_win);  // a changed switch shows at once
+    return;
+  }
+  auto* win = new MeterWindow(MeterWindowModel{
+      .exp_total_var = exp_total_var,
+      .exp_h_var = exp_h_var,
+      .holy_h_var = holy_h_var,
+      .rune_total_var = rune_total_var,
+      .rune_h_var = rune_h_var,
+      .kill_total_var = kill_total_var,
+      .kill_h_var = kill_h_var,
+      .fragment_total_var = fragment_total_var,
+      .elso_total_var = elso_total_var,
+      .elso_h_var = elso_h_var,
+      .rubicona_powder_total_var = rubicona_powder_total_var,
+      .rubicona_powder_h_var = rubicona_powder_h_var,
+      .rubicona_crystal_total_var = rubicona_crystal_total_var,
+      .rubicona_crystal_h_var = rubicona_crystal_h_var,
+      .elapsed_var = elapsed_var,
+      .magic_eye_var = magic_eye_var,
+      .meter_btn_var = meter_btn_var,
+      .meter_state_var = meter_state_var,
+      .meter_fragment_breakdown_var = meter_fragment_breakdown_var,
+      .meter_elso_breakdown_var = meter_elso_breakdown_var,
+      .topmost_var = topmost_var,
+      .overlay_var = overlay_var,
+      .visible = [this](std::string_view key) { return _meter_visible(key); },
+      .toggle_meter = [this] { _toggle_meter(); },
+      .reset_meter = [this] { _reset_meter(); },
+      .apply_topmost = [this] { _apply_topmost(); },
+      .toggle_overlay = [this] { _toggle_overlay(); },
+  });
+  _begin_sub_window(row, win);
+  _build_meter_window_contents(win);
+  _finish_open_sub_window(row);
+}
 
-void App::_close_meter_window() {}
+void App::_close_meter_window() { _close_sub_window(sub_window_of(&App::meter_win)); }
 
 void App::_toggle_meter_window() {
   if (meter_win) {

@@ -1,5 +1,6 @@
 #include "app/gui/bindings.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QObject>
@@ -32,6 +33,13 @@ void bind_label(QLabel* label, BoundValue<std::string>& value) {
   label->setText(QString::fromStdString(value.get()));
   keep_with(label, value.subscribe(
                        [label](const std::string& text) { label->setText(QString::fromStdString(text)); }));
+}
+
+void bind_button_text(QAbstractButton* button, BoundValue<std::string>& value) {
+  button->setText(QString::fromStdString(value.get()));
+  keep_with(button, value.subscribe([button](const std::string& text) {
+    button->setText(QString::fromStdString(text));
+  }));
 }
 
 void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void()> on_user_toggle) {

@@ -7,12 +7,14 @@
 
 #include "app/gui/bound_value.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 
 namespace zolva {
 
 void bind_label(QLabel* label, BoundValue<std::string>& value);
+void bind_button_text(QAbstractButton* button, BoundValue<std::string>& value);
 void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void()> on_user_toggle);
 
 }  // namespace zolva

@@ -73,6 +73,8 @@ QTabBar::tab:selected { background-color: #3657c8; color: #fffdf4; }
 QTabBar::tab:hover:!selected { background-color: #30214d; }
 QScrollBar:vertical { background-color: #161126; width: 14px; margin: 0; }
 QScrollBar::handle:vertical { background-color: #43306a; min-height: 24px; border-radius: 3px; }
+QScrollBar:horizontal { background-color: #161126; height: 14px; margin: 0; }
+QScrollBar::handle:horizontal { background-color: #43306a; min-width: 24px; border-radius: 3px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QSlider { background-color: #161126; }

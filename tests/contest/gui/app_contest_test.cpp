@@ -1,11 +1,13 @@
 // The contest monitor inside the application object: fed by the tick with the
 // local time, shown in the contest label and the window's displays, and
 // driven by the window's actions.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
 #include "app/gui/app_fixture.h"
 #include "contest/abandon_patterns_file.h"
+#include "contest/gui/abandon_window.h"
 
 namespace zolva::test {
 namespace {
@@ -69,28 +71,24 @@ TEST_F(AppContestTest, LiveLinesCountOnlyDuringTheContestHourAtTheLocalTime) {
 TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   write("abandon_patterns.json", kPatterns);
   App& a = start();
-  a.abandon_status_var.emplace("");
-  a.abandon_observed_var.emplace("");
-  a.abandon_candidates_var.emplace("");
-  a.abandon_confirmed_var.emplace("");
-  QPlainTextEdit pane;
-  pane.setLineWrapMode(QPlainTextEdit::NoWrap);
-  pane.resize(300, 120);
-  pane.show();
-  a.abandon_logs_text = &pane;
+  a._open_abandon_window();
+  auto* w = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
+  ASSERT_TRUE(w);
+  QPlainTextEdit& pane = *w->abandon_logs_text;
+  auto label = [](const QLabel* l) { return l->text().toStdString(); };
 
-  a._refresh_abandon_status();
-  EXPECT_EQ(a.abandon_status_var->get(), "状態: 稼働中");
-  EXPECT_EQ(a.abandon_observed_var->get(), "検知キー: (まだ検知なし)");
-  EXPECT_EQ(a.abandon_candidates_var->get(), "検知種類: (なし)");
-  EXPECT_EQ(a.abandon_confirmed_var->get(), "直近検知: (なし)");
+  // Opening refreshes at once.
+  EXPECT_EQ(label(w->status_label), "状態: 稼働中");
+  EXPECT_EQ(label(w->observed_label), "検知キー: (まだ検知なし)");
+  EXPECT_EQ(label(w->candidates_label), "検知種類: (なし)");
+  EXPECT_EQ(label(w->confirmed_label), "直近検知: (なし)");
   EXPECT_EQ(pane.toPlainText().toStdString(), "(まだ検知なし)");
 
   for (int i = 0; i < 40; ++i) a._feed_abandon_monitor(i % 2 ? "黒竜の塔" : "氷の回廊", now);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 40件");
-  EXPECT_EQ(a.abandon_candidates_var->get(), "検知種類: MAP01, MAP02");
-  EXPECT_EQ(a.abandon_confirmed_var->get(), "直近検知: 22:10:00 [MAP01] 黒竜の塔");
+  EXPECT_EQ(label(w->candidates_label), "検知種類: MAP01, MAP02");
+  EXPECT_EQ(label(w->confirmed_label), "直近検知: 22:10:00 [MAP01] 黒竜の塔");
   QScrollBar* v = pane.verticalScrollBar();
   ASSERT_GT(v->maximum(), 10);
   EXPECT_EQ(v->value(), v->maximum());  // a reader at the end goes on seeing it
@@ -109,9 +107,9 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   // Outside the hour; the window gone: refreshing only touches the label.
   now = {2026, 3, 2, 9, 0, 0, 0};
   a._refresh_abandon_status();
-  EXPECT_EQ(a.abandon_status_var->get(), "状態: 待機中");
-  a.abandon_status_var.reset();
-  a.abandon_logs_text = nullptr;
+  EXPECT_EQ(label(w->status_label), "状態: 待機中");
+  a._close_abandon_window();
+  EXPECT_FALSE(a.abandon_win);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 42件");
 }
@@ -125,11 +123,12 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
   EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
 
-  // A broken file keeps the definitions and still reports the reload.
+  // A broken file keeps the definitions and says why the reload failed.
   a.status_var.set("");
   write("abandon_patterns.json", "{broken");
   a._reload_abandon_patterns();
-  EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
+  EXPECT_EQ(a.status_var.get(),
+            "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の1行2列目でJSONの書式が正しくありません");
   EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 2件");

@@ -1,0 +1,56 @@
+#pragma once
+// The contest assist window: what the pattern monitor holds (state, the
+// maps detected, the latest detection and every detection line) and its
+// three actions. It owns the displays; the application hands it the texts
+// on each refresh while it is open.
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "app/gui/bound_value.h"
+#include "contest/abandon_status.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zolva {
+
+struct AbandonWindowModel {
+  BoundValue<bool>& topmost_var;
+  BoundValue<bool>& overlay_var;
+
+  std::function<void()> apply_topmost;
+  std::function<void()> toggle_overlay;
+  std::function<void()> reload_patterns;
+  std::function<void()> analyze_log_file;
+  std::function<void()> reset_today;
+};
+
+class AbandonWindow : public QWidget {
+ public:
+  explicit AbandonWindow(const AbandonWindowModel& model);
+
+  // Rewrites the labels and the pane; a pane scrolled up keeps its place.
+  void show_texts(const AbandonWindowTexts& texts);
+
+  // The labels' texts; empty until the first refresh.
+  BoundValue<std::string> abandon_status_var{""};
+  BoundValue<std::string> abandon_observed_var{""};
+  BoundValue<std::string> abandon_candidates_var{""};
+  BoundValue<std::string> abandon_confirmed_var{""};
+
+  QLabel* status_label = nullptr;
+  QLabel* observed_label = nullptr;
+  QLabel* candidates_label = nullptr;
+  QLabel* confirmed_label = nullptr;
+  QPlainTextEdit* abandon_logs_text = nullptr;
+  QPushButton* reload_button = nullptr;
+  QPushButton* analyze_button = nullptr;
+  QPushButton* reset_button = nullptr;
+  QCheckBox* topmost_check = nullptr;
+  QCheckBox* overlay_check = nullptr;
+};
+
+}  // namespace zolva

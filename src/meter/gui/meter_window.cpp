@@ -1,0 +1,234 @@
+#include "meter/gui/meter_window.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/gui/bindings.h"
+
+namespace zolva {
+
+namespace {
+
+// Digits of equal width, so a figure that grows does not jitter while the
+// eye rests on it; the first family present wins, Japanese falls back.
+QFont figure_font(const QFont& base) {
+  QFont f = base;
+  f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Cascadia Mono"),
+                 QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
+                 QStringLiteral("Menlo")});
+  f.setStyleHint(QFont::Monospace);
+  f.setFixedPitch(true);
+  if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 1.15);
+  f.setWeight(QFont::DemiBold);
+  return f;
+}
+
+// Rows of a caption on the left and its figure, right-aligned, on the right.
+class FigureRows {
+ public:
+  FigureRows(QGroupBox* box, int margin) : grid_(new QGridLayout(box)), box_(box) {
+    grid_->setContentsMargins(margin, margin, margin, margin);
+    grid_->setHorizontalSpacing(8);
+    grid_->setVerticalSpacing(6);
+    grid_->setColumnStretch(1, 1);
+  }
+  void add(const char* caption, BoundValue<std::string>& value, const char* name) {
+    auto* c = new QLabel(QString::fromUtf8(caption), box_);
+    c->setTextFormat(Qt::PlainText);
+    auto* v = new QLabel(box_);
+    bind_label(v, value);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->setFont(figure_font(v->font()));
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid_->addWidget(c, row_, 0);
+    grid_->addWidget(v, row_, 1);
+    ++row_;
+  }
+  // Rows stay at the top when the frame is taller than they need.
+  void finish() { grid_->setRowStretch(row_, 1); }
+
+ private:
+  QGridLayout* grid_;
+  QGroupBox* box_;
+  int row_ = 0;
+};
+
+// A titled card whose plain text scrolls when it outgrows the card.
+QLabel* text_card(QGroupBox* card, int margin) {
+  auto* lay = new QVBoxLayout(card);
+  lay->setContentsMargins(margin, margin, margin, margin);
+  auto* scroll = new QScrollArea(card);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* text = new QLabel(scroll);
+  text->setTextFormat(Qt::PlainText);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setFont(figure_font(text->font()));
+  scroll->setWidget(text);
+  scroll->viewport()->setAutoFillBackground(false);
+  lay->addWidget(scroll);
+  return text;
+}
+
+QPushButton* button(const QString& text, const std::function<void()>& action, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setFocusPolicy(Qt::TabFocus);
+  QObject::connect(b, &QPushButton::clicked, b, [action] {
+    if (action) action();
+  });
+  return b;
+}
+
+}  // namespace
+
+MeterWindow::MeterWindow(MeterWindowModel model) : QWidget(nullptr), model_(std::move(model)) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+}
+
+void MeterWindow::build_contents() {
+  if (content_) {
+    // Possibly called from a click inside: the old widgets go once control returns.
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
+  meter_button = reset_button = nullptr;
+  topmost_check = overlay_check = nullptr;
+  holy_water_log_label = nullptr;
+
+  const MeterWindowModel& m = model_;
+  auto on = [&](std::string_view key) { return !m.visible || m.visible(key); };
+
+  content_ = new QFrame(this);
+  layout()->addWidget(content_);
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(12);
+
+  // Top row: the basic figures beside the additional ones.
+  auto* top = new QGridLayout;
+  top->setHorizontalSpacing(8);
+  top->setColumnStretch(0, 1);
+  top->setColumnStretch(1, 1);
+  if (on("basic_exp")) {
+    auto* basic = new QGroupBox(QStringLiteral("基本計測"), content_);
+    FigureRows rows(basic, 10);
+    rows.add("経験値", m.exp_total_var, "exp_total_var");
+    rows.add("経験値/時", m.exp_h_var, "exp_h_var");
+    rows.add("聖水/時", m.holy_h_var, "holy_h_var");
+    rows.add("ルーン経験値", m.rune_total_var, "rune_total_var");
+    rows.add("ルーン経験値/時", m.rune_h_var, "rune_h_var");
+    if (on("kill_count")) {
+      rows.add("討伐数", m.kill_total_var, "kill_total_var");
+      rows.add("討伐/時", m.kill_h_var, "kill_h_var");
+    }
+    if (on("elso")) {
+      rows.add("ELSO 総獲得", m.elso_total_var, "elso_total_var");
+      rows.add("ELSO/時", m.elso_h_var, "elso_h_var");
+    }
+    rows.add("計測時間", m.elapsed_var, "elapsed_var");
+    rows.finish();
+    top->addWidget(basic, 0, 0);
+  }
+  auto* extra = new QGroupBox(QStringLiteral("追加計測"), content_);
+  FigureRows extra_rows(extra, 10);
+  if (on("map_fragment")) extra_rows.add("地図切れ端 総数", m.fragment_total_var, "fragment_total_var");
+  if (on("magic_eye")) extra_rows.add("魔法の目 残り", m.magic_eye_var, "magic_eye_var");
+  if (on("rubicona")) {
+    extra_rows.add("ルビコナコア粉 総数", m.rubicona_powder_total_var, "rubicona_powder_total_var");
+    extra_rows.add("ルビコナコア粉/時", m.rubicona_powder_h_var, "rubicona_powder_h_var");
+    extra_rows.add("ルビコナコア結晶 総数", m.rubicona_crystal_total_var, "rubicona_crystal_total_var");
+    extra_rows.add("ルビコナコア結晶/時", m.rubicona_crystal_h_var, "rubicona_crystal_h_var");
+  }
+  extra_rows.finish();
+  top->addWidget(extra, 0, 1);  // stays on the right, empty if need be
+  column->addLayout(top);
+
+  // Middle row, taking the extra height: the breakdown cards.
+  const bool fragments = on("map_fragment"), elso = on("elso"), holy = on("holy_water_logs");
+  if (fragments || elso || holy) {
+    auto* breakdown = new QGroupBox(QStringLiteral("内訳"), content_);
+    auto* cards = new QGridLayout(breakdown);
+    cards->setContentsMargins(8, 8, 8, 8);
+    cards->setHorizontalSpacing(6);
+    int col = 0;
+    auto add_card = [&](const char* title) {
+      auto* card = new QGroupBox(QString::fromUtf8(title), breakdown);
+      QLabel* text = text_card(card, 8);
+      cards->addWidget(card, 0, col);
+      cards->setColumnStretch(col, 1);
+      ++col;
+      return text;
+    };
+    if (fragments) {
+      QLabel* t = add_card("地図切れ端");
+      t->setObjectName(QStringLiteral("meter_fragment_breakdown_var"));
+      bind_label(t, m.meter_fragment_breakdown_var);
+    }
+    if (elso) {
+      QLabel* t = add_card("ELSO");
+      t->setObjectName(QStringLiteral("meter_elso_breakdown_var"));
+      bind_label(t, m.meter_elso_breakdown_var);
+    }
+    if (holy) {
+      holy_water_log_label = add_card("聖水自動変換ログ");
+      holy_water_log_label->setObjectName(QStringLiteral("holy_water_logs"));
+    }
+    column->addWidget(breakdown, 1);
+  } else {
+    column->addStretch(1);
+  }
+
+  // Control row.
+  auto* controls = new QHBoxLayout;
+  controls->setSpacing(0);
+  meter_button = button(QString(), m.toggle_meter, content_);
+  bind_button_text(meter_button, m.meter_btn_var);
+  reset_button = button(QStringLiteral("計測リセット"), m.reset_meter, content_);
+  auto* state = new QLabel(content_);
+  bind_label(state, m.meter_state_var);
+  state->setObjectName(QStringLiteral("meter_state_var"));
+  controls->addWidget(meter_button);
+  controls->addSpacing(8);
+  controls->addWidget(reset_button);
+  controls->addSpacing(12);
+  controls->addWidget(state);
+  controls->addStretch(1);
+  column->addLayout(controls);
+
+  // Switch row: the same switches as the main window's.
+  auto* switches = new QHBoxLayout;
+  switches->setSpacing(0);
+  topmost_check = new QCheckBox(QStringLiteral("常に手前"), content_);
+  bind_check_box(topmost_check, m.topmost_var, m.apply_topmost);
+  overlay_check = new QCheckBox(QStringLiteral("オーバーレイ(透過クリック)"), content_);
+  bind_check_box(overlay_check, m.overlay_var, m.toggle_overlay);
+  switches->addWidget(topmost_check);
+  switches->addSpacing(8);
+  switches->addWidget(overlay_check);
+  switches->addStretch(1);
+  column->addLayout(switches);
+
+  // A window not yet shown shows its children with itself.
+  if (isVisible()) content_->show();
+}
+
+void MeterWindow::set_holy_water_log(const std::string& text) {
+  if (!holy_water_log_label) return;
+  const QString fresh = QString::fromStdString(text);
+  if (holy_water_log_label->text() != fresh) holy_water_log_label->setText(fresh);
+}
+
+}  // namespace zolva
