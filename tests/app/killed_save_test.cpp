@@ -64,6 +64,8 @@ std::uint64_t check_progress(const fs::path&) {
   return seq;
 }
 
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+
 const Kind kKinds[] = {
     {"config", check_config, [](std::uint64_t seq) { save_config(test::save_loop_config(seq)); },
      [] { return get_config_path(); }},
