@@ -1,12 +1,15 @@
 #include "core/json_file.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/unicode.h"
 
@@ -153,6 +156,12 @@ std::string dump_json_text(const Json& value) {
   return out;
 }
 
+std::uint64_t stable_hash(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ULL;
+  return h;
+}
+
 std::optional<std::string> read_file_bytes(const fs::path& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return std::nullopt;
@@ -165,13 +174,53 @@ std::optional<std::string> read_file_bytes(const fs::path& path) {
 
 namespace {
 
+std::string utf8_name(const fs::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+}  // namespace
+
+// Hidden, short whatever the target's length, and its own for each target so
+// a later write can tell its leftovers from anything else:
+// ".<hash of the target name>.tmp", then 8 random hex digits.
+std::string temporary_name_prefix(const fs::path& path) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, ".%016llx.tmp",
+                static_cast<unsigned long long>(stable_hash(utf8_name(path))));
+  return prefix;
+}
+
+namespace {
+
 fs::path temp_sibling(const fs::path& path) {
   static std::mt19937_64 rng{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%08llx", static_cast<unsigned long long>(rng() & 0xffffffffULL));
-  fs::path tmp = path;
-  tmp += suffix;
-  return tmp;
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "%08llx", static_cast<unsigned long long>(rng() & 0xffffffffULL));
+  return path.parent_path() / (temporary_name_prefix(path) + suffix);  // ASCII only
+}
+
+bool is_hex_run(std::string_view s, std::size_t length) {
+  return s.size() == length && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Leftovers of earlier writes of the same target that were cut short: ours
+// and those of older versions ("<name>.tmp<8 hex digits>").
+void remove_stale_temporaries(const fs::path& path) {
+  const std::string ours = temporary_name_prefix(path);
+  const std::string older = utf8_name(path) + ".tmp";
+  std::error_code ec;
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::u8string raw = it->path().filename().u8string();
+    const std::string_view name(reinterpret_cast<const char*>(raw.data()), raw.size());
+    if ((name.starts_with(ours) && is_hex_run(name.substr(ours.size()), 8)) ||
+        (name.starts_with(older) && is_hex_run(name.substr(older.size()), 8))) {
+      stale.push_back(it->path());
+    }
+  }
+  for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
 bool flush_to_disk(std::FILE* f) {
@@ -185,8 +234,18 @@ bool flush_to_disk(std::FILE* f) {
 
 }  // namespace
 
+bool is_read_only(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 void write_file_atomic(const fs::path& path, std::string_view bytes) {
   std::error_code ec;
+  // Renaming over a read-only file works on some systems: the mark is the
+  // player's wish that it stays as it is.
+  if (is_read_only(path)) throw std::runtime_error(path.string() + " is read-only");
+  const fs::file_status old = fs::status(path, ec);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   const fs::path tmp = temp_sibling(path);
 #ifdef _WIN32
@@ -202,17 +261,19 @@ void write_file_atomic(const fs::path& path, std::string_view bytes) {
     fs::remove(tmp, ec);
     throw std::runtime_error("cannot write " + tmp.string());
   }
+  if (fs::is_regular_file(old)) fs::permissions(tmp, old.permissions() & fs::perms::all, ec);
   fs::rename(tmp, path, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(tmp, ignored);
     throw std::runtime_error("cannot replace " + path.string() + ": " + ec.message());
   }
+  remove_stale_temporaries(path);
 }
 
 std::optional<fs::path> keep_aside(const fs::path& path) {
   std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
+  if (!fs::exists(path, ec) || is_read_only(path)) return std::nullopt;
   for (int n = 0; n < 1000; ++n) {
     fs::path target = path;
     target += n == 0 ? std::string(".broken") : ".broken." + std::to_string(n);

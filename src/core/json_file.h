@@ -1,6 +1,7 @@
 #pragma once
 // The one JSON text format the program writes (configuration, task progress,
 // pattern template) and crash-safe file replacement.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,18 +23,31 @@ std::string dump_json_text(const Json& value);
 // invalid UTF-8 replaced. For writers that build no document.
 void append_json_string(std::string& out, std::string_view text);
 
+// FNV-1a: the same on every platform and in every version, so names derived
+// from it stay put.
+std::uint64_t stable_hash(std::string_view bytes);
+
 // Reads a whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
+// A regular file its owner may not write (on Windows: the read-only mark).
+bool is_read_only(const std::filesystem::path& path);
+
+// Start of the names of the temporary files that writes of `target` use (in
+// its folder): short, hidden and the same for every write of that target.
+std::string temporary_name_prefix(const std::filesystem::path& target);
+
 // Writes bytes to a temporary file in the same folder, flushes it and renames
-// it over `path`, so a crash never leaves a truncated file. Creates missing
-// parent folders. Throws std::runtime_error on failure (the temporary file is
-// removed first).
+// it over `path`, so a crash never leaves a truncated file. The replacement
+// keeps the old file's permissions; a read-only file is never replaced.
+// Creates missing parent folders. A success removes temporaries that earlier
+// writes of the same file left behind. Throws std::runtime_error on failure
+// (the temporary file is removed first).
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Moves an unreadable file out of the way before it is overwritten:
 // "<name>.broken", or "<name>.broken.N" when that is taken. Returns the new
-// path, or nullopt when nothing was moved.
+// path, or nullopt when nothing was moved (a read-only file stays).
 std::optional<std::filesystem::path> keep_aside(const std::filesystem::path& path);
 
 }  // namespace zolva

@@ -35,6 +35,10 @@ bool is_reserved_device_stem(std::string_view stem) {
          base[3] <= '9';
 }
 
+// File names end at 255 bytes. Stems up to this length have always worked
+// and keep their files; the rest leaves room for ".json.broken.999".
+constexpr std::size_t kMaxStemBytes = 238;
+
 fs::path path_from_utf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 Json remove_ids(Json map, const std::set<std::string>& ids, bool& removed) {
@@ -60,6 +64,16 @@ std::string normalize_char_filename(std::string_view name) {
   }
   if (out.empty()) return "unknown";
   if (is_reserved_device_stem(out)) out.insert(0, "_");
+  if (out.size() > kMaxStemBytes) {
+    // "~" never comes out of the mapping above, so a cut name cannot meet a
+    // whole one, and the hash of the whole name keeps two long names apart.
+    char tail[24];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(stable_hash(t)));
+    std::size_t keep = kMaxStemBytes - std::char_traits<char>::length(tail);
+    while (keep > 0 && (static_cast<unsigned char>(out[keep]) & 0xC0) == 0x80) --keep;  // whole characters
+    out.resize(keep);
+    out += tail;
+  }
   return out;
 }
 

@@ -20,7 +20,9 @@ std::filesystem::path get_task_state_dir();
 // File name stem of a character: letters and digits of any script, "_", "-"
 // and "." kept, everything else "_"; "unknown" when nothing is left. Stems
 // that Windows reserves for devices ("CON", "NUL", "COM1"...) get a leading
-// "_" so the file is always an ordinary file inside the folder.
+// "_" so the file is always an ordinary file inside the folder. A stem longer
+// than 238 bytes is cut and ends in "~" and a hash of the whole name, so the
+// file name stays within the 255-byte limit.
 std::string normalize_char_filename(std::string_view name);
 std::filesystem::path task_progress_path(std::string_view character);
 

@@ -144,6 +144,21 @@ TEST_F(ConfigStoreTest, MarkedFileIsReadAndRewrittenWithoutTheMark) {
   EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
 }
 
+// The read-only mark is the player's wish: the save fails as for a locked file.
+TEST_F(ConfigStoreTest, ReadOnlyFileIsNeverReplaced) {
+  for (const std::string content : {"{\"topmost\": true}", "{\"topmost\": "}) {
+    SCOPED_TRACE(content);
+    tmp_.write("prog/ZolvaLogViewer.config.json", content);
+    fs::permissions(config(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(persist_config({{"overlay", true}}));
+    EXPECT_THROW(save_config({{"overlay", true}}), std::exception);
+    EXPECT_EQ(config_bytes(), content);
+    EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
+    fs::permissions(config(), fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
 TEST_F(ConfigStoreTest, FileThatCannotBeReadIsNeverReplaced) {
   fs::create_directories(config());  // something unreadable sits at the path
   EXPECT_EQ(load_config(), Json::object());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "support/temp_dir.h"
 
 namespace zolva {
@@ -81,6 +84,89 @@ TEST(JsonFile, KeepAsideFindsAFreeName) {
   EXPECT_EQ(keep_aside(path).value().filename(), "c.json.broken.1");
   EXPECT_FALSE(keep_aside(path).has_value());
   EXPECT_EQ(read_file_bytes(dir.path() / "c.json.broken").value(), "a");
+}
+
+namespace fs = std::filesystem;
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A save cut short leaves its temporary; the next success clears those of
+// its own file and nothing else.
+TEST(JsonFile, SuccessfulWriteRemovesLeftoversOfTheSameFileOnly) {
+  test::TempDir dir;
+  const fs::path path = dir.path() / "f.json";
+  const std::string ours = temporary_name_prefix(path);
+  const std::string others = temporary_name_prefix(dir.path() / "g.json");
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {ours + "0123abcd", true},
+      {ours + "ffffffff", true},
+      {"f.json.tmp0123abcd", true},  // named the way older versions did
+      {others + "0123abcd", false},
+      {"g.json.tmp0123abcd", false},
+      {ours + "0123abc", false},
+      {ours + "0123abcdX", false},
+      {"f.json.tmp", false},
+      {"f.json.broken", false},
+  };
+  for (const auto& c : cases) dir.write(c.name, "left");
+  write_file_atomic(path, "new");
+  std::set<std::string> expected = {"f.json"};
+  for (const auto& c : cases) {
+    if (!c.removed) expected.insert(c.name);
+  }
+  EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+TEST(JsonFile, TemporaryNamesDoNotGrowWithTheTarget) {
+  test::TempDir dir;
+  const std::string longest(250, 'a');  // 255 bytes with ".json"
+  const fs::path path = dir.path() / (longest + ".json");
+  write_file_atomic(path, "one");
+  write_file_atomic(path, "two");
+  EXPECT_EQ(read_file_bytes(path).value_or(""), "two");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{longest + ".json"});
+  EXPECT_LE(temporary_name_prefix(path).size() + 8, 32u);
+}
+
+TEST(JsonFile, ReadOnlyFileIsNeverReplacedOrMoved) {
+  test::TempDir dir;
+  const fs::path path = dir.write("c.json", "mine");
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_TRUE(is_read_only(path));
+  EXPECT_THROW(write_file_atomic(path, "new"), std::runtime_error);
+  EXPECT_FALSE(keep_aside(path).has_value());
+  EXPECT_EQ(read_file_bytes(path).value_or(""), "mine");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"c.json"});
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(is_read_only(path));
+  write_file_atomic(path, "new");
+  EXPECT_EQ(read_file_bytes(path).value_or(""), "new");
+}
+
+TEST(JsonFile, ReplacementKeepsThePermissionBits) {
+  using P = fs::perms;
+  const P cases[] = {
+      P::owner_read | P::owner_write,
+      P::owner_read | P::owner_write | P::group_read,
+      P::owner_all | P::group_read | P::others_read,
+  };
+  for (const P bits : cases) {
+    SCOPED_TRACE(static_cast<int>(bits));
+    test::TempDir dir;
+    const fs::path path = dir.write("c.json", "old");
+    fs::permissions(path, bits);
+    write_file_atomic(path, "new");
+    EXPECT_EQ(fs::status(path).permissions() & P::all, bits);
+    EXPECT_EQ(read_file_bytes(path).value_or(""), "new");
+  }
 }
 
 }  // namespace

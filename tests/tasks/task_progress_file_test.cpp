@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "app/app_paths.h"
 #include "support/temp_dir.h"
 
@@ -58,6 +62,44 @@ TEST(TaskProgressFileName, Sanitises) {
       {"COM10", "COM10"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_char_filename(c.name), c.stem) << c.name;
+}
+
+// File names end at 255 bytes. Names that always fitted keep their files.
+TEST_F(TaskProgressFileTest, LongNamesGetFilesWithinTheLimitAndNeverShareOne) {
+  const std::string fits(238, 'a');
+  std::string long_kana;
+  for (int i = 0; i < 100; ++i) long_kana += "あ";  // 300 bytes
+  const std::string names[] = {fits, fits + "b", fits + "c", long_kana, long_kana + "い", std::string(5000, 'z')};
+  EXPECT_EQ(normalize_char_filename(fits), fits);
+  std::set<std::string> files;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(i);
+    const std::string stem = normalize_char_filename(names[i]);
+    EXPECT_LE(stem.size() + std::string(".json.broken.999").size(), 255u);
+    EXPECT_TRUE(files.insert(stem).second);
+    const Json progress = {{"r" + std::to_string(i), {{"period", "p"}, {"count", i + 1}}}};
+    save_task_progress_file(names[i], progress, kNow);
+    EXPECT_EQ(load_task_progress_file(names[i]), progress);
+    EXPECT_TRUE(fs::exists(task_progress_path(names[i])));
+  }
+  // Cut between whole characters (three bytes each here).
+  EXPECT_EQ(normalize_char_filename(long_kana).substr(0, 220), long_kana.substr(0, 219) + "~");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp_.path() / "task_checks"), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(std::size(names)));
+}
+
+TEST_F(TaskProgressFileTest, ReadOnlyFileIsLeftAsItIs) {
+  const std::string content = R"({"x": {"period": "2024-06-10", "count": 1}})";
+  for (const std::string& kept : {content, std::string("{\"x\": ")}) {
+    SCOPED_TRACE(kept);
+    const fs::path path = write("A.json", kept);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_THROW(save_task_progress_file("A", Json::object(), kNow), std::exception);
+    EXPECT_EQ(remove_task_progress_from_files({"x"}, kNow), 0);
+    EXPECT_EQ(bytes("A.json"), kept);
+    EXPECT_FALSE(fs::exists(tmp_.path() / "task_checks" / "A.json.broken"));
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  }
 }
 
 TEST_F(TaskProgressFileTest, WritesTheExactFormat) {
