@@ -22,7 +22,8 @@ declare -A dict=([log_line]=log_line [contest]=log_line [tail_lines]=log_line [m
                  [magic_eye]=magic_eye [config_file]=json [task_progress]=json [pattern_file]=json
                  [hotkey]=hotkey [command_line]=command_line)
 
-work=$(mktemp -d)
+# The file targets save with fsync: in memory that costs nothing.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 artifacts=build-fuzz/artifacts
 mkdir -p "$artifacts" "$work/tmp"

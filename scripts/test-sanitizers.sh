@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the core and GUI tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer into ./build-asan (no benchmarks) and runs them
+# all once. Any finding fails its test. Prints how long the build and the run took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Qt and fontconfig keep some allocations until exit on purpose; the
+# suppressions name only their libraries, so a leak of ours still fails.
+# Set before the build too: listing the tests runs the binaries.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+start=$SECONDS
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DZOLVA_SANITIZE=ON -DZOLVA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build-asan -j "$(nproc)"
+built=$SECONDS
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+printf 'sanitizer build %ds, tests %ds\n' "$((built - start))" "$((SECONDS - built))"
