@@ -1,6 +1,7 @@
 #include "tasks/task_book.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/config_store.h"
@@ -50,8 +51,14 @@ const TaskRule* TaskBook::find_task_rule(std::string_view id) const {
 }
 
 void TaskBook::_clean_task_rules() {
-  std::vector<TaskRule> kept;
   std::unordered_set<std::string> seen;
+  // Every view rebuild cleans first; a list already clean stays as it is.
+  const bool clean = std::all_of(task_rules_.begin(), task_rules_.end(), [&](const TaskRule& r) {
+    return task_rule_is_clean(r) && seen.insert(r.id).second;
+  });
+  if (clean) return;
+  seen.clear();
+  std::vector<TaskRule> kept;
   for (const TaskRule& rule : task_rules_) {
     TaskRule r = normalize_task_rule(task_rule_to_json(rule), rng_);
     if (r.title.empty() || r.keyword.empty()) continue;
@@ -80,6 +87,14 @@ std::vector<TaskProgressRow> TaskBook::_task_progress_rows(const std::string& ch
   _clean_task_rules();
   const Json& progress = _task_progress_for(character);
   const LocalDateTime now = clock_();
+  const std::string daily_key = current_period_key(TASK_TYPE_DAILY, now);
+  const std::string weekly_key = current_period_key(TASK_TYPE_WEEKLY, now);
+  // The map keeps its members in a list; one pass indexes them by id.
+  std::unordered_map<std::string_view, const Json*> records;
+  if (progress.is_object()) {
+    records.reserve(progress.size());
+    for (auto it = progress.begin(); it != progress.end(); ++it) records.emplace(it.key(), &it.value());
+  }
   std::vector<TaskProgressRow> rows;
   rows.reserve(task_rules_.size());
   for (const TaskRule& r : task_rules_) {
@@ -88,9 +103,9 @@ std::vector<TaskProgressRow> TaskBook::_task_progress_rows(const std::string& ch
     row.title = r.title;
     row.task_type = r.task_type;
     row.keyword = r.keyword;
-    const auto record = progress.find(r.id);
-    if (record != progress.end())
-      row.count = task_record_count(*record, current_period_key(r.task_type, now));
+    const auto record = records.find(r.id);
+    if (record != records.end())
+      row.count = task_record_count(*record->second, r.task_type == TASK_TYPE_WEEKLY ? weekly_key : daily_key);
     row.target = r.target_count;
     row.done = row.count >= row.target;
     row.state = row.done ? TASK_STATE_DONE : TASK_STATE_IN_PROGRESS;

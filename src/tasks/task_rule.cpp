@@ -98,6 +98,13 @@ TaskRule normalize_task_rule(const Json& rule, const RandomSource& rng) {
   return out;
 }
 
+bool task_rule_is_clean(const TaskRule& r) {
+  const auto trimmed_full = [](const std::string& t) { return !t.empty() && trim(t).size() == t.size(); };
+  return !r.id.empty() && trimmed_full(r.title) && trimmed_full(r.keyword) &&
+         (r.task_type == TASK_TYPE_DAILY || r.task_type == TASK_TYPE_WEEKLY) && r.target_count >= 1 &&
+         !r.color.empty() && normalize_hex_color(r.color, "") == r.color;
+}
+
 std::string current_period_key(std::string_view task_type, const LocalDateTime& now) {
   int y = now.year, m = now.month, d = now.day;
   if (task_type == TASK_TYPE_WEEKLY) {

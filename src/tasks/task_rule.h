@@ -50,6 +50,10 @@ std::optional<long long> parse_whole_number_text(std::string_view text);
 // ids and invalid colours are drawn from rng.
 TaskRule normalize_task_rule(const Json& rule, const RandomSource& rng);
 
+// True when the rule is already as normalize_task_rule gives it back and
+// the cleaning keeps it (title and keyword not empty).
+bool task_rule_is_clean(const TaskRule& rule);
+
 // YYYY-MM-DD of today, or of this week's Monday for "weekly".
 std::string current_period_key(std::string_view task_type, const LocalDateTime& now);
 

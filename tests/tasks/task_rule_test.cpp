@@ -55,6 +55,37 @@ TEST(TaskRule, NormalizesEveryField) {
   }
 }
 
+// The cleaning skips rules already clean: exactly those that normalising
+// gives back unchanged and that it keeps.
+TEST(TaskRule, CleanRulesAreThoseNormalisingKeepsAsTheyAre) {
+  const TaskRule good{"abc", "Title", "kw", "weekly", 3, "#aabbcc"};
+  struct Case {
+    const char* what;
+    void (*change)(TaskRule&);
+    bool clean;
+  };
+  const Case cases[] = {
+      {"as it is", [](TaskRule&) {}, true},
+      {"no id", [](TaskRule& r) { r.id.clear(); }, false},
+      {"blank title", [](TaskRule& r) { r.title.clear(); }, false},
+      {"title with a blank", [](TaskRule& r) { r.title = "Title "; }, false},
+      {"keyword with an ideographic space", [](TaskRule& r) { r.keyword = "\u3000kw"; }, false},
+      {"type in capitals", [](TaskRule& r) { r.task_type = "Weekly"; }, false},
+      {"target 0", [](TaskRule& r) { r.target_count = 0; }, false},
+      {"colour in capitals", [](TaskRule& r) { r.color = "#AABBCC"; }, false},
+      {"no colour", [](TaskRule& r) { r.color.clear(); }, false},
+  };
+  const RandomSource rng = sequence({7, 8, 9});
+  for (const Case& c : cases) {
+    TaskRule r = good;
+    c.change(r);
+    EXPECT_EQ(task_rule_is_clean(r), c.clean) << c.what;
+    if (c.clean) {
+      EXPECT_EQ(normalize_task_rule(task_rule_to_json(r), rng), r) << c.what;
+    }
+  }
+}
+
 TEST(TaskRule, WrittenFieldOrder) {
   EXPECT_EQ(
       task_rule_to_json({"i", "t", "k", "weekly", 2, "#000000"}).dump(),

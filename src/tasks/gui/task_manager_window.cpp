@@ -157,12 +157,15 @@ void TaskManagerWindow::build_editor(QVBoxLayout* column) {
 }
 
 void TaskManagerWindow::show_rows(const std::vector<TaskProgressRow>& rows) {
+  if (shown_rows_ == rows) return;
+  shown_rows_ = rows;
   const auto sections = split_task_sections(rows);
   for (TaskSection s : TASK_SECTIONS) {
     TaskRuleList* list = list_of(s);
     // Rebuilding the list under a dragged row would pull it from the pointer.
     if (task_drag_id && list == tasks_tree) {
       refresh_deferred_ = true;
+      shown_rows_.reset();
       continue;
     }
     std::vector<TaskListRow> shown;
@@ -188,6 +191,7 @@ void TaskManagerWindow::on_task_tree_press(TaskRuleList* list, const std::option
   tasks_tree = list;
   task_drag_id = id;
   drag_start_order_ = id ? list->display_ids() : std::vector<std::string>{};
+  if (id) shown_rows_.reset();  // the drag may move rows of this list
 }
 
 void TaskManagerWindow::on_task_tree_drag(TaskRuleList* list, const std::optional<std::string>& id) {

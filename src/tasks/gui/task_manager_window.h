@@ -95,6 +95,8 @@ class TaskManagerWindow : public QWidget {
   std::vector<std::string> drag_start_order_;
   // A refresh that came while a row was being dragged waits for the release.
   bool refresh_deferred_ = false;
+  // The rows both lists show, while no drag has moved one of them.
+  std::optional<std::vector<TaskProgressRow>> shown_rows_;
 };
 
 }  // namespace zolva

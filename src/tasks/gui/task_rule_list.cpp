@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <array>
 #include <set>
+#include <unordered_set>
+#include <utility>
 
 namespace zolva {
 
@@ -72,43 +74,40 @@ void TaskRuleList::fill_item(QTreeWidgetItem* item, const TaskListRow& row) cons
 
 void TaskRuleList::show_rows(const std::vector<TaskListRow>& rows) {
   if (rows == shown_) return;
-  bool same_ids = rows.size() == shown_.size();
-  for (std::size_t i = 0; same_ids && i < rows.size(); ++i) same_ids = rows[i].id == shown_[i].id;
-  if (!same_ids) {
-    rebuild(rows);
-  } else {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (!(rows[i] == shown_[i])) fill_item(topLevelItem(static_cast<int>(i)), rows[i]);
-  }
-  shown_ = rows;
-}
-
-void TaskRuleList::rebuild(const std::vector<TaskListRow>& rows) {
-  const std::vector<std::string> kept = selected_ids();
-  const std::set<std::string> keep(kept.begin(), kept.end());
-  const QTreeWidgetItem* current = currentItem();
-  const QString current_id = current ? current->data(0, kIdRole).toString() : QString();
-  const int v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
-
+  // Items are kept, moved and refilled rather than made again, so that a
+  // refresh costs what changed and leaves the selection and scroll alone.
   const QSignalBlocker quiet(this);
-  clear();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(rows.size()));
-  for (const TaskListRow& row : rows) {
-    auto* item = new QTreeWidgetItem;
-    fill_item(item, row);
-    items.push_back(item);
+  std::unordered_set<std::string> wanted;
+  for (const TaskListRow& r : rows) wanted.insert(r.id);
+  for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+    if (wanted.contains(shown_[static_cast<std::size_t>(i)].id)) continue;
+    delete takeTopLevelItem(i);
+    shown_.erase(shown_.begin() + i);
   }
-  addTopLevelItems(items);
-  for (QTreeWidgetItem* item : items) {
-    const QString id = item->data(0, kIdRole).toString();
-    if (keep.contains(id.toStdString())) item->setSelected(true);
-    if (!current_id.isEmpty() && id == current_id)
-      selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::NoUpdate);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int at = static_cast<int>(i);
+    if (i < shown_.size() && shown_[i].id == rows[i].id) {
+      if (!(shown_[i] == rows[i])) fill_item(topLevelItem(at), rows[i]);
+      shown_[i] = rows[i];
+      continue;
+    }
+    std::size_t from = i + 1;
+    while (from < shown_.size() && shown_[from].id != rows[i].id) ++from;
+    if (from < shown_.size()) {
+      QTreeWidgetItem* item = topLevelItem(static_cast<int>(from));
+      const bool selected = item->isSelected();
+      takeTopLevelItem(static_cast<int>(from));
+      insertTopLevelItem(at, item);
+      item->setSelected(selected);
+      if (!(shown_[from] == rows[i])) fill_item(item, rows[i]);
+      shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(from));
+    } else {
+      auto* item = new QTreeWidgetItem;
+      fill_item(item, rows[i]);
+      insertTopLevelItem(at, item);
+    }
+    shown_.insert(shown_.begin() + static_cast<std::ptrdiff_t>(i), rows[i]);
   }
-  executeDelayedItemsLayout();
-  verticalScrollBar()->setValue(v);
-  horizontalScrollBar()->setValue(h);
 }
 
 std::vector<std::string> TaskRuleList::display_ids() const {

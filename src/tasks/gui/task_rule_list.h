@@ -44,7 +44,6 @@ class TaskRuleList : public QTreeWidget {
  private:
   std::optional<std::string> id_at(const QPoint& pos) const;
   void fill_item(QTreeWidgetItem* item, const TaskListRow& row) const;
-  void rebuild(const std::vector<TaskListRow>& rows);
 
   std::vector<TaskListRow> shown_;
   bool dragging_ = false;

@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "tasks/gui/task_tracker_line.h"
+#include "tasks/gui/task_tracker_lines.h"
 
 namespace zolva {
 
@@ -102,13 +102,12 @@ void TaskTrackerWindow::build_section(TaskSection s) {
     l->installEventFilter(this);
   }
   sec.body->installEventFilter(this);
-  sec.lines_box = new QVBoxLayout;
-  sec.lines_box->setContentsMargins(0, 0, 0, 0);
-  sec.lines_box->setSpacing(3);
+  sec.lines = new TaskTrackerLines(sec.body);
+  sec.lines->on_gap_wheel = [canvas = sec.canvas](QWheelEvent* e) { canvas->scroll_by_wheel(e); };
   body->addWidget(sec.header);
   body->addSpacing(6);
   body->addWidget(sec.empty);
-  body->addLayout(sec.lines_box);
+  body->addWidget(sec.lines);
   body->addStretch(1);
   sec.canvas->setWidget(sec.body);
   notebook->addTab(tab, qs(task_section_tab_label(s)));
@@ -126,6 +125,10 @@ bool TaskTrackerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TaskTrackerWindow::refresh(const std::string& character, const std::vector<TaskProgressRow>& rows,
                                 bool force) {
+  const bool drawn = sections_[0].signature && sections_[1].signature;
+  if (!force && drawn && character == last_character_ && rows == last_rows_) return;
+  last_character_ = character;
+  last_rows_ = rows;
   const auto split = split_task_sections(rows);
   for (TaskSection s : TASK_SECTIONS) {
     Section& sec = sections_[static_cast<int>(s)];
@@ -144,24 +147,16 @@ void TaskTrackerWindow::draw(Section& sec, TaskSection s, const std::string& cha
   QScrollBar* bar = sec.canvas->verticalScrollBar();
   const int content = bar->maximum() + bar->pageStep();
   const double fraction = content > 0 ? static_cast<double>(bar->value()) / content : 0.0;
-  const std::size_t lines_before = sec.lines.size();
+  const int lines_before = sec.lines->count();
 
   sec.header->setText(qs(tracker_header_text(character)));
   sec.empty->setVisible(rows.empty());
-  // Lines are kept and given new contents; only the surplus goes.
-  while (sec.lines.size() > rows.size()) {
-    delete sec.lines.back();
-    sec.lines.pop_back();
-  }
-  while (sec.lines.size() < rows.size()) {
-    auto* line = new TaskTrackerLineWidget(sec.body);
-    sec.lines_box->addWidget(line);
-    line->show();  // now, so that the height below counts it
-    sec.lines.push_back(line);
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) sec.lines[i]->set_line(task_tracker_line(rows[i], s));
+  std::vector<TaskTrackerLine> lines;
+  lines.reserve(rows.size());
+  for (const TaskProgressRow& r : rows) lines.push_back(task_tracker_line(r, s));
+  sec.lines->set_lines(std::move(lines));
 
-  if (sec.lines.size() == lines_before) return;
+  if (sec.lines->count() == lines_before) return;
   try {
     // The canvas learns the body's new height now, not at the next turn of
     // the event loop, so the old place can be found again at once.

@@ -13,11 +13,10 @@
 
 class QLabel;
 class QTabWidget;
-class QVBoxLayout;
 
 namespace zolva {
 
-class TaskTrackerLineWidget;
+class TaskTrackerLines;
 
 // The scrolling canvas of one tab. The wheel scrolls in tenths of the
 // visible height, one tenth per full notch.
@@ -45,8 +44,7 @@ class TaskTrackerWindow : public QWidget {
     QWidget* body = nullptr;
     QLabel* header = nullptr;
     QLabel* empty = nullptr;
-    QVBoxLayout* lines_box = nullptr;
-    std::vector<TaskTrackerLineWidget*> lines;
+    TaskTrackerLines* lines = nullptr;
     std::optional<TaskSectionSignature> signature;
     int redraws = 0;  // times the tab was drawn
   };
@@ -62,6 +60,9 @@ class TaskTrackerWindow : public QWidget {
   void draw(Section& sec, TaskSection s, const std::string& character, const std::vector<TaskProgressRow>& rows);
 
   std::array<Section, 2> sections_;
+  // What the last refresh was given: the same again changes no signature.
+  std::string last_character_;
+  std::vector<TaskProgressRow> last_rows_;
 };
 
 }  // namespace zolva

@@ -1,9 +1,12 @@
 // The task tracker through the application object: what it draws, when it
 // draws again, scrolling, and the window state of both task windows.
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "app/gui/sub_windows.h"
 #include "tasks/gui/task_windows_fixture.h"
@@ -16,11 +19,7 @@ using Ids = std::vector<std::string>;
 class TaskTrackerTest : public TaskWindowsFixture {
  protected:
   const TaskTrackerWindow::Section& sec(TaskSection s) { return tracker().section(s); }
-  std::vector<TaskTrackerLine> lines(TaskSection s) {
-    std::vector<TaskTrackerLine> out;
-    for (const TaskTrackerLineWidget* w : sec(s).lines) out.push_back(w->line());
-    return out;
-  }
+  std::vector<TaskTrackerLine> lines(TaskSection s) { return sec(s).lines->lines(); }
   Ids titles(TaskSection s) {
     Ids out;
     for (const auto& l : lines(s)) out.push_back(l.title);
@@ -29,8 +28,8 @@ class TaskTrackerTest : public TaskWindowsFixture {
   std::pair<int, int> redraws() {
     return {sec(TaskSection::in_progress).redraws, sec(TaskSection::completed).redraws};
   }
-  void wheel(QWidget* target, int delta) {
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  void wheel(QWidget* target, int delta, std::optional<QPoint> where = std::nullopt) {
+    const QPointF at = where ? QPointF(*where) : QPointF(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
@@ -66,7 +65,7 @@ TEST_F(TaskTrackerTest, EmptyTabsSayTheyAreEmpty) {
   for (TaskSection s : TASK_SECTIONS) {
     EXPECT_FALSE(sec(s).empty->isHidden());
     EXPECT_EQ(sec(s).empty->text().toStdString(), task_section_empty_text(s));
-    EXPECT_TRUE(sec(s).lines.empty());
+    EXPECT_EQ(sec(s).lines->count(), 0);
   }
   EXPECT_EQ(sec(TaskSection::in_progress).empty->text().toStdString(), "進行中の課題はありません");
   EXPECT_EQ(sec(TaskSection::completed).empty->text().toStdString(), "完了課題はありません");
@@ -148,13 +147,13 @@ TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum() / 2);
   const double fraction = static_cast<double>(bar->value()) / (bar->maximum() + bar->pageStep());
-  const int line_height = sec(TaskSection::in_progress).lines[0]->height();
+  const int line_height = sec(TaskSection::in_progress).lines->line_rect(0).height();
 
   app->_apply_task_rules_from_message("<3>");  // a count: the same lines
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
   app->_apply_task_rules_from_message("<5> <6> <70>");
   app->_apply_task_rules_from_message("<5> <6> <70>");  // three lines leave the tab
-  EXPECT_EQ(sec(TaskSection::in_progress).lines.size(), 77u);
+  EXPECT_EQ(sec(TaskSection::in_progress).lines->count(), 77);
   const int expected = static_cast<int>(fraction * (bar->maximum() + bar->pageStep()));
   EXPECT_LE(std::abs(bar->value() - expected), line_height);
 }
@@ -179,10 +178,13 @@ TEST_F(TaskTrackerTest, TheWheelScrollsTheCanvasInTenthsButNotOverTheLines) {
   EXPECT_EQ(bar->value(), unit);
   wheel(s.body, 100);
   EXPECT_EQ(bar->value(), unit);
-  for (QWidget* kept : {static_cast<QWidget*>(s.lines[3]), static_cast<QWidget*>(s.header)}) {
-    wheel(kept, -240);
-    EXPECT_EQ(bar->value(), unit);
-  }
+  // Between two lines the wheel scrolls; on a line or the header it does not.
+  const QRect third = s.lines->line_rect(3);
+  wheel(s.lines, -120, QPoint(third.center().x(), third.bottom() + 2));
+  EXPECT_EQ(bar->value(), 2 * unit);
+  wheel(s.lines, -240, third.center());
+  wheel(s.header, -240);
+  EXPECT_EQ(bar->value(), 2 * unit);
 }
 
 TEST_F(TaskTrackerTest, LongTitlesAreCutWithTheWholeTitleInTheTooltip) {
@@ -190,11 +192,14 @@ TEST_F(TaskTrackerTest, LongTitlesAreCutWithTheWholeTitleInTheTooltip) {
   start_with(Json::array({{{"id", "long"}, {"title", title}, {"keyword", "k"}}, task_rule("s", "s", 1)}));
   tracker();
   QApplication::processEvents();
-  const TaskTrackerLineWidget* cut = sec(TaskSection::in_progress).lines[0];
-  EXPECT_TRUE(cut->shown_title().endsWith(QChar(0x2026)));
-  EXPECT_EQ(cut->toolTip().toStdString(), title);
-  EXPECT_LE(cut->width(), tracker().width());
-  EXPECT_EQ(sec(TaskSection::in_progress).lines[1]->shown_title().toStdString(), "T s");
+  const TaskTrackerLines* shown = sec(TaskSection::in_progress).lines;
+  EXPECT_TRUE(shown->shown_title(0).endsWith(QChar(0x2026)));
+  const QPoint on_first = shown->line_rect(0).center();
+  QHelpEvent help(QEvent::ToolTip, on_first, shown->mapToGlobal(on_first));
+  QApplication::sendEvent(const_cast<TaskTrackerLines*>(shown), &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), title);
+  EXPECT_LE(shown->width(), tracker().width());
+  EXPECT_EQ(shown->shown_title(1).toStdString(), "T s");
 }
 
 // Opening and closing store the show keys and the geometry; a shutdown with
@@ -237,7 +242,7 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   ASSERT_TRUE(app->_task_tracker());
   EXPECT_EQ(App::_window_geometry_text(app->_task_manager()), wins[0].geometry);
   EXPECT_EQ(App::_window_geometry_text(app->_task_tracker()), wins[1].geometry);
-  EXPECT_EQ(app->_task_tracker()->section(TaskSection::in_progress).lines.size(), 1u);
+  EXPECT_EQ(app->_task_tracker()->section(TaskSection::in_progress).lines->count(), 1);
 
   app->_toggle_tasks_overlay_window();
   EXPECT_FALSE(app->tasks_overlay_win);

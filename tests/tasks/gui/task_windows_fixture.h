@@ -12,7 +12,7 @@
 #include "app/gui/app_fixture.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_rule_list.h"
-#include "tasks/gui/task_tracker_line.h"
+#include "tasks/gui/task_tracker_lines.h"
 #include "tasks/gui/task_tracker_window.h"
 
 namespace zolva::test {
