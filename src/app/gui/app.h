@@ -32,6 +32,8 @@
 #include "meter/session_meter.h"
 #include "tasks/task_book.h"
 
+class QImage;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
@@ -40,6 +42,8 @@ class QWidget;
 namespace zolva {
 
 class SettingsDialog;
+class TrayIcon;
+struct MenuEntry;
 class TopArea;
 struct SubWindow;
 
@@ -192,6 +196,15 @@ class App : public QObject {
   void _start_tray();
   void _stop_tray();
   void _refresh_tray_menu();
+  // ---- Tray icon and popup menu (app_tray.cpp)
+  QImage _create_tray_image() const;
+  void _show_left_click_menu();
+  void _toggle_overlay_from_tray();
+  void _toggle_topmost_from_tray();
+  void _apply_overlay_from_popup();
+  void _apply_topmost_from_popup();
+  std::vector<MenuEntry> _tray_menu_entries();  // the right-click menu
+  std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
   void _play_tab_sound(const std::string& color);
   void _apply_topmost();
   void _toggle_overlay();
@@ -245,6 +258,8 @@ class App : public QObject {
   // Exactly the eight sounding colour keys.
   std::map<std::string, bool> tab_sound_enabled;
   double sound_volume = 0.1;
+  QPointer<TrayIcon> tray_icon;   // absent where there is no notification area
+  QPointer<QMenu> popup_menu;     // while the left-click menu is up
 
   // ---- State: chat tabs
   QTabWidget* notebook = nullptr;

@@ -46,12 +46,6 @@ void App::_tick_hotkeys() {}
 
 void App::_unregister_global_hotkeys() {}
 
-void App::_start_tray() {}
-
-void App::_stop_tray() {}
-
-void App::_refresh_tray_menu() {}
-
 void App::_play_tab_sound(const std::string&) {}
 
 // The sub-windows follow both switches once they exist.
