@@ -72,6 +72,9 @@ class App : public QObject {
   void _on_switched_file();
   void _reset_display();
   void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);
+  // A later start on the same configuration: come forward, and follow the
+  // folder it was given (app_tray.cpp).
+  void _on_second_start(const std::optional<std::filesystem::path>& dir);
   void _on_close();
 
   // ---- Chat tabs (app_tabs.cpp)

@@ -6,6 +6,7 @@
 #include "app/gui/app.h"
 #include "app/gui/contained.h"
 #include "app/resource_paths.h"
+#include "app/settings_rules.h"
 #include "desktop/gui/tray.h"
 
 namespace zolva {
@@ -64,6 +65,17 @@ void App::_show_left_click_menu() {
     menu->popup(QCursor::pos());
   } catch (...) {
   }
+}
+
+void App::_on_second_start(const std::optional<std::filesystem::path>& dir) {
+  if (_is_app_closing) return;
+  if (root) {
+    if (root->isMinimized()) root->showNormal();
+    root->show();
+    root->raise();
+    root->activateWindow();
+  }
+  if (dir && (!reader || !same_folder(*dir, reader->directory))) _set_log_dir(*dir, true);
 }
 
 void App::_toggle_overlay_from_tray() {
