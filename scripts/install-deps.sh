@@ -9,6 +9,7 @@ packages=(
   libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
+  openbox trayer xdotool
 )
 
 missing=()
