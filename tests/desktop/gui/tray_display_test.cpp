@@ -2,6 +2,7 @@
 // notification area: the icon appears, its menu opens on a right click and
 // "終了" ends the program.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,6 +93,10 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   EXPECT_EQ(status, 0);
   // Quitting saved the window state, as the close button does.
   EXPECT_TRUE(fs::exists(dir.path() / "ZolvaLogViewer.config.json"));
+  // Asked to end, the X server removes its socket.
+  tray.stop(SIGTERM);
+  wm.stop(SIGTERM);
+  xvfb.stop(SIGTERM);
 }
 
 }  // namespace
