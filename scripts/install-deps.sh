@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
   clang-14 libclang-rt-14-dev llvm-14
   libx11-dev libxext-dev libasound2-dev
-  g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils
+  g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils trayer
 )
 
 missing=()

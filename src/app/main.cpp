@@ -1,5 +1,6 @@
-// The viewer's entry point: command line, configuration, main window, event
-// loop until the main window is destroyed.
+// The viewer's entry point: command line, one running copy per configuration
+// folder, configuration, main window, event loop until the main window is
+// destroyed.
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "core/failure_log.h"
 #include "app/path_text.h"
 #include "desktop/command_args.h"
+#include "app/gui/single_instance.h"
+#include "app/handover.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all = zolva::utf8_command_args(argc, argv);
@@ -31,15 +34,34 @@ int main(int argc, char** argv) {
 
   // Contained failures leave their trace beside the configuration.
   zolva::set_failure_log_dir(zolva::get_config_path().parent_path());
-  const zolva::Json cfg = zolva::load_config();
   std::error_code ec;
   const std::filesystem::path cwd = std::filesystem::current_path(ec);
+
+  // A second copy on one configuration would register the hotkeys twice and
+  // overwrite the other's files: it hands its folder over instead.
+  zolva::SingleInstance instance(zolva::get_config_path().parent_path());
+  if (!instance.acquire()) {
+    zolva::HandOver handover;
+    if (cl.options->dir && !cl.options->dir->empty())
+      handover.dir = zolva::resolve_log_dir(cl.options->dir, zolva::Json::object(), cwd);
+    if (instance.hand_over(zolva::handover_message(handover), 5000)) {
+      std::puts("ZolvaLogViewer は既に起動しています: 起動中のウィンドウに切り替えました");
+      return 0;
+    }
+    std::fputs("ZolvaLogViewer は既に起動していますが、応答がありません\n", stderr);
+    return 1;
+  }
+
+  const zolva::Json cfg = zolva::load_config();
   const std::filesystem::path log_dir = zolva::resolve_log_dir(cl.options->dir, cfg, cwd);
   const int interval_ms = zolva::effective_interval_ms(cl.options->interval_ms);
 
   auto* root = new QWidget;
   QObject::connect(root, &QObject::destroyed, &qt_app, &QCoreApplication::quit);
   zolva::App app(root, log_dir, interval_ms, cfg);
+  instance.listen([&app](const std::string& message) {
+    if (const auto h = zolva::parse_handover(message)) app._on_second_start(h->dir);
+  });
   root->show();
   const int status = qt_app.exec();
   zolva::flush_failure_log();

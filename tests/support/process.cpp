@@ -102,6 +102,21 @@ std::string RunningProcess::read_line(int timeout_ms) {
   }
 }
 
+bool RunningProcess::wait_exit(int timeout_ms, int* status) {
+  if (pid_ <= 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    int wstatus = 0;
+    if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+      pid_ = -1;
+      if (status) *status = exit_status(wstatus);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(50 * 1000);
+  }
+}
+
 int RunningProcess::stop(int signal_number) {
   if (pid_ <= 0) return -1;
   kill(pid_, signal_number);

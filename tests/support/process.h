@@ -27,6 +27,9 @@ class RunningProcess {
   std::string read_line(int timeout_ms);
   // Sends a signal and waits for the exit: the exit status, or -1.
   int stop(int signal_number);
+  // Waits up to timeout_ms for the program to end by itself: true with its
+  // exit status in *status (-1 when it did not exit normally).
+  bool wait_exit(int timeout_ms, int* status);
 
  private:
   int pid_ = -1;

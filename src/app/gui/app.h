@@ -35,6 +35,8 @@
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
 
+class QImage;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
@@ -43,6 +45,8 @@ class QWidget;
 namespace zolva {
 
 class SettingsDialog;
+class TrayIcon;
+struct MenuEntry;
 class TopArea;
 struct SubWindow;
 class TaskManagerWindow;
@@ -73,6 +77,9 @@ class App : public QObject {
   void _on_switched_file();
   void _reset_display();
   void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);
+  // A later start on the same configuration: come forward, and follow the
+  // folder it was given (app_tray.cpp).
+  void _on_second_start(const std::optional<std::filesystem::path>& dir);
   void _on_close();
 
   // ---- Chat tabs (app_tabs.cpp)
@@ -211,6 +218,15 @@ class App : public QObject {
   void _start_tray();
   void _stop_tray();
   void _refresh_tray_menu();
+  // ---- Tray icon and popup menu (app_tray.cpp)
+  QImage _create_tray_image() const;
+  void _show_left_click_menu();
+  void _toggle_overlay_from_tray();
+  void _toggle_topmost_from_tray();
+  void _apply_overlay_from_popup();
+  void _apply_topmost_from_popup();
+  std::vector<MenuEntry> _tray_menu_entries();  // the right-click menu
+  std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
   void _play_tab_sound(const std::string& color);
   void _apply_topmost();
   void _toggle_overlay();
@@ -275,6 +291,8 @@ class App : public QObject {
   // Raised on the GUI thread, lowered by the sound worker, which may outlive us.
   std::shared_ptr<std::atomic<bool>> _notify_sound_busy = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<class NativeHotkeyFilter> _native_hotkey_filter;
+  QPointer<TrayIcon> tray_icon;   // absent where there is no notification area
+  QPointer<QMenu> popup_menu;     // while the left-click menu is up
 
   // ---- State: chat tabs
   QTabWidget* notebook = nullptr;

@@ -135,12 +135,6 @@ void App::_tick_hotkeys() {
 
 // ---- Tray (built with the tray icon)
 
-void App::_start_tray() {}
-
-void App::_stop_tray() {}
-
-void App::_refresh_tray_menu() {}
-
 // ---- Notification sound
 
 const std::optional<std::string>& App::_load_notify_wav() {

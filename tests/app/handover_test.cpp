@@ -1,0 +1,37 @@
+#include "app/handover.h"
+
+#include <gtest/gtest.h>
+
+namespace zolva {
+namespace {
+
+TEST(HandOverTest, RoundTripsTheFolder) {
+  for (const std::optional<std::filesystem::path>& dir :
+       {std::optional<std::filesystem::path>{}, std::optional<std::filesystem::path>{"/home/プレイヤー/logs \"x\""}}) {
+    const std::string msg = handover_message({dir});
+    EXPECT_EQ(msg.back(), '\n');
+    EXPECT_EQ(msg.find('\n'), msg.size() - 1);  // one line whatever the folder holds
+    const auto back = parse_handover(msg);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->dir, dir);
+  }
+}
+
+TEST(HandOverTest, RejectsWhatNoSecondStartSends) {
+  const std::string cases[] = {
+      "",
+      "not json",
+      "[1]",
+      R"({"dir": 5})",
+      R"({"dir": ""})",
+      R"({"dir": "relative/logs"})",
+      std::string(R"({"dir": "/a)") + '\0' + R"(b"})",
+      "{\"dir\": \"/\xff\"}",
+      R"({"dir": "/logs", "pad": ")" + std::string(MAX_HANDOVER_BYTES, 'x') + "\"}",
+  };
+  for (const std::string& c : cases) EXPECT_FALSE(parse_handover(c)) << c.substr(0, 40);
+  EXPECT_TRUE(parse_handover(R"({"unknown": true})"));
+}
+
+}  // namespace
+}  // namespace zolva
