@@ -11,7 +11,10 @@ seconds=${1:-20}
 
 mapfile -t targets < <(ls fuzz/*_fuzz.cpp | sed 's|fuzz/\(.*\)_fuzz.cpp|\1|')
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_HASHDIR=false
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DZOLVA_BUILD_FUZZ=ON -DZOLVA_BUILD_GUI=OFF \
   -DZOLVA_BUILD_TESTS=OFF -DZOLVA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null

@@ -13,7 +13,10 @@ export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_HASHDIR=false
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 start=$SECONDS
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DZOLVA_SANITIZE=ON -DZOLVA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
