@@ -99,16 +99,19 @@ std::variant<Json, std::string> parse_patterns(const std::filesystem::path& path
   if (!bytes) return name + " を読み込めません";
   std::optional<Json> doc = parse_json_strict(*bytes);
   if (!doc) {
-    std::string_view text(*bytes);
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // skipped by the reader too
+    // The parser skips one leading mark itself, as the reader does; places
+    // are counted as an editor shows them, without the mark.
+    const std::string_view all(*bytes);
+    const std::size_t mark = all.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     WhyNotJson why;
     try {
-      Json::sax_parse(text.begin(), text.end(), &why);
+      Json::sax_parse(all.begin(), all.end(), &why);
     } catch (const std::exception&) {
     }
     if (why.too_deep) return name + " の入れ子が深すぎます";
     if (why.error_byte) {
-      const auto [line, column] = text_place(text, *why.error_byte);
+      const std::size_t at = *why.error_byte > mark ? *why.error_byte - mark : 1;
+      const auto [line, column] = text_place(all.substr(mark), at);
       return name + " の" + std::to_string(line) + "行" + std::to_string(column) +
              "列目でJSONの書式が正しくありません";
     }
