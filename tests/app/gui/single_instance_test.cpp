@@ -49,7 +49,10 @@ class SingleInstanceTest : public ::testing::Test {
 
 TEST_F(SingleInstanceTest, LaterStartHandsOverAndAKilledCopyDoesNotBlock) {
   RunningProcess first({exe.string(), "--dir", folder("a")});
-  // The first copy may still be starting: the later one waits for it.
+  // Started together, either copy could take the lock: the later one starts
+  // once the first holds it (it may still be starting; the hand-over waits).
+  for (int i = 0; i < 200 && !fs::exists(dir.path() / "ZolvaLogViewer.lock"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const ProcessResult second = run_process({exe.string(), "--dir", folder("b")});
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("既に起動しています"), std::string::npos) << second.out;
@@ -60,6 +63,14 @@ TEST_F(SingleInstanceTest, LaterStartHandsOverAndAKilledCopyDoesNotBlock) {
   first.stop(SIGKILL);
   ASSERT_TRUE(fs::exists(dir.path() / "ZolvaLogViewer.lock"));
   RunningProcess next({exe.string()});
+  // The stale lock is taken over by `next`; wait until it is renewed.
+  const auto stale = fs::last_write_time(dir.path() / "ZolvaLogViewer.lock");
+  for (int i = 0; i < 200; ++i) {
+    std::error_code ec;
+    const auto now = fs::last_write_time(dir.path() / "ZolvaLogViewer.lock", ec);
+    if (!ec && now != stale) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   const fs::path cwd = fs::current_path();
   fs::current_path(dir.path());
   const ProcessResult later = run_process({exe.string(), "--dir", "c"});
