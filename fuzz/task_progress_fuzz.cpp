@@ -6,6 +6,7 @@
 
 #include "app/app_paths.h"
 #include "app/config_store.h"
+#include "app/path_text.h"
 #include "core/json_read.h"
 #include "core/unicode.h"
 #include "fuzz_support.h"
@@ -24,7 +25,9 @@ RandomSource counting_source() {
 
 void check_file_name(std::string_view character) {
   const std::string stem = normalize_char_filename(character);
-  FUZZ_CHECK(!stem.empty() && stem != "." && stem != ".." && is_valid_utf8(stem));
+  // "." and ".." are plain names here: the file is the stem plus ".json".
+  FUZZ_CHECK(!stem.empty() && is_valid_utf8(stem));
+  FUZZ_CHECK(task_progress_path(character).filename() == path_from_utf8(stem + ".json"));
   FUZZ_CHECK(stem.find('/') == std::string::npos && stem.find('\\') == std::string::npos);
   FUZZ_CHECK(task_progress_path(character).parent_path() == get_task_state_dir());
 }

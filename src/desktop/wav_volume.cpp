@@ -100,7 +100,7 @@ std::string scale_wav_volume(std::string_view raw_wav, double volume) {
     if (w == 1) {
       const int old = static_cast<unsigned char>(out[at]);
       const double v = std::floor(128.0 + (old - 128) * volume);
-      out[at] = static_cast<char>(std::clamp(v, 0.0, 255.0));
+      out[at] = static_cast<char>(static_cast<unsigned char>(std::clamp(v, 0.0, 255.0)));
       continue;
     }
     std::int64_t old = 0;

@@ -13,8 +13,6 @@
 namespace zolva {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
 // One or more decimal digits of any script at s[i]: their value, and the end
 // in `end`. Absent when there is no digit or the value leaves int64.
 std::optional<std::int64_t> read_number(std::string_view s, std::size_t i, std::size_t& end, bool& overflow) {

@@ -133,7 +133,9 @@ TEST_F(HugeLineFolder, AFolderNamedLikeANewerLogIsNotFollowed) {
   EXPECT_EQ(reader.file_path->filename(), "ZolvaChatLog_2024_03_07.html");
   // A link to a file counts as the file.
   fs::create_symlink(dir.path() / "ZolvaChatLog_2024_03_07.html", dir.path() / "ZolvaChatLog_2024_03_09.html", ec);
-  if (!ec) EXPECT_EQ(reader._latest_file()->filename(), "ZolvaChatLog_2024_03_09.html");
+  if (!ec) {
+    EXPECT_EQ(reader._latest_file()->filename(), "ZolvaChatLog_2024_03_09.html");
+  }
 }
 
 }  // namespace

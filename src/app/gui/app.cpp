@@ -176,26 +176,27 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (_is_sub_window_close(watched, event)) return true;
-  if (notebook && (watched == notebook->tabBar() || watched == notebook)) {
-    const auto type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||
-        type == QEvent::MouseButtonDblClick) {
-      auto* me = static_cast<QMouseEvent*>(event);
-      QTabBar* bar = notebook->tabBar();
-      const QPoint at =
-          watched == bar ? me->position().toPoint() : bar->mapFrom(notebook, me->position().toPoint());
-      const int index = bar->rect().contains(at) ? bar->tabAt(at) : -1;
-      try {
-        if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) _on_tab_press(index);
-        if (type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) _on_tab_drag(index);
-        if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) _on_tab_release();
-        if (type == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
-          _on_tab_double_click(index);
-          return true;
-        }
-      } catch (...) {
-        report_current_exception("chat tab mouse event");
+  // Mouse events only: the notebook may be half destroyed while its tab bar
+  // reports its own end, and must not be asked anything then.
+  const auto type = event->type();
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                     type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+  if (mouse && notebook && (watched == notebook->tabBar() || watched == notebook)) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    QTabBar* bar = notebook->tabBar();
+    const QPoint at =
+        watched == bar ? me->position().toPoint() : bar->mapFrom(notebook, me->position().toPoint());
+    const int index = bar->rect().contains(at) ? bar->tabAt(at) : -1;
+    try {
+      if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) _on_tab_press(index);
+      if (type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) _on_tab_drag(index);
+      if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) _on_tab_release();
+      if (type == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
+        _on_tab_double_click(index);
+        return true;
       }
+    } catch (...) {
+      report_current_exception("chat tab mouse event");
     }
   }
   return QObject::eventFilter(watched, event);

@@ -122,6 +122,7 @@ class App : public QObject {
   // Saves the geometry at once, destroys the window and, unless the program
   // is closing, stores the show key false.
   void _close_sub_window(const SubWindow& row);
+  void _toggle_sub_window(const SubWindow& row);
 
   // ---- Theme and icon (app.cpp)
   void _configure_styles();

@@ -73,13 +73,7 @@ void App::_open_abandon_window() {
 
 void App::_close_abandon_window() { _close_sub_window(sub_window_of(&App::abandon_win)); }
 
-void App::_toggle_abandon_window() {
-  if (abandon_win) {
-    _close_abandon_window();
-  } else {
-    _open_abandon_window();
-  }
-}
+void App::_toggle_abandon_window() { _toggle_sub_window(sub_window_of(&App::abandon_win)); }
 
 void App::_reload_abandon_patterns() {
   std::string status;

@@ -138,12 +138,6 @@ void App::_open_meter_window() {
 
 void App::_close_meter_window() { _close_sub_window(sub_window_of(&App::meter_win)); }
 
-void App::_toggle_meter_window() {
-  if (meter_win) {
-    _close_meter_window();
-  } else {
-    _open_meter_window();
-  }
-}
+void App::_toggle_meter_window() { _toggle_sub_window(sub_window_of(&App::meter_win)); }
 
 }  // namespace zolva

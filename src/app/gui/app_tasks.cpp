@@ -1,5 +1,6 @@
 // Daily and weekly tasks: rules, progress, task manager and task tracker.
 #include "app/gui/app.h"
+#include "app/gui/sub_windows.h"
 
 namespace zolva {
 
@@ -48,20 +49,8 @@ std::string App::_task_type_from_ui(std::string_view value) { return TaskBook::_
 
 void App::_refresh_tasks_character_label() { _refresh_tasks_character_label(_task_character()); }
 
-void App::_toggle_tasks_window() {
-  if (tasks_win) {
-    _close_tasks_window();
-  } else {
-    _open_tasks_window();
-  }
-}
+void App::_toggle_tasks_window() { _toggle_sub_window(sub_window_of(&App::tasks_win)); }
 
-void App::_toggle_tasks_overlay_window() {
-  if (tasks_overlay_win) {
-    _close_tasks_overlay_window();
-  } else {
-    _open_tasks_overlay_window();
-  }
-}
+void App::_toggle_tasks_overlay_window() { _toggle_sub_window(sub_window_of(&App::tasks_overlay_win)); }
 
 }  // namespace zolva

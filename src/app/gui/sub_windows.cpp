@@ -78,6 +78,14 @@ void App::_close_sub_window(const SubWindow& row) {
   if (!_is_app_closing) _persist_config(Json{{std::string(row.show_key), false}});
 }
 
+void App::_toggle_sub_window(const SubWindow& row) {
+  if (this->*row.win) {
+    (this->*row.close)();
+  } else {
+    (this->*row.open)();
+  }
+}
+
 bool App::_is_sub_window_close(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Close) return false;
   for (const SubWindow& row : sub_windows()) {
