@@ -35,10 +35,13 @@ inline std::size_t skip_spaces(std::string_view s, std::size_t pos) {
   while (pos < s.size()) {
     const auto b = static_cast<unsigned char>(s[pos]);
     if (b < 0x80) {
-      if (!is_space(b)) break;
+      if (!((b >= 0x09 && b <= 0x0D) || (b >= 0x1C && b <= 0x20))) break;  // is_space() on ASCII
       ++pos;
       continue;
     }
+    // Every non-ASCII space starts with C2, E1, E2 or E3; kana and kanji
+    // leave here without being decoded.
+    if (b != 0xC2 && (b < 0xE1 || b > 0xE3)) break;
     std::size_t next = pos;
     if (!is_space(next_code_point(s, next))) break;
     pos = next;

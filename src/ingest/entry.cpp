@@ -19,9 +19,17 @@ std::optional<std::int64_t> read_number(std::string_view s, std::size_t i, std::
   std::int64_t value = 0;
   bool any = false;
   while (i < s.size()) {
-    std::size_t j = i;
-    const int d = digit_value(next_code_point(s, j));
-    if (d < 0) break;
+    const auto b = static_cast<unsigned char>(s[i]);
+    // No decimal digit lies in U+3000..U+9FFF (lead bytes E3..E9), so the
+    // time's units end a number without being decoded.
+    if (b < 0x80 ? (b < '0' || b > '9') : (b >= 0xE3 && b <= 0xE9)) break;
+    std::size_t j = i + 1;
+    int d = b - '0';
+    if (b >= 0x80) {
+      j = i;
+      d = digit_value(next_code_point(s, j));
+      if (d < 0) break;
+    }
     if (value > (std::numeric_limits<std::int64_t>::max() - d) / 10) overflow = true;
     if (!overflow) value = value * 10 + d;
     any = true;
@@ -40,6 +48,8 @@ std::string_view trim_message(std::string_view s) {
   while (end > begin) {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    const auto lead = static_cast<unsigned char>(s[start]);
+    if (lead >= 0x80 && lead != 0xC2 && (lead < 0xE1 || lead > 0xE3)) break;  // as in skip_spaces()
     std::size_t next = start;
     if (!is_space(next_code_point(s, next)) || next != end) break;
     end = start;

@@ -1,5 +1,6 @@
 #include "ingest/line_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/unicode.h"
@@ -18,6 +19,7 @@ constexpr std::size_t npos = std::string_view::npos;
 // "color" or "white"; U+212A (Kelvin sign) and U+017F (long s) fold onto k
 // and s, which do not occur.
 std::size_t match_word(std::string_view s, std::size_t i, std::string_view word) {
+  if (s.substr(std::min(i, s.size()), word.size()) == word) return i + word.size();  // the usual lower case
   for (const char w : word) {
     if (i >= s.size()) return npos;
     const char c = s[i];

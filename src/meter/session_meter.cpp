@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "meter/recognizers.h"
 #include "meter/text_scan.h"
@@ -13,6 +15,71 @@ namespace {
 void keep_recent(std::deque<std::string>& log, std::string_view text) {
   log.emplace_back(text);
   while (log.size() > METER_LOG_LIMIT) log.pop_front();
+}
+
+// The recognizer families whose fixed words a message holds.
+struct Families {
+  bool exp = false;       // "経験値"
+  bool fragment = false;  // "地図の切れ端]"
+  bool elso = false;      // "ELSO"
+  bool rubicona = false;  // "[ルビコナコアの"
+};
+
+constexpr std::string_view kFamilyWords[4] = {"経験値", "地図の切れ端]", "ELSO", "[ルビコナコアの"};
+
+// Bit w set when some byte pair of the text equals the first two bytes of
+// kFamilyWords[w]. Sixteen positions at a time where the compiler offers
+// vectors: kanji lead bytes are everywhere and defeat a byte-wise branch.
+unsigned family_pairs(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto byte = [](int w, int k) { return static_cast<unsigned char>(kFamilyWords[w][k]); };
+#if defined(__GNUC__)
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  using Mask = signed char __attribute__((vector_size(16)));
+  Bytes first[4], second[4];
+  for (int w = 0; w < 4; ++w) {
+    first[w] = Bytes{} + byte(w, 0);
+    second[w] = Bytes{} + byte(w, 1);
+  }
+  Mask hit[4] = {};
+  const auto block = [&](const unsigned char* q) {
+    Bytes a, b;
+    std::memcpy(&a, q, 16);
+    std::memcpy(&b, q + 1, 16);
+    for (int w = 0; w < 4; ++w) hit[w] |= (a == first[w]) & (b == second[w]);
+  };
+  std::size_t i = 0;
+  for (; i + 17 <= n; i += 16) block(p + i);
+  if (i + 1 < n) {
+    // The rest, padded with zero bytes, which no word's first two bytes hold.
+    unsigned char rest[33] = {};
+    std::memcpy(rest, p + i, n - i);
+    block(rest);
+  }
+  unsigned seen = 0;
+  for (int w = 0; w < 4; ++w) {
+    std::uint64_t half[2];
+    std::memcpy(half, &hit[w], 16);
+    if (half[0] | half[1]) seen |= 1u << w;
+  }
+  return seen;
+#else
+  unsigned seen = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    for (int w = 0; w < 4; ++w)
+      if (p[i] == byte(w, 0) && p[i + 1] == byte(w, 1)) seen |= 1u << w;
+  return seen;
+#endif
+}
+
+// Which families' fixed words the text holds. Nearly every line holds none,
+// and one pass for all four costs less than four searches' setup.
+Families families_in(std::string_view text) {
+  const unsigned pairs = family_pairs(text);
+  bool found[4] = {};
+  for (int w = 0; w < 4; ++w) found[w] = (pairs >> w & 1) && scan::contains(text, kFamilyWords[w]);
+  return {found[0], found[1], found[2], found[3]};
 }
 
 }  // namespace
@@ -73,9 +140,10 @@ void SessionMeter::_add_map_fragment_breakdown(const Tally& quantity) { ++map_fr
 void SessionMeter::_add_elso_breakdown(const Tally& total_value) { ++elso_breakdown[total_value]; }
 
 void SessionMeter::apply_message(std::string_view text) {
-  // Each recognizer needs its fixed words, so one cheap search per family
-  // passes over the ordinary chat lines without running any matcher.
-  const bool has_exp = scan::contains(text, "経験値");
+  // Each recognizer needs its family's fixed words, so ordinary chat lines
+  // pass without running any matcher.
+  const Families families = families_in(text);
+  const bool has_exp = families.exp;
   if (has_exp && !scan::contains(text, "ソウル経験値")) {
     if (auto m = RUNE_GAIN_RE.search(text)) rune_total += parse_int(m->group(1));
     if (auto m = EXP_GAIN_RE.search(text)) {
@@ -84,7 +152,7 @@ void SessionMeter::apply_message(std::string_view text) {
     }
   }
 
-  if (scan::contains(text, "地図の切れ端]")) {
+  if (families.fragment) {
     if (MAP_FRAGMENT_SINGLE_RE.matches(text)) {
       map_fragment_total += 1;
       _add_map_fragment_breakdown(1);
@@ -97,7 +165,7 @@ void SessionMeter::apply_message(std::string_view text) {
     }
   }
 
-  if (scan::contains(text, "ELSO")) {
+  if (families.elso) {
     if (auto m = ELSO_POINT_RE.search(text)) {
       const Tally gain = parse_int(m->group(1)) * parse_int(m->group(2));
       elso_total += gain;
@@ -117,7 +185,7 @@ void SessionMeter::apply_message(std::string_view text) {
     }
   }
 
-  if (scan::contains(text, "[ルビコナコアの")) {
+  if (families.rubicona) {
     if (auto m = RUBICONA_POWDER_RE.search(text)) rubicona_powder_total += parse_int(m->group(1));
     if (auto m = RUBICONA_CRYSTAL_RE.search(text)) rubicona_crystal_total += parse_int(m->group(1));
   }

@@ -82,6 +82,33 @@ TEST(SessionMeter, CountsOneDisplayedLine) {
   }
 }
 
+// Lines are screened for each family's words in blocks of bytes; a word
+// must be found wherever it falls against the blocks, up to the line's end.
+TEST(SessionMeter, FindsEachFamilyAtEveryOffset) {
+  struct Case {
+    const char* text;
+    Totals totals;
+  };
+  const Case cases[] = {
+      {"経験値が 7 上がりました", {.exp = "7", .kill = "1"}},
+      {"[偽・月の女王の軍の地図の切れ端] アイテムを手に入れました", {.fragments = "1", .fragment_breakdown = {{"1", 1}}}},
+      {"2ELSOを獲得しました", {.elso = "2", .elso_breakdown = {{"2", 1}}}},
+      {"[ルビコナコアの粉]を[4]個獲得しました", {.powder = "4"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t pad = 0; pad <= 40; ++pad) {
+      const std::string text = std::string(pad, pad % 2 ? 'x' : ' ') + c.text;
+      SCOPED_TRACE(text);
+      SessionMeter m;
+      m.apply_message(text);
+      expect_totals(m, c.totals);
+    }
+  }
+  SessionMeter m;
+  for (const char* tiny : {"", "E", "EL", "経"}) m.apply_message(tiny);
+  expect_totals(m, {});
+}
+
 TEST(SessionMeter, AccumulatesAcrossLinesAndKeepsRecentMessages) {
   SessionMeter m;
   const std::string single = "[偽・月の女王の軍の地図の切れ端] アイテムを手に入れました";
