@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "app/contest_log_analysis.h"
 #include "contest/abandon_pattern_monitor.h"
-#include "contest/contest_log_analysis.h"
 #include "core/json_file.h"
 
 namespace {
@@ -64,7 +64,7 @@ void BM_MapFromMessage(benchmark::State& state) {
   const Fixture fixture(1);
   zolva::AbandonPatternMonitor monitor(fixture.patterns);
   const std::string message = "通常のチャットメッセージ & その他 強調 テキスト";
-  for (auto _ : state) benchmark::DoNotOptimize(monitor._map_from_message(message));
+  for (auto _ : state) benchmark::DoNotOptimize(monitor.map_from_message(message));
 }
 BENCHMARK(BM_MapFromMessage);
 

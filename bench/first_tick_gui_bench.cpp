@@ -25,8 +25,8 @@
 #include <random>
 #include <string>
 
-#include "app/app_paths.h"
 #include "app/gui/app.h"
+#include "core/app_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
 #include "contest/abandon_pattern_monitor.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "core/json_file.h"
 #include "tasks/task_progress_file.h"
 

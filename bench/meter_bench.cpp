@@ -80,7 +80,7 @@ void BM_MagicEyeApplyMessage(benchmark::State& state) {
   zolva::MagicEyeTimer timer;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(timer._apply_magic_eye_from_message("Alice", lines[i]));
+    benchmark::DoNotOptimize(timer.apply_magic_eye_from_message("Alice", lines[i]));
     if (++i == lines.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());

@@ -23,8 +23,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_paths.h"
 #include "app/gui/app.h"
+#include "core/app_paths.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
 

@@ -2,11 +2,11 @@
 // rules cleaned and written back, then saved and loaded again.
 #include <string>
 
-#include "app/app_paths.h"
 #include "app/config_keys.h"
-#include "app/config_store.h"
 #include "app/tab_order.h"
 #include "app/window_state.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "core/json_read.h"
 #include "core/unicode.h"
 #include "fuzz_support.h"
@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Cleaning is a fixed point: a cleaned rule cleans to itself.
   TaskBook book(cfg, fixed_now, counting_source());
   for (const TaskRule& rule : book.task_rules()) {
-    FUZZ_CHECK(book._normalize_task_rule(task_rule_to_json(rule)) == rule);
+    FUZZ_CHECK(book.normalize_task_rule(task_rule_to_json(rule)) == rule);
   }
 
   // Written rules read back as written, every other key untouched.
-  FUZZ_CHECK(book._persist_tasks());
+  FUZZ_CHECK(book.persist_tasks());
   const Json merged = load_config();
   Json rules = Json::array();
   for (const TaskRule& rule : book.task_rules()) rules.push_back(task_rule_to_json(rule));

@@ -2,8 +2,8 @@
 // pattern file; the input's first line also stands as a log file name.
 #include <string>
 
+#include "app/contest_log_analysis.h"
 #include "contest/abandon_patterns_file.h"
-#include "contest/contest_log_analysis.h"
 #include "fuzz_support.h"
 
 using namespace zolva;

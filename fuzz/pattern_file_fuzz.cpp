@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(trim(key) == key && !keywords.empty());
     for (const std::string& keyword : keywords) FUZZ_CHECK(!keyword.empty() && trim(keyword) == keyword);
   }
-  FUZZ_CHECK(monitor._map_from_message(message) == first_map_naming(monitor, message));
+  FUZZ_CHECK(monitor.map_from_message(message) == first_map_naming(monitor, message));
 
   // Fed during the contest hour, a message naming a map is recorded.
   const LocalDateTime contest{2025, 6, 15, 22, 10, 0, 6};
-  const auto key = monitor._map_from_message(message);
+  const auto key = monitor.map_from_message(message);
   const bool recorded = monitor.feed(message, contest);
   FUZZ_CHECK(monitor.observed().size() == monitor.detected_logs().size());
   if (recorded) FUZZ_CHECK(key.has_value());

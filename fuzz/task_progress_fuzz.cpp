@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
 #include "app/path_text.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "core/json_read.h"
 #include "core/unicode.h"
 #include "fuzz_support.h"
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cfg["task_rules"] = Json::array({Json{{"id", "a1b2c3d4e5f6"}, {"title", "t"}, {"keyword", message},
                                        {"task_type", "daily"}, {"target_count", 3}}});
   TaskBook book(cfg, fixed_now, counting_source());
-  const long long before = task_record_count(book._task_progress_for(character).value("a1b2c3d4e5f6", Json()),
+  const long long before = task_record_count(book.task_progress_for(character).value("a1b2c3d4e5f6", Json()),
                                              current_period_key("daily", fixed_now()));
-  const bool counted = book._apply_task_rules_from_message(character, message);
+  const bool counted = book.apply_task_rules_from_message(character, message);
   const Json reread = load_task_progress_file(character);
   const long long after =
       task_record_count(reread.value("a1b2c3d4e5f6", Json()), current_period_key("daily", fixed_now()));
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Up by one and never past the target; a hand-written count below 0 starts afresh.
     FUZZ_CHECK(after >= 0 && after <= 3);
     FUZZ_CHECK(after == 3 || before < 0 || after > before);
-    FUZZ_CHECK(reread == book._task_progress_for(character));
+    FUZZ_CHECK(reread == book.task_progress_for(character));
   }
-  for (const auto& row : book._task_progress_rows(character)) FUZZ_CHECK(row.target >= 1);
+  for (const auto& row : book.task_progress_rows(character)) FUZZ_CHECK(row.target >= 1);
   return 0;
 }

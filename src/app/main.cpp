@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/config_store.h"
 #include "app/gui/app.h"
-#include "core/failure_log.h"
-#include "app/path_text.h"
-#include "desktop/command_args.h"
 #include "app/gui/single_instance.h"
 #include "app/handover.h"
+#include "app/path_text.h"
+#include "core/config_store.h"
+#include "core/failure_log.h"
+#include "desktop/command_args.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all = zolva::utf8_command_args(argc, argv);

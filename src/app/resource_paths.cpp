@@ -1,6 +1,6 @@
 #include "app/resource_paths.h"
 
-#include "app/app_paths.h"
+#include "core/app_paths.h"
 
 namespace zolva {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/path_text.h"
-#include "app/window_state.h"
+#include "core/system_paths.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -17,11 +17,7 @@ namespace fs = std::filesystem;
 ResolvedFolder resolve_folder_setting(std::string_view text, const fs::path& cwd) {
   const std::string trimmed(trim(text));
   if (trimmed.empty()) return {FolderCheck::empty, {}};
-  fs::path p = path_from_utf8(trimmed);
-  if (trimmed[0] == '~' && (trimmed.size() == 1 || trimmed[1] == '/' || trimmed[1] == '\\')) {
-    const fs::path home = expand_user("~");
-    if (home != fs::path("~")) p = trimmed.size() > 2 ? home / path_from_utf8(trimmed.substr(2)) : home;
-  }
+  fs::path p = expand_user(trimmed);
   if (p.is_relative()) p = cwd / p;
   std::error_code ec;
   const fs::path resolved = fs::canonical(p, ec);

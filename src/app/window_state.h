@@ -25,9 +25,6 @@ struct InitialWindowState {
 
 InitialWindowState read_initial_window_state(const Json& cfg, std::optional<ScreenSize> screen);
 
-// A leading "~" becomes the user's home folder.
-std::filesystem::path expand_user(const std::string& path);
-
 struct WindowStateSnapshot {
   std::string geometry;
   double alpha = 0.82;

@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/contest_log_analysis.h"
 #include "cli/commands.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "contest/abandon_patterns_file.h"
-#include "contest/contest_log_analysis.h"
 #include "core/json_file.h"
 
 namespace zolva::cli {

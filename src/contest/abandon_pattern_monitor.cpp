@@ -185,7 +185,7 @@ bool AbandonPatternMonitor::reload() {
   return true;
 }
 
-bool AbandonPatternMonitor::_is_active_time(const LocalDateTime& now) {
+bool AbandonPatternMonitor::is_active_time(const LocalDateTime& now) {
   return now.weekday == 6 && now.hour == 22;
 }
 
@@ -195,7 +195,7 @@ void AbandonPatternMonitor::reset_day(const Date& day) {
   detected_logs_.clear();
 }
 
-std::optional<std::string> AbandonPatternMonitor::_map_from_message(std::string_view message) const {
+std::optional<std::string> AbandonPatternMonitor::map_from_message(std::string_view message) const {
   const std::string text = normalize_match_text(message);
   for (std::size_t i = 0; i < map_logs_.size(); ++i) {
     for (const std::string& form : match_forms_[i]) {
@@ -207,9 +207,9 @@ std::optional<std::string> AbandonPatternMonitor::_map_from_message(std::string_
 
 bool AbandonPatternMonitor::feed(std::string_view message, std::optional<LocalDateTime> now) {
   const LocalDateTime t = now ? *now : local_now();
-  if (!_is_active_time(t)) return false;
+  if (!is_active_time(t)) return false;
   if (last_active_date_ != date_of(t)) reset_day(date_of(t));
-  const std::optional<std::string> key = _map_from_message(message);
+  const std::optional<std::string> key = map_from_message(message);
   if (!key || key->empty()) return false;
   observed_.push_back(*key);
   std::string line = hms(t);

@@ -44,9 +44,9 @@ class AbandonPatternMonitor {
 
   // The key of the first map, in file order, with a keyword occurring in the
   // message; may be the empty key of a member named only by blanks.
-  std::optional<std::string> _map_from_message(std::string_view message) const;
+  std::optional<std::string> map_from_message(std::string_view message) const;
 
-  static bool _is_active_time(const LocalDateTime& now);
+  static bool is_active_time(const LocalDateTime& now);
   static Date date_of(const LocalDateTime& t) { return {t.year, t.month, t.day}; }
 
   const MapLogs& map_logs() const { return map_logs_; }

@@ -3,7 +3,7 @@
 #include <exception>
 #include <system_error>
 
-#include "app/app_paths.h"
+#include "core/app_paths.h"
 #include "core/json_file.h"
 #include "core/unicode.h"
 

@@ -27,7 +27,7 @@ AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, co
   const std::vector<std::string>& observed = monitor.observed();
   const std::vector<std::string>& logs = monitor.detected_logs();
   AbandonWindowTexts t;
-  t.status = std::string("状態: ") + (AbandonPatternMonitor::_is_active_time(now) ? "稼働中" : "待機中");
+  t.status = std::string("状態: ") + (AbandonPatternMonitor::is_active_time(now) ? "稼働中" : "待機中");
 
   t.observed = "検知キー: ";
   if (observed.empty()) {

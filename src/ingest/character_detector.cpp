@@ -1,8 +1,10 @@
 #include "ingest/character_detector.h"
 
-#include <cstdlib>
 #include <string_view>
 #include <system_error>
+
+#include "core/system_paths.h"
+#include "core/unicode.h"
 
 namespace zolva {
 
@@ -38,29 +40,24 @@ std::string path_text(const fs::path& p) {
   return std::string(s.begin(), s.end());
 }
 
-std::optional<fs::path> home_dir() {
-#ifdef _WIN32
-  for (const wchar_t* var : {L"USERPROFILE", L"HOME"})
-    if (const wchar_t* v = _wgetenv(var); v && *v) return fs::path(v);
-#else
-  if (const char* v = std::getenv("HOME"); v && *v) return fs::path(v);
-#endif
-  return std::nullopt;
-}
-
 }  // namespace
 
 CharacterDetector::CharacterDetector(MonotonicClock clock) : clock_(std::move(clock)) {}
 
-std::string CharacterDetector::_current_character_name() const {
-  return _last_profile_name.empty() ? std::string(kUnknown) : _last_profile_name;
+std::string CharacterDetector::current_character_name() const {
+  return last_profile_name_.empty() ? std::string(kUnknown) : last_profile_name_;
 }
 
-CharacterPoll CharacterDetector::_poll_logged_in_character() {
+void CharacterDetector::forget_character() {
+  last_profile_name_.clear();
+  next_scan_at_ = 0.0;
+}
+
+CharacterPoll CharacterDetector::poll_logged_in_character() {
   if (!zolva_install_dir) return labels_only("(設定なし)");
   const double now = clock_();
-  if (now < _next_profile_scan_monotonic) return {};
-  _next_profile_scan_monotonic = now + PROFILE_SCAN_INTERVAL_SEC;
+  if (now < next_scan_at_) return {};
+  next_scan_at_ = now + PROFILE_SCAN_INTERVAL_SEC;
 
   std::optional<fs::file_time_type> best_time;
   std::string best_name;
@@ -86,8 +83,8 @@ CharacterPoll CharacterDetector::_poll_logged_in_character() {
   if (!best_time) return labels_only("(プロファイルなし)");
 
   CharacterPoll r = labels_only(best_name);
-  if (best_name != _last_profile_name) {
-    _last_profile_name = best_name;
+  if (best_name != last_profile_name_) {
+    last_profile_name_ = best_name;
     r.new_character = true;
     r.name = best_name;
     r.status_text = "ログイン検知: " + best_name;
@@ -96,18 +93,13 @@ CharacterPoll CharacterDetector::_poll_logged_in_character() {
 }
 
 std::optional<fs::path> install_dir_from_setting(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  fs::path p = fs::path(std::u8string(text.begin(), text.end()));
-  if (text[0] == '~' && (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
-    const auto home = home_dir();
-    if (!home) return std::nullopt;
-    const std::string rest = text.size() > 2 ? text.substr(2) : std::string();
-    p = rest.empty() ? *home : *home / fs::path(std::u8string(rest.begin(), rest.end()));
-  }
+  if (trim(text).empty()) return std::nullopt;
   std::error_code ec;
-  if (!fs::is_directory(p, ec)) return std::nullopt;
-  fs::path absolute = fs::absolute(p, ec);
-  return ec ? p : absolute;
+  const fs::path dir = expand_user(text);
+  if (!fs::is_directory(dir, ec)) return std::nullopt;
+  const fs::path absolute = fs::absolute(dir, ec);
+  if (ec) return std::nullopt;
+  return absolute.lexically_normal();
 }
 
 }  // namespace zolva

@@ -30,20 +30,28 @@ class CharacterDetector {
  public:
   explicit CharacterDetector(MonotonicClock clock = monotonic_seconds);
 
-  CharacterPoll _poll_logged_in_character();
+  CharacterPoll poll_logged_in_character();
   // The character key: the last detected name, or "(unknown)".
-  std::string _current_character_name() const;
+  std::string current_character_name() const;
+
+  // The last detected name ("" before the first) and the clock reading from
+  // which the next scan is due.
+  const std::string& last_profile_name() const { return last_profile_name_; }
+  double next_scan_at() const { return next_scan_at_; }
+  // Back to the start: no name known, the next poll scans.
+  void forget_character();
 
   std::optional<std::filesystem::path> zolva_install_dir;
-  std::string _last_profile_name;
-  double _next_profile_scan_monotonic = 0.0;
 
  private:
   MonotonicClock clock_;
+  std::string last_profile_name_;
+  double next_scan_at_ = 0.0;
 };
 
 // The install folder a configured text names: "~" at the start means the
-// user's home folder; absent unless it is an existing folder; made absolute.
+// user's home folder; absent unless it is an existing folder; made absolute
+// and normal.
 std::optional<std::filesystem::path> install_dir_from_setting(const std::string& text);
 
 }  // namespace zolva

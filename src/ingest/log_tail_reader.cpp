@@ -42,9 +42,9 @@ constexpr std::size_t kReadChunk = 1 << 20;
 
 }  // namespace
 
-LogTailReader::LogTailReader(fs::path dir) : directory(std::move(dir)) { _switch_to_latest(true); }
+LogTailReader::LogTailReader(fs::path dir) : directory(std::move(dir)) { switch_to_latest(true); }
 
-std::optional<fs::path> LogTailReader::_latest_file() const {
+std::optional<fs::path> LogTailReader::latest_file() const {
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   if (ec) return std::nullopt;
@@ -76,8 +76,8 @@ std::optional<fs::path> LogTailReader::_latest_file() const {
   return best;
 }
 
-bool LogTailReader::_switch_to_latest(bool force) {
-  const std::optional<fs::path> latest = _latest_file();
+bool LogTailReader::switch_to_latest(bool force) {
+  const std::optional<fs::path> latest = latest_file();
   if (!latest) return false;
   if (!force && file_path && to_lower(utf8_path(*file_path)) == to_lower(utf8_path(*latest))) return false;
   file_path = *latest;
@@ -116,7 +116,7 @@ PollResult LogTailReader::poll() {
 PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>& on_start,
                                     const std::function<void(Entry&&)>& on_entry) {
   PollResult header;
-  header.switched = _switch_to_latest(false);
+  header.switched = switch_to_latest(false);
   header.file_name = file_path ? utf8_name(*file_path) : std::string(kNoLogFile);
   if (on_start) {
     try {

@@ -37,8 +37,8 @@ class LogTailReader {
   // poll. A throwing on_entry costs only that entry. Returns what on_start got.
   PollResult poll_each(const std::function<void(const PollResult& header)>& on_start,
                        const std::function<void(Entry&& entry)>& on_entry);
-  std::optional<std::filesystem::path> _latest_file() const;
-  bool _switch_to_latest(bool force);
+  std::optional<std::filesystem::path> latest_file() const;
+  bool switch_to_latest(bool force);
 
   // Set directly by the application after a change of folder and by the fast
   // redisplay.

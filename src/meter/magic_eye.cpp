@@ -37,23 +37,23 @@ std::int64_t MagicEyeState::remaining_sec(double now) const {
 
 MagicEyeTimer::MagicEyeTimer(MonotonicClock clock) : clock_(std::move(clock)) {}
 
-bool MagicEyeTimer::_apply_magic_eye_from_message(std::string_view character, std::string_view message) {
-  return _magic_eye_state_for(character).apply_message(message, now());
+bool MagicEyeTimer::apply_magic_eye_from_message(std::string_view character, std::string_view message) {
+  return magic_eye_state_for(character).apply_message(message, now());
 }
 
-MagicEyeState& MagicEyeTimer::_magic_eye_state_for(std::string_view character) {
+MagicEyeState& MagicEyeTimer::magic_eye_state_for(std::string_view character) {
   const std::string_view key = key_of(character);
   auto it = magic_eye_states.find(key);
   if (it == magic_eye_states.end()) it = magic_eye_states.emplace(std::string(key), MagicEyeState{}).first;
   return it->second;
 }
 
-std::int64_t MagicEyeTimer::_current_magic_eye_remaining_sec(std::string_view character) const {
+std::int64_t MagicEyeTimer::current_magic_eye_remaining_sec(std::string_view character) const {
   const auto it = magic_eye_states.find(key_of(character));
   return it == magic_eye_states.end() ? 0 : it->second.remaining_sec(now());
 }
 
-void MagicEyeTimer::_assign_unknown_magic_eye_to(std::string_view character) {
+void MagicEyeTimer::assign_unknown_magic_eye_to(std::string_view character) {
   if (character.empty() || character == UNKNOWN_CHARACTER) return;
   const auto unknown = magic_eye_states.find(UNKNOWN_CHARACTER);
   if (unknown == magic_eye_states.end() || unknown->second.remaining_base_sec <= 0) return;

@@ -26,21 +26,21 @@ struct MagicEyeState {
 };
 
 // The application's per-character states. The application passes the current
-// character key (its _current_character_name) to every call.
+// character key (its current_character_name) to every call.
 class MagicEyeTimer {
  public:
   explicit MagicEyeTimer(MonotonicClock clock = monotonic_seconds);
 
   // Applies a line's message to the character's state (creating it); true
   // when the state changed, so the figures need a refresh.
-  bool _apply_magic_eye_from_message(std::string_view character, std::string_view message);
+  bool apply_magic_eye_from_message(std::string_view character, std::string_view message);
   // The state kept for a character ("" counts as "(unknown)"), created when missing.
-  MagicEyeState& _magic_eye_state_for(std::string_view character);
+  MagicEyeState& magic_eye_state_for(std::string_view character);
   // Remaining seconds of the character's buff now; 0 without a state. Creates none.
-  std::int64_t _current_magic_eye_remaining_sec(std::string_view character) const;
+  std::int64_t current_magic_eye_remaining_sec(std::string_view character) const;
   // Hands the countdown gathered under "(unknown)" to a newly detected character
   // unless that character's own record is at least as recent.
-  void _assign_unknown_magic_eye_to(std::string_view character);
+  void assign_unknown_magic_eye_to(std::string_view character);
 
   double now() const { return clock_(); }
 

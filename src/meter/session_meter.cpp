@@ -135,9 +135,9 @@ Tally SessionMeter::whole_rate_per_hour(const Tally& total, std::int64_t elapsed
   return (total * Tally{3600}).divided_by(static_cast<std::uint64_t>(elapsed));
 }
 
-void SessionMeter::_add_map_fragment_breakdown(const Tally& quantity) { ++map_fragment_breakdown[quantity]; }
+void SessionMeter::add_map_fragment_breakdown(const Tally& quantity) { ++map_fragment_breakdown[quantity]; }
 
-void SessionMeter::_add_elso_breakdown(const Tally& total_value) { ++elso_breakdown[total_value]; }
+void SessionMeter::add_elso_breakdown(const Tally& total_value) { ++elso_breakdown[total_value]; }
 
 void SessionMeter::apply_message(std::string_view text) {
   // Each recognizer needs its family's fixed words, so ordinary chat lines
@@ -155,12 +155,12 @@ void SessionMeter::apply_message(std::string_view text) {
   if (families.fragment) {
     if (MAP_FRAGMENT_SINGLE_RE.matches(text)) {
       map_fragment_total += 1;
-      _add_map_fragment_breakdown(1);
+      add_map_fragment_breakdown(1);
       keep_recent(map_fragment_logs, text);
     } else if (auto m = MAP_FRAGMENT_MULTI_RE.search(text)) {
       const Tally quantity = parse_int(m->group(1));
       map_fragment_total += quantity;
-      _add_map_fragment_breakdown(quantity);
+      add_map_fragment_breakdown(quantity);
       keep_recent(map_fragment_logs, text);
     }
   }
@@ -169,18 +169,18 @@ void SessionMeter::apply_message(std::string_view text) {
     if (auto m = ELSO_POINT_RE.search(text)) {
       const Tally gain = parse_int(m->group(1)) * parse_int(m->group(2));
       elso_total += gain;
-      _add_elso_breakdown(gain);
+      add_elso_breakdown(gain);
     }
     if (auto m = ELSO_SCROLL_RE.search(text)) {
       const Tally gain = parse_int(m->group(1)) * parse_int(m->group(2));
       elso_total += gain;
-      _add_elso_breakdown(gain);
+      add_elso_breakdown(gain);
     }
     if (auto m = ELSO_DIRECT_RE.search(text)) {
       const Tally gain = parse_japanese_amount(m->groups[0], m->groups[1]);
       if (!gain.is_zero()) {
         elso_total += gain;
-        _add_elso_breakdown(gain);
+        add_elso_breakdown(gain);
       }
     }
   }

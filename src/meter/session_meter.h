@@ -46,8 +46,8 @@ class SessionMeter {
   // Counts the gains of one displayed line (bracket time, a blank, the message).
   void apply_message(std::string_view text);
 
-  void _add_map_fragment_breakdown(const Tally& quantity);
-  void _add_elso_breakdown(const Tally& total_value);
+  void add_map_fragment_breakdown(const Tally& quantity);
+  void add_elso_breakdown(const Tally& total_value);
 
   Tally exp_total;
   Tally rune_total;

@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/config_store.h"
+#include "core/config_store.h"
+#include "core/failure_log.h"
 #include "core/unicode.h"
 #include "tasks/task_colors.h"
 #include "tasks/task_progress_file.h"
-#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -36,11 +36,11 @@ TaskBook::TaskBook(const Json& cfg, LocalClock clock, RandomSource rng)
     const auto it = cfg.find("task_rules");
     if (it != cfg.end() && it->is_array()) {
       for (const Json& entry : *it) {
-        if (entry.is_object()) task_rules_.push_back(normalize_task_rule(entry, rng_));
+        if (entry.is_object()) task_rules_.push_back(zolva::normalize_task_rule(entry, rng_));
       }
     }
   }
-  _clean_task_rules();
+  clean_task_rules();
   task_period_signature_ = period_signature(clock_());
 }
 
@@ -50,7 +50,7 @@ const TaskRule* TaskBook::find_task_rule(std::string_view id) const {
   return it == task_rules_.end() ? nullptr : &*it;
 }
 
-void TaskBook::_clean_task_rules() {
+void TaskBook::clean_task_rules() {
   std::unordered_set<std::string> seen;
   // Every view rebuild cleans first; a list already clean stays as it is.
   const bool clean = std::all_of(task_rules_.begin(), task_rules_.end(), [&](const TaskRule& r) {
@@ -60,7 +60,7 @@ void TaskBook::_clean_task_rules() {
   seen.clear();
   std::vector<TaskRule> kept;
   for (const TaskRule& rule : task_rules_) {
-    TaskRule r = normalize_task_rule(task_rule_to_json(rule), rng_);
+    TaskRule r = zolva::normalize_task_rule(task_rule_to_json(rule), rng_);
     if (r.title.empty() || r.keyword.empty()) continue;
     if (!seen.insert(r.id).second) continue;
     kept.push_back(std::move(r));
@@ -68,14 +68,14 @@ void TaskBook::_clean_task_rules() {
   task_rules_ = std::move(kept);
 }
 
-bool TaskBook::_persist_tasks() {
-  _clean_task_rules();
+bool TaskBook::persist_tasks() {
+  clean_task_rules();
   Json list = Json::array();
   for (const TaskRule& r : task_rules_) list.push_back(task_rule_to_json(r));
   return persist_config(Json{{"task_rules", std::move(list)}});
 }
 
-Json& TaskBook::_task_progress_for(const std::string& character) {
+Json& TaskBook::task_progress_for(const std::string& character) {
   auto it = task_progress_cache_.find(character);
   if (it == task_progress_cache_.end()) {
     it = task_progress_cache_.emplace(character, load_task_progress_file(character)).first;
@@ -83,9 +83,9 @@ Json& TaskBook::_task_progress_for(const std::string& character) {
   return it->second;
 }
 
-std::vector<TaskProgressRow> TaskBook::_task_progress_rows(const std::string& character) {
-  _clean_task_rules();
-  const Json& progress = _task_progress_for(character);
+std::vector<TaskProgressRow> TaskBook::task_progress_rows(const std::string& character) {
+  clean_task_rules();
+  const Json& progress = task_progress_for(character);
   const LocalDateTime now = clock_();
   const std::string daily_key = current_period_key(TASK_TYPE_DAILY, now);
   const std::string weekly_key = current_period_key(TASK_TYPE_WEEKLY, now);
@@ -117,16 +117,16 @@ std::vector<TaskProgressRow> TaskBook::_task_progress_rows(const std::string& ch
 
 void TaskBook::write_progress(const std::string& character) {
   try {
-    save_task_progress_file(character, _task_progress_for(character), clock_());
+    save_task_progress_file(character, task_progress_for(character), clock_());
   } catch (...) {
     report_current_exception("save task progress");
     // The counts stay in memory; the next counted message writes them all.
   }
 }
 
-bool TaskBook::_apply_task_rules_from_message(const std::string& character, std::string_view message) {
+bool TaskBook::apply_task_rules_from_message(const std::string& character, std::string_view message) {
   if (task_rules_.empty() || character == UNKNOWN_CHARACTER) return false;
-  Json& progress = _task_progress_for(character);
+  Json& progress = task_progress_for(character);
   const LocalDateTime now = clock_();
   bool changed = false;
   for (const TaskRule& r : task_rules_) {
@@ -144,12 +144,12 @@ bool TaskBook::_apply_task_rules_from_message(const std::string& character, std:
     changed = true;
   }
   if (!changed) return false;
-  _persist_tasks();
+  persist_tasks();
   write_progress(character);
   return true;
 }
 
-bool TaskBook::_refresh_task_period_if_needed() {
+bool TaskBook::refresh_task_period_if_needed() {
   auto signature = period_signature(clock_());
   if (signature == task_period_signature_) return false;
   task_period_signature_ = std::move(signature);
@@ -169,7 +169,7 @@ std::string TaskBook::add_task_rule(const TaskRule& fields) {
   r.id = fresh_id();
   task_rules_.push_back(std::move(r));
   const std::string id = task_rules_.back().id;
-  _persist_tasks();
+  persist_tasks();
   return id;
 }
 
@@ -180,7 +180,7 @@ bool TaskBook::update_task_rule(std::string_view id, const TaskRule& fields) {
   TaskRule r = fields;
   r.id = it->id;
   *it = std::move(r);
-  _persist_tasks();
+  persist_tasks();
   return true;
 }
 
@@ -193,14 +193,14 @@ std::vector<std::string> TaskBook::duplicate_task_rules(const std::vector<std::s
     copy["id"] = fresh_id();
     copy["title"] = std::string(trim(std::string(trim(source->title)) + " コピー"));
     copy["color"] = normalize_hex_color(source->color, zolva::generate_pastel_color(rng_));
-    copies.push_back(normalize_task_rule(copy, rng_));
+    copies.push_back(zolva::normalize_task_rule(copy, rng_));
   }
   std::vector<std::string> new_ids;
   for (TaskRule& c : copies) {
     new_ids.push_back(c.id);
     task_rules_.push_back(std::move(c));
   }
-  if (!new_ids.empty()) _persist_tasks();
+  if (!new_ids.empty()) persist_tasks();
   return new_ids;
 }
 
@@ -212,7 +212,7 @@ void TaskBook::delete_task_rules(const std::set<std::string>& ids) {
     if (removed) write_progress(character);
   }
   remove_task_progress_from_files(ids, clock_());
-  _persist_tasks();
+  persist_tasks();
 }
 
 void TaskBook::reorder_task_rules(const std::vector<std::string>& display_ids) {
@@ -228,7 +228,7 @@ void TaskBook::reorder_task_rules(const std::vector<std::string>& display_ids) {
       if (listed.contains(r.id)) r = std::move(*next++);
     }
   }
-  _persist_tasks();
+  persist_tasks();
 }
 
 }  // namespace zolva

@@ -50,25 +50,22 @@ class TaskBook {
   const std::pair<std::string, std::string>& task_period_signature() const { return task_period_signature_; }
   const TaskRule* find_task_rule(std::string_view id) const;
 
-  TaskRule _normalize_task_rule(const Json& rule) const { return normalize_task_rule(rule, rng_); }
-  void _clean_task_rules();
+  TaskRule normalize_task_rule(const Json& rule) const { return zolva::normalize_task_rule(rule, rng_); }
+  void clean_task_rules();
   // Cleans, then writes the list under "task_rules"; false when the write failed.
-  bool _persist_tasks();
-  Json& _task_progress_for(const std::string& character);
-  std::vector<TaskProgressRow> _task_progress_rows(const std::string& character);
+  bool persist_tasks();
+  Json& task_progress_for(const std::string& character);
+  std::vector<TaskProgressRow> task_progress_rows(const std::string& character);
 
   // Counts one message for the character. The caller decides whether counting
   // is on at all (the ready flag of the main tick); nothing is counted for
   // UNKNOWN_CHARACTER. Returns true when records changed, after the rules and
   // the progress file have been written: the caller then refreshes the views.
-  bool _apply_task_rules_from_message(const std::string& character, std::string_view message);
+  bool apply_task_rules_from_message(const std::string& character, std::string_view message);
 
   // True when the day or week changed since the last call: the caller then
   // refreshes the views and shows TASK_PERIOD_ROLLED_STATUS.
-  bool _refresh_task_period_if_needed();
-
-  static std::string _task_type_label(std::string_view task_type) { return task_type_label(task_type); }
-  static std::string _task_type_from_ui(std::string_view value) { return task_type_from_ui(value); }
+  bool refresh_task_period_if_needed();
 
   // Editing as the task manager does it; each saves the rules. The id of the
   // given rule is ignored by add and update.

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "app/app_paths.h"
+#include "core/app_paths.h"
+#include "core/failure_log.h"
 #include "core/json_read.h"
 #include "core/unicode.h"
-#include "core/failure_log.h"
 
 namespace zolva {
 

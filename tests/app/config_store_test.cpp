@@ -1,4 +1,4 @@
-#include "app/config_store.h"
+#include "core/config_store.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paths.h"
+#include "core/app_paths.h"
 #include "core/json_file.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

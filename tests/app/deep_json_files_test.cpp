@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "contest/abandon_patterns_file.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "core/json_file.h"
-#include "tasks/task_progress_file.h"
 #include "support/small_stack.h"
 #include "support/temp_dir.h"
+#include "tasks/task_progress_file.h"
 
 namespace zolva {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "core/json_read.h"
 #include "helpers/save_loop_documents.h"
 #include "support/process.h"

@@ -38,7 +38,7 @@ TEST_F(MonitorTest, RecordsOnlyDuringSundaysTwentySecondHour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.now.weekday << " " << c.now.hour << ":" << c.now.minute << ":"
                                     << c.now.second);
-    EXPECT_EQ(AbandonPatternMonitor::_is_active_time(c.now), c.active);
+    EXPECT_EQ(AbandonPatternMonitor::is_active_time(c.now), c.active);
     AbandonPatternMonitor monitor;
     EXPECT_EQ(monitor.feed("炎の砦に突入", c.now), c.active);
     EXPECT_EQ(monitor.observed().size(), c.active ? 1u : 0u);
@@ -100,7 +100,7 @@ TEST_F(MonitorTest, RecognisesByMatchingForm) {
     SCOPED_TRACE(c.name);
     write_patterns(c.patterns);
     AbandonPatternMonitor monitor;
-    EXPECT_EQ(monitor._map_from_message(c.message), c.key);
+    EXPECT_EQ(monitor.map_from_message(c.message), c.key);
     EXPECT_EQ(monitor.feed(c.message, sunday(22, 5, 0)), c.key.has_value() && !c.key->empty());
   }
 }
@@ -167,7 +167,7 @@ TEST_F(MonitorTest, FailedReloadKeepsPreviousDefinitionsAndSaysWhy) {
     write_patterns(c.content);
     EXPECT_FALSE(monitor.reload());
     EXPECT_EQ(monitor.last_load_error(), c.reason);
-    EXPECT_EQ(monitor._map_from_message("炎の砦"), "MAP01");
+    EXPECT_EQ(monitor.map_from_message("炎の砦"), "MAP01");
     EXPECT_EQ(monitor.map_logs().size(), 3u);
     // Mended: loads again and forgets the failure.
     write_patterns(kThreeMaps);

@@ -72,7 +72,7 @@ TEST_F(AbandonStatusTest, ButtonsActAndReport) {
   ASSERT_TRUE(monitor.feed("炎", sunday(22, 0, 0)));
   write_patterns(R"({"map_logs": {"NEW": ["風"]}})");
   EXPECT_EQ(reload_abandon_patterns(monitor), "争奪戦パターン定義を再読込みました");
-  EXPECT_EQ(monitor._map_from_message("風"), "NEW");
+  EXPECT_EQ(monitor.map_from_message("風"), "NEW");
   EXPECT_EQ(monitor.observed().size(), 1u);
 
   // A broken file says so, with the reason; the old definitions stay.
@@ -80,7 +80,7 @@ TEST_F(AbandonStatusTest, ButtonsActAndReport) {
   EXPECT_EQ(reload_abandon_patterns(monitor),
             "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
             "の1行22列目でJSONの書式が正しくありません");
-  EXPECT_EQ(monitor._map_from_message("風"), "NEW");
+  EXPECT_EQ(monitor.map_from_message("風"), "NEW");
 
   EXPECT_EQ(reset_abandon_today(monitor, at(2024, 6, 4, 9, 0, 0)), "争奪戦パターン状態をリセットしました");
   EXPECT_TRUE(monitor.observed().empty());

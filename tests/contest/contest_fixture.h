@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "app/app_paths.h"
 #include "contest/abandon_patterns_file.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "support/temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <exception>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "helpers/save_loop_documents.h"
 #include "tasks/task_progress_file.h"
 

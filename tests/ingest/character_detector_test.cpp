@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace zolva {
@@ -26,7 +27,7 @@ class CharacterDetectorTest : public ::testing::Test {
   }
   CharacterPoll poll_after(double seconds) {
     now += seconds;
-    return detector._poll_logged_in_character();
+    return detector.poll_logged_in_character();
   }
 };
 
@@ -38,7 +39,7 @@ TEST_F(CharacterDetectorTest, NoFolderShowsNotSetOnEveryTick) {
     EXPECT_EQ(r.tasks_label, "(設定なし)");
     EXPECT_FALSE(r.new_character);
   }
-  EXPECT_EQ(detector._current_character_name(), "(unknown)");
+  EXPECT_EQ(detector.current_character_name(), "(unknown)");
 }
 
 TEST_F(CharacterDetectorTest, NewestProfileWinsAndScansAreSpaced) {
@@ -56,8 +57,8 @@ TEST_F(CharacterDetectorTest, NewestProfileWinsAndScansAreSpaced) {
   EXPECT_EQ(r.status_text, "ログイン検知: Zed");
   EXPECT_EQ(r.character_label, "ログインキャラ: Zed");
   EXPECT_EQ(r.tasks_label, "Zed");
-  EXPECT_EQ(detector._current_character_name(), "Zed");
-  EXPECT_DOUBLE_EQ(detector._next_profile_scan_monotonic, now + PROFILE_SCAN_INTERVAL_SEC);
+  EXPECT_EQ(detector.current_character_name(), "Zed");
+  EXPECT_DOUBLE_EQ(detector.next_scan_at(), now + PROFILE_SCAN_INTERVAL_SEC);
 
   profile("A.B.profile", 50);
   EXPECT_FALSE(poll_after(2.9).update_labels);  // not due: nothing to show
@@ -102,11 +103,44 @@ TEST_F(CharacterDetectorTest, VanishedProfilesAndFolderKeepTheLastName) {
   fs::remove_all(folder);
   r = poll_after(3);
   EXPECT_EQ(r.character_label, "ログインキャラ: (プロファイルなし)");
-  EXPECT_EQ(detector._current_character_name(), "Alice");
+  EXPECT_EQ(detector.current_character_name(), "Alice");
 
   detector.zolva_install_dir.reset();  // cleared in the settings
   EXPECT_EQ(poll_after(0).tasks_label, "(設定なし)");
-  EXPECT_EQ(detector._current_character_name(), "Alice");
+  EXPECT_EQ(detector.current_character_name(), "Alice");
+}
+
+// The one reading of the install-folder setting, for start-up and detection
+// alike: "~" only alone or before a separator, existing folders only, the
+// result absolute and normal.
+TEST_F(CharacterDetectorTest, InstallFolderRule) {
+  const fs::path home = fs::absolute(dir.path());
+  fs::create_directories(home / "game" / "sub");
+  dir.write("file.txt", "x");
+  const test::ScopedEnv set_home("HOME", home.string());
+  const test::ScopedEnv set_profile("USERPROFILE", home.string());
+  const std::string h = home.string();
+  const struct {
+    std::string text;
+    std::optional<fs::path> expected;
+  } cases[] = {
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {h, home},
+      {h + "/./game", home / "game"},
+      {h + "/missing", std::nullopt},
+      {h + "/file.txt", std::nullopt},
+      {"~", home},
+      {"~/game", home / "game"},
+      {"~/game/sub/../sub", home / "game" / "sub"},
+      {"~/missing", std::nullopt},
+      {"~nobody/game", std::nullopt},  // another user's home is not looked up
+  };
+  for (const auto& c : cases) EXPECT_EQ(install_dir_from_setting(c.text), c.expected) << c.text;
+
+  const test::ScopedEnv no_home("HOME", std::nullopt);
+  const test::ScopedEnv no_profile("USERPROFILE", std::nullopt);
+  EXPECT_FALSE(install_dir_from_setting("~/game"));
 }
 
 TEST_F(CharacterDetectorTest, InstallFolderSetting) {

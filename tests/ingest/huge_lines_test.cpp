@@ -134,7 +134,7 @@ TEST_F(HugeLineFolder, AFolderNamedLikeANewerLogIsNotFollowed) {
   // A link to a file counts as the file.
   fs::create_symlink(dir.path() / "ZolvaChatLog_2024_03_07.html", dir.path() / "ZolvaChatLog_2024_03_09.html", ec);
   if (!ec) {
-    EXPECT_EQ(reader._latest_file()->filename(), "ZolvaChatLog_2024_03_09.html");
+    EXPECT_EQ(reader.latest_file()->filename(), "ZolvaChatLog_2024_03_09.html");
   }
 }
 

@@ -95,17 +95,17 @@ TEST(MeterFigures, HolyWaterRate) {
 
 TEST(MeterFigures, BreakdownOrderAndText) {
   SessionMeter meter;
-  for (int i = 0; i < 3; ++i) meter._add_map_fragment_breakdown(5);
-  for (int i = 0; i < 3; ++i) meter._add_map_fragment_breakdown(1);
-  meter._add_map_fragment_breakdown(2);
-  for (int i = 0; i < 1000; ++i) meter._add_map_fragment_breakdown(1000);
+  for (int i = 0; i < 3; ++i) meter.add_map_fragment_breakdown(5);
+  for (int i = 0; i < 3; ++i) meter.add_map_fragment_breakdown(1);
+  meter.add_map_fragment_breakdown(2);
+  for (int i = 0; i < 1000; ++i) meter.add_map_fragment_breakdown(1000);
   EXPECT_EQ(format_map_fragment_breakdown(meter.map_fragment_breakdown),
             "1,000個: 1,000件\n1個: 3件\n5個: 3件\n2個: 1件");
 
-  meter._add_elso_breakdown(3000);
-  meter._add_elso_breakdown(3000);
-  meter._add_elso_breakdown(0);
-  meter._add_elso_breakdown(parse_int("123456789012345678901234567890"));
+  meter.add_elso_breakdown(3000);
+  meter.add_elso_breakdown(3000);
+  meter.add_elso_breakdown(0);
+  meter.add_elso_breakdown(parse_int("123456789012345678901234567890"));
   EXPECT_EQ(format_elso_breakdown(meter.elso_breakdown),
             "3,000Elso: 2件\n0Elso: 1件\n123,456,789,012,345,678,901,234,567,890Elso: 1件");
 }

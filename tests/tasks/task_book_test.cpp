@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "core/json_read.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -36,7 +36,7 @@ class TaskBookTest : public ::testing::Test {
   }
   std::map<std::string, long long> counts(TaskBook& book, const std::string& who) {
     std::map<std::string, long long> out;
-    for (const auto& row : book._task_progress_rows(who)) out[row.id] = row.count;
+    for (const auto& row : book.task_progress_rows(who)) out[row.id] = row.count;
     return out;
   }
   Json file_of(const std::string& who) const { return read_json_file(task_progress_path(who)).value; }
@@ -77,31 +77,31 @@ TEST_F(TaskBookTest, MatchingIsExactAndCountsOneStepPerRule) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.message);
-    book._apply_task_rules_from_message("Alice", s.message);
+    book.apply_task_rules_from_message("Alice", s.message);
     EXPECT_EQ(counts(book, "Alice"), s.after);
   }
 }
 
 TEST_F(TaskBookTest, CountStopsAtTargetButStillWritesBothFiles) {
   TaskBook book = make(Json::array({rule("r", "kw", 3)}));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(book._apply_task_rules_from_message("Alice", "kw"));
-  auto rows = book._task_progress_rows("Alice");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(book.apply_task_rules_from_message("Alice", "kw"));
+  auto rows = book.task_progress_rows("Alice");
   EXPECT_EQ(rows[0].count, 3);
   EXPECT_TRUE(rows[0].done);
   EXPECT_EQ(rows[0].state, "完了");
 
   fs::remove(task_progress_path("Alice"));
   fs::remove(get_config_path());
-  EXPECT_TRUE(book._apply_task_rules_from_message("Alice", "kw"));
+  EXPECT_TRUE(book.apply_task_rules_from_message("Alice", "kw"));
   EXPECT_EQ(file_of("Alice")["progress"]["r"], Json({{"period", "2024-06-12"}, {"count", 3}}));
   EXPECT_EQ(file_of("Alice")["character"], "Alice");
   EXPECT_EQ(load_config()["task_rules"], Json::array({rule("r", "kw", 3)}));
-  EXPECT_FALSE(book._apply_task_rules_from_message("Alice", "nothing here"));
+  EXPECT_FALSE(book.apply_task_rules_from_message("Alice", "nothing here"));
 }
 
 TEST_F(TaskBookTest, NothingCountsForTheUnknownCharacter) {
   TaskBook book = make(Json::array({rule("r", "kw")}));
-  EXPECT_FALSE(book._apply_task_rules_from_message("(unknown)", "kw"));
+  EXPECT_FALSE(book.apply_task_rules_from_message("(unknown)", "kw"));
   EXPECT_FALSE(fs::exists(tmp_.path() / "task_checks"));
   EXPECT_EQ(counts(book, "(unknown)")["r"], 0);
   EXPECT_FALSE(fs::exists(get_config_path()));
@@ -115,7 +115,7 @@ TEST_F(TaskBookTest, StoredRecordsAreReadLoosely) {
       Json::array({rule("a", "ka"), rule("b", "kb"), rule("c", "kc"), rule("d", "kd"), rule("e", "ke")}));
   EXPECT_EQ(counts(book, "Bob"),
             (std::map<std::string, long long>{{"a", 2}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", -5}}));
-  book._apply_task_rules_from_message("Bob", "ka kb kc kd ke");
+  book.apply_task_rules_from_message("Bob", "ka kb kc kd ke");
   EXPECT_EQ(counts(book, "Bob"),
             (std::map<std::string, long long>{{"a", 3}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 0}}));
 }
@@ -123,7 +123,7 @@ TEST_F(TaskBookTest, StoredRecordsAreReadLoosely) {
 TEST_F(TaskBookTest, BareMapFileIsRewrittenWrapped) {
   tmp_.write("task_checks/Bob.json", R"({"r": {"period": "2024-06-12", "count": 1}})");
   TaskBook book = make(Json::array({rule("r", "kw")}));
-  book._apply_task_rules_from_message("Bob", "kw");
+  book.apply_task_rules_from_message("Bob", "kw");
   const Json doc = file_of("Bob");
   EXPECT_EQ(doc["character"], "Bob");
   EXPECT_EQ(doc["updated_at"], "2024-06-12T12:00:00");
@@ -133,17 +133,17 @@ TEST_F(TaskBookTest, BareMapFileIsRewrittenWrapped) {
 TEST_F(TaskBookTest, PeriodRollsOverAtMidnightAndOnMonday) {
   now_ = at(2024, 6, 8, 23, 59, 59);  // Saturday
   TaskBook book = make(Json::array({rule("d", "kw"), rule("w", "kw", 3, "weekly")}));
-  book._apply_task_rules_from_message("A", "kw");
-  EXPECT_FALSE(book._refresh_task_period_if_needed());
+  book.apply_task_rules_from_message("A", "kw");
+  EXPECT_FALSE(book.refresh_task_period_if_needed());
 
   now_ = at(2024, 6, 9, 0, 0, 0);  // Sunday: a new day, the same week
-  EXPECT_TRUE(book._refresh_task_period_if_needed());
-  EXPECT_FALSE(book._refresh_task_period_if_needed());
+  EXPECT_TRUE(book.refresh_task_period_if_needed());
+  EXPECT_FALSE(book.refresh_task_period_if_needed());
   EXPECT_EQ(counts(book, "A"), (std::map<std::string, long long>{{"d", 0}, {"w", 1}}));
-  book._apply_task_rules_from_message("A", "kw");
+  book.apply_task_rules_from_message("A", "kw");
 
   now_ = at(2024, 6, 10, 0, 0, 0);  // Monday: both start again
-  EXPECT_TRUE(book._refresh_task_period_if_needed());
+  EXPECT_TRUE(book.refresh_task_period_if_needed());
   EXPECT_EQ(book.task_period_signature(),
             std::make_pair(std::string("2024-06-10"), std::string("2024-06-10")));
   EXPECT_EQ(counts(book, "A"), (std::map<std::string, long long>{{"d", 0}, {"w", 0}}));
@@ -168,7 +168,7 @@ TEST_F(TaskBookTest, ChangingTheTypeCarriesTheCountOnlyWithinTheSamePeriod) {
     fs::remove_all(tmp_.path() / "task_checks");
     now_ = c.counted;
     TaskBook book = make(Json::array({rule("r", "kw", 5, c.from)}));
-    book._apply_task_rules_from_message("A", "kw");
+    book.apply_task_rules_from_message("A", "kw");
     TaskRule changed = *book.find_task_rule("r");
     changed.task_type = c.to;
     now_ = c.viewed;
@@ -179,44 +179,44 @@ TEST_F(TaskBookTest, ChangingTheTypeCarriesTheCountOnlyWithinTheSamePeriod) {
 
 TEST_F(TaskBookTest, ChangingTheTargetKeepsTheCount) {
   TaskBook book = make(Json::array({rule("r", "kw", 5)}));
-  for (int i = 0; i < 4; ++i) book._apply_task_rules_from_message("A", "kw");
+  for (int i = 0; i < 4; ++i) book.apply_task_rules_from_message("A", "kw");
   TaskRule r = *book.find_task_rule("r");
   r.target_count = 3;
   book.update_task_rule("r", r);
-  auto row = book._task_progress_rows("A")[0];
+  auto row = book.task_progress_rows("A")[0];
   EXPECT_EQ(std::make_tuple(row.count, row.target, row.done, row.state),
             std::make_tuple(4LL, 3LL, true, std::string("完了")));
   r.target_count = 6;
   book.update_task_rule("r", r);
-  row = book._task_progress_rows("A")[0];
+  row = book.task_progress_rows("A")[0];
   EXPECT_EQ(std::make_tuple(row.count, row.target, row.done, row.state),
             std::make_tuple(4LL, 6LL, false, std::string("進行中")));
-  book._apply_task_rules_from_message("A", "kw");
-  EXPECT_EQ(book._task_progress_rows("A")[0].count, 5);
+  book.apply_task_rules_from_message("A", "kw");
+  EXPECT_EQ(book.task_progress_rows("A")[0].count, 5);
 }
 
 TEST_F(TaskBookTest, ProgressWriteFailureKeepsCountingInMemory) {
   tmp_.write("task_checks", "a file where the folder should be");
   TaskBook book = make(Json::array({rule("r", "kw", 9)}));
-  EXPECT_TRUE(book._apply_task_rules_from_message("A", "kw"));
-  EXPECT_TRUE(book._apply_task_rules_from_message("A", "kw"));
-  EXPECT_EQ(book._task_progress_rows("A")[0].count, 2);
+  EXPECT_TRUE(book.apply_task_rules_from_message("A", "kw"));
+  EXPECT_TRUE(book.apply_task_rules_from_message("A", "kw"));
+  EXPECT_EQ(book.task_progress_rows("A")[0].count, 2);
   fs::remove(tmp_.path() / "task_checks");
-  book._apply_task_rules_from_message("A", "kw");
+  book.apply_task_rules_from_message("A", "kw");
   EXPECT_EQ(file_of("A")["progress"]["r"]["count"], 3);
 }
 
 TEST_F(TaskBookTest, PersistKeepsOtherConfigurationKeys) {
   ASSERT_TRUE(persist_config({{"topmost", true}, {"task_rules", "junk"}, {"zzz", 1}}));
   TaskBook book = make(Json::array({rule("r", "  kw  ")}));
-  ASSERT_TRUE(book._persist_tasks());
+  ASSERT_TRUE(book.persist_tasks());
   const Json cfg = load_config();
   EXPECT_EQ(cfg, Json({{"topmost", true}, {"task_rules", Json::array({rule("r", "kw")})}, {"zzz", 1}}));
 }
 
 TEST_F(TaskBookTest, DeletionRemovesRulesAndTheirProgressEverywhere) {
   TaskBook book = make(Json::array({rule("gone", "kw"), rule("stays", "kw")}));
-  book._apply_task_rules_from_message("Alice", "kw");
+  book.apply_task_rules_from_message("Alice", "kw");
   tmp_.write("task_checks/Bob.json", R"({"character": "Bob", "progress": {"gone": 1, "stays": 2}})");
   tmp_.write("task_checks/Bad.json", R"({"gone": )");
 
@@ -233,7 +233,7 @@ TEST_F(TaskBookTest, DeletionRemovesRulesAndTheirProgressEverywhere) {
 
 TEST_F(TaskBookTest, DuplicatesGetNewIdsAndNoProgress) {
   TaskBook book = make(Json::array({rule("r", "kw", 1)}));
-  book._apply_task_rules_from_message("A", "kw");
+  book.apply_task_rules_from_message("A", "kw");
   const auto ids = book.duplicate_task_rules({"r", "missing"});
   ASSERT_EQ(ids.size(), 1u);
   const auto again = book.duplicate_task_rules(ids);
@@ -242,7 +242,7 @@ TEST_F(TaskBookTest, DuplicatesGetNewIdsAndNoProgress) {
   EXPECT_EQ(book.task_rules()[2].title, "T r コピー コピー");
   EXPECT_EQ(book.task_rules()[1].color, "#aabbcc");
   EXPECT_NE(ids[0], "r");
-  const auto rows = book._task_progress_rows("A");
+  const auto rows = book.task_progress_rows("A");
   EXPECT_TRUE(rows[0].done);
   EXPECT_EQ(rows[1].count, 0);
   EXPECT_TRUE(book.duplicate_task_rules({"missing"}).empty());

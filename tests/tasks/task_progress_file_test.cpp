@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/app_paths.h"
+#include "core/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace zolva {

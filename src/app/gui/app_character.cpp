@@ -8,8 +8,7 @@ namespace zolva {
 void App::_init_character_state() {
   zolva_install_dir.reset();
   character_detector.zolva_install_dir.reset();
-  character_detector._last_profile_name.clear();
-  character_detector._next_profile_scan_monotonic = 0.0;
+  character_detector.forget_character();
 }
 
 void App::_poll_logged_in_character() {
@@ -17,7 +16,7 @@ void App::_poll_logged_in_character() {
   if (character_detector.zolva_install_dir != zolva_install_dir) {
     character_detector.zolva_install_dir = zolva_install_dir;
   }
-  const CharacterPoll poll = character_detector._poll_logged_in_character();
+  const CharacterPoll poll = character_detector.poll_logged_in_character();
   if (!poll.update_labels) return;
   if (poll.new_character) {
     contained([&] { _assign_unknown_magic_eye_to(poll.name); });
@@ -29,6 +28,6 @@ void App::_poll_logged_in_character() {
   contained([&] { _refresh_tasks_character_label(poll.tasks_label); });
 }
 
-std::string App::_current_character_name() const { return character_detector._current_character_name(); }
+std::string App::_current_character_name() const { return character_detector.current_character_name(); }
 
 }  // namespace zolva

@@ -3,11 +3,11 @@
 #include <QFileDialog>
 #include <exception>
 
+#include "app/contest_log_analysis.h"
 #include "app/gui/app.h"
 #include "app/gui/sub_windows.h"
 #include "app/path_text.h"
 #include "contest/abandon_status.h"
-#include "contest/contest_log_analysis.h"
 #include "contest/gui/abandon_window.h"
 
 namespace zolva {

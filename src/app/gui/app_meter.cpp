@@ -14,8 +14,8 @@ namespace {
 // The character key as a view: the dispatch asks for it once per chat line,
 // and a copied name longer than the small-string buffer would allocate.
 std::string_view character_key(const CharacterDetector& detector) {
-  return detector._last_profile_name.empty() ? UNKNOWN_CHARACTER
-                                             : std::string_view(detector._last_profile_name);
+  return detector.last_profile_name().empty() ? UNKNOWN_CHARACTER
+                                              : std::string_view(detector.last_profile_name());
 }
 
 }  // namespace
@@ -81,19 +81,19 @@ void App::_update_stats() {
 std::string App::_magic_eye_character_key() const { return _current_character_name(); }
 
 MagicEyeState& App::_magic_eye_state_for(const std::string& character) {
-  return magic_eye._magic_eye_state_for(character);
+  return magic_eye.magic_eye_state_for(character);
 }
 
 void App::_apply_magic_eye_from_message(const std::string& message) {
-  if (magic_eye._apply_magic_eye_from_message(character_key(character_detector), message)) _update_stats();
+  if (magic_eye.apply_magic_eye_from_message(character_key(character_detector), message)) _update_stats();
 }
 
 std::int64_t App::_current_magic_eye_remaining_sec() const {
-  return magic_eye._current_magic_eye_remaining_sec(character_key(character_detector));
+  return magic_eye.current_magic_eye_remaining_sec(character_key(character_detector));
 }
 
 void App::_assign_unknown_magic_eye_to(const std::string& character) {
-  magic_eye._assign_unknown_magic_eye_to(character);
+  magic_eye.assign_unknown_magic_eye_to(character);
 }
 
 void App::_open_meter_window() {

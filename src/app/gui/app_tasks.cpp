@@ -8,16 +8,14 @@ void App::_init_task_state(const Json& cfg) {
   task_book = TaskBook(cfg, [this] { return local_clock(); });
 }
 
-void App::_clean_task_rules() { task_book._clean_task_rules(); }
+void App::_clean_task_rules() { task_book.clean_task_rules(); }
 
-void App::_persist_tasks() { task_book._persist_tasks(); }
+void App::_persist_tasks() { task_book.persist_tasks(); }
 
-Json& App::_task_progress_for(const std::string& character) {
-  return task_book._task_progress_for(character);
-}
+Json& App::_task_progress_for(const std::string& character) { return task_book.task_progress_for(character); }
 
 std::vector<TaskProgressRow> App::_task_progress_rows() {
-  return task_book._task_progress_rows(_task_character());
+  return task_book.task_progress_rows(_task_character());
 }
 
 std::string App::_task_character() const {
@@ -25,7 +23,7 @@ std::string App::_task_character() const {
 }
 
 void App::_refresh_task_period_if_needed() {
-  if (!task_book._refresh_task_period_if_needed()) return;
+  if (!task_book.refresh_task_period_if_needed()) return;
   _refresh_tasks_tree();
   status_var.set(std::string(TASK_PERIOD_ROLLED_STATUS));
 }
@@ -33,7 +31,7 @@ void App::_refresh_task_period_if_needed() {
 void App::_apply_task_rules_from_message(const std::string& message) {
   // The catch-up of the first tick is no news: it never counts.
   if (!_task_check_ready) return;
-  if (task_book._apply_task_rules_from_message(_task_character(), message)) _refresh_tasks_tree();
+  if (task_book.apply_task_rules_from_message(_task_character(), message)) _refresh_tasks_tree();
 }
 
 void App::_refresh_tasks_character_label(const std::string& text) {
@@ -41,11 +39,9 @@ void App::_refresh_tasks_character_label(const std::string& text) {
   _refresh_tasks_overlay();
 }
 
-std::string App::_task_type_label(std::string_view task_type) {
-  return TaskBook::_task_type_label(task_type);
-}
+std::string App::_task_type_label(std::string_view task_type) { return task_type_label(task_type); }
 
-std::string App::_task_type_from_ui(std::string_view value) { return TaskBook::_task_type_from_ui(value); }
+std::string App::_task_type_from_ui(std::string_view value) { return task_type_from_ui(value); }
 
 void App::_refresh_tasks_character_label() { _refresh_tasks_character_label(_task_character()); }
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_paths.h"
-#include "app/config_store.h"
 #include "app/gui/app.h"
+#include "core/app_paths.h"
+#include "core/config_store.h"
 #include "desktop/platform/fake/fake_desktop.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "contest/contest_log_analysis.h"
+#include "app/contest_log_analysis.h"
 
 #include <cerrno>
 #include <chrono>
@@ -149,13 +149,13 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
     if (!entry || !entry->sec_of_day) return;
     const std::optional<LocalDateTime> at = time_on(day, *entry->sec_of_day);
     if (!at) return;
-    const std::optional<std::string> key = monitor._map_from_message(entry->message);
+    const std::optional<std::string> key = monitor.map_from_message(entry->message);
     if (key && !key->empty()) {
       ++result.matched_any_hour;
       if (at->hour == 22) ++result.matched_22_hour;
     }
     // feed() ignores times outside the hour; skipping the call spares a second normalisation.
-    if (AbandonPatternMonitor::_is_active_time(*at) && monitor.feed(entry->message, *at)) ++result.recorded;
+    if (AbandonPatternMonitor::is_active_time(*at) && monitor.feed(entry->message, *at)) ++result.recorded;
   });
   if (!read) {
     // The day was replayed only in part: say so rather than report a count.

@@ -1,6 +1,7 @@
 #pragma once
 // Replays a past Sunday's chat log through the contest monitor, each line at
-// the time written in it.
+// the time written in it. It joins the log format and the contest monitor,
+// so it belongs to the application rather than to either subsystem.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -1,10 +1,8 @@
-#include "app/app_paths.h"
+#include "core/app_paths.h"
 
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "core/system_paths.h"
 
 namespace zolva {
 
@@ -14,22 +12,6 @@ namespace {
 fs::path& override_dir() {
   static fs::path dir;
   return dir;
-}
-
-fs::path executable_dir() {
-  std::error_code ec;
-#ifdef _WIN32
-  std::wstring buf(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-  if (n > 0 && n < buf.size()) {
-    buf.resize(n);
-    return fs::path(buf).parent_path();
-  }
-#else
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return exe.parent_path();
-#endif
-  return fs::current_path(ec);
 }
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "contest/contest_log_analysis.h"
+#include "app/contest_log_analysis.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,37 +1,18 @@
-#include "app/config_store.h"
+#include "core/config_store.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
-#include "app/app_paths.h"
-#include "core/json_read.h"
+#include "core/app_paths.h"
 #include "core/failure_log.h"
+#include "core/json_read.h"
+#include "core/system_paths.h"
 
 namespace zolva {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path env_path(const char* name) {
-#ifdef _WIN32
-  // The wide form keeps non-ASCII user names intact.
-  std::wstring wide(name, name + std::char_traits<char>::length(name));
-  const wchar_t* v = _wgetenv(wide.c_str());
-  return v && *v ? fs::path(v) : fs::path();
-#else
-  const char* v = std::getenv(name);
-  return v && *v ? fs::path(v) : fs::path();
-#endif
-}
-
-fs::path home_dir() {
-#ifdef _WIN32
-  if (fs::path p = env_path("USERPROFILE"); !p.empty()) return p;
-#endif
-  return env_path("HOME");
-}
 
 // The configuration proper: an object. Anything else reads as empty.
 std::optional<Json> read_config_object(const fs::path& path) {
@@ -45,8 +26,8 @@ std::optional<Json> read_config_object(const fs::path& path) {
 fs::path get_config_path() { return get_app_base_dir() / "ZolvaLogViewer.config.json"; }
 
 fs::path get_legacy_config_path() {
-  fs::path base = env_path("APPDATA");
-  if (base.empty()) base = home_dir();
+  fs::path base = environment_path("APPDATA");
+  if (base.empty()) base = home_folder();
   if (base.empty()) return {};
   return base / "ZolvaLogViewer" / "config.json";
 }

@@ -1,0 +1,16 @@
+# cmake -DCXX=... -DSOURCE=... -DHEADER=... -DEXPECT=reaches|misses -DROOTS=a;b -P this
+set(flags)
+foreach(root IN LISTS ROOTS)
+  list(APPEND flags -I${root})
+endforeach()
+execute_process(COMMAND ${CXX} -std=c++20 -E ${flags} ${SOURCE} -o ${SOURCE}.i
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(EXPECT STREQUAL "reaches")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${HEADER} should be reachable:\n${err}")
+  endif()
+elseif(rc EQUAL 0)
+  message(FATAL_ERROR "${HEADER} is reachable from a layer that must not see it")
+elseif(NOT err MATCHES "No such file|file not found" OR NOT err MATCHES "${HEADER}")
+  message(FATAL_ERROR "preprocessing failed for another reason:\n${err}")
+endif()
