@@ -27,6 +27,7 @@
 
 #include "app/gui/app.h"
 #include "core/app_paths.h"
+#include "gui_bench_main.h"
 
 namespace fs = std::filesystem;
 
@@ -203,13 +204,4 @@ BENCHMARK(BM_IdleCpu)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmar
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qt_app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(bench_dir(), ec);
-  return 0;
-}
+int main(int argc, char** argv) { return run_gui_benchmarks(argc, argv, bench_dir()); }

@@ -25,6 +25,7 @@
 
 #include "app/gui/app.h"
 #include "core/app_paths.h"
+#include "gui_bench_main.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
 
@@ -148,13 +149,4 @@ BENCHMARK(BM_CountedMessage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qt_app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(bench_dir(), ec);
-  return 0;
-}
+int main(int argc, char** argv) { return run_gui_benchmarks(argc, argv, bench_dir()); }
