@@ -143,6 +143,7 @@ void App::_build_main_window() {
   // Attached only now: the notebook's automatic selection of its first tab is
   // no choice of the user's and must not overwrite the remembered one.
   connect(notebook, &QTabWidget::currentChanged, this, [this](int index) { _on_tab_changed(index); });
+  _build_find_bar(column);
 }
 
 void App::_on_close() {
