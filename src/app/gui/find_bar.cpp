@@ -120,6 +120,12 @@ void FindBar::close_with(QWidget* chat) {
   if (chat) chat->installEventFilter(this);
 }
 
+void FindBar::hideEvent(QHideEvent* event) {
+  // The list is a window of its own: it goes with the bar.
+  if (keyword_popup) keyword_popup->hide();
+  QFrame::hideEvent(event);
+}
+
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -54,24 +54,28 @@ QString paragraph_text(std::string_view text) {
 // over every game colour on the pane's near-black.
 QTextCharFormat alert_line_format() {
   QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("alert_line"));
   f.setBackground(QColor("#3a2c08"));
   f.setProperty(QTextFormat::FullWidthSelection, true);
   return f;
 }
 QTextCharFormat alert_word_format() {
   QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("alert_word"));
   f.setBackground(QColor("#8a6400"));
   f.setForeground(QColor("#fff4cc"));
   return f;
 }
 QTextCharFormat find_hit_format() {
   QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("find_hit"));
   f.setBackground(QColor("#2d4ba0"));
   f.setForeground(QColor("#ffffff"));
   return f;
 }
 QTextCharFormat find_current_format() {
   QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("find_current"));
   f.setBackground(QColor("#ffa020"));
   f.setForeground(QColor("#111111"));
   return f;

@@ -49,6 +49,9 @@ class TabText : public QPlainTextEdit {
   Q_OBJECT
  public:
   static constexpr int MAX_LINES = 4000;
+  // What a highlight shows, on its format: "alert_line", "alert_word",
+  // "find_hit" or "find_current".
+  static constexpr int HIGHLIGHT_KIND = QTextFormat::UserProperty + 1;
 
   explicit TabText(QWidget* parent = nullptr, PaneBatch* batch = nullptr);
 
