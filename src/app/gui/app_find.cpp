@@ -49,11 +49,11 @@ void App::_build_find_bar(QBoxLayout* column) {
   find_bar->close_with(notebook);
   column->addWidget(find_bar);
   _chat_finder->on_changed = [this] {
-    if (find_bar) find_bar->set_count(_chat_finder->count_text(), _chat_finder->nothing_found());
+    if (find_bar && _chat_finder) find_bar->set_count(_chat_finder->count_text(), _chat_finder->nothing_found());
   };
   connect(notebook, &QTabWidget::currentChanged, this, [this] {
     contained([&] {
-      if (_chat_finder->is_open()) _chat_finder->set_pane(selected_pane(*this));
+      if (_chat_finder && _chat_finder->is_open()) _chat_finder->set_pane(selected_pane(*this));
     });
   });
 
@@ -64,13 +64,13 @@ void App::_build_find_bar(QBoxLayout* column) {
 }
 
 void App::_open_find_bar() {
-  if (!find_bar || !_notebook_visible) return;
+  if (!find_bar || !_chat_finder || !_notebook_visible) return;
   find_bar->open();
   _chat_finder->open(selected_pane(*this));
 }
 
 void App::_close_find_bar() {
-  if (!find_bar) return;
+  if (!find_bar || !_chat_finder) return;
   find_bar->hide();
   _chat_finder->close();
   // Typing goes back to the chat, not to a hidden field.
@@ -78,16 +78,18 @@ void App::_close_find_bar() {
 }
 
 void App::_find_next() {
-  if (!find_bar || find_bar->isHidden()) return _open_find_bar();
+  if (!find_bar || !_chat_finder || find_bar->isHidden()) return _open_find_bar();
   _chat_finder->next();
 }
 
 void App::_find_previous() {
-  if (!find_bar || find_bar->isHidden()) return _open_find_bar();
+  if (!find_bar || !_chat_finder || find_bar->isHidden()) return _open_find_bar();
   _chat_finder->previous();
 }
 
-void App::_on_find_text(const std::string& text) { _chat_finder->set_query(text); }
+void App::_on_find_text(const std::string& text) {
+  if (_chat_finder) _chat_finder->set_query(text);
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include "app/gui/keyword_popup.h"
 #include "app/gui/theme.h"
@@ -135,9 +136,14 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  // Minimising sends the chat a spontaneous hide; only folding closes.
+  // Minimising sends the chat a spontaneous hide; only folding closes. The
+  // bar goes at once, so the folded window is measured without it; the
+  // rest waits for the event loop, as the chat may be on its way out.
   if (watched == chat_ && event->type() == QEvent::Hide && !event->spontaneous() && !isHidden()) {
-    if (model_.close) model_.close();
+    hide();
+    QTimer::singleShot(0, this, [this] {
+      if (model_.close) model_.close();
+    });
   }
   return QFrame::eventFilter(watched, event);
 }

@@ -171,6 +171,7 @@ TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
   a.chat_collapsed_var.set(true);
   a._apply_chat_collapsed(false);
   EXPECT_TRUE(a.find_bar->isHidden());
+  QApplication::processEvents();
   EXPECT_FALSE(a._chat_finder->is_open());
   a._open_find_bar();  // nothing to search while folded
   EXPECT_TRUE(a.find_bar->isHidden());
