@@ -37,6 +37,7 @@ inline constexpr std::string_view METER_WINDOW_GEOMETRY = "meter_window_geometry
 inline constexpr std::string_view TASKS_WINDOW_GEOMETRY = "tasks_window_geometry";
 inline constexpr std::string_view TASKS_OVERLAY_WINDOW_GEOMETRY = "tasks_overlay_window_geometry";
 inline constexpr std::string_view ABANDON_WINDOW_GEOMETRY = "abandon_window_geometry";
+inline constexpr std::string_view ALERT_KEYWORDS = "alert_keywords";  // read by alert_keywords.h
 }  // namespace cfgkey
 
 inline constexpr std::string_view DEFAULT_LOG_DIR = ".";

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <system_error>
 
+#include "app/gui/chat_finder.h"
 #include "app/gui/configure_watcher.h"
 #include "app/gui/sub_windows.h"
 #include "app/gui/theme.h"
@@ -93,6 +94,9 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 App::~App() {
   // Sub-windows still open call back into this object.
   for (const SubWindow& row : sub_windows()) delete (this->*row.win).data();
+  // The find result lets go of its pane while every pane still stands.
+  delete _chat_finder;
+  _chat_finder = nullptr;
   // The panes refer to this object's batch; they go first.
   delete _content;
   // A top-level window of its own whose buttons call into this object.
@@ -143,6 +147,7 @@ void App::_build_main_window() {
   // Attached only now: the notebook's automatic selection of its first tab is
   // no choice of the user's and must not overwrite the remembered one.
   connect(notebook, &QTabWidget::currentChanged, this, [this](int index) { _on_tab_changed(index); });
+  _build_find_bar(column);
 }
 
 void App::_on_close() {

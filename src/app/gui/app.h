@@ -35,6 +35,7 @@
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
 
+class QBoxLayout;
 class QImage;
 class QMenu;
 class QPlainTextEdit;
@@ -44,6 +45,8 @@ class QWidget;
 
 namespace zolva {
 
+class ChatFinder;
+class FindBar;
 class SettingsDialog;
 class TrayIcon;
 struct MenuEntry;
@@ -94,6 +97,20 @@ class App : public QObject {
   void _on_tab_release();
   void _on_tab_double_click(int tab_index);
   void _on_tab_changed(int tab_index);
+
+  // ---- Find in chat and keyword alerts (app_find.cpp)
+  void _build_find_bar(QBoxLayout* column);
+  void _open_find_bar();
+  void _close_find_bar();
+  void _find_next();
+  void _find_previous();
+  void _on_find_text(const std::string& text);
+  void _add_alert_keyword(const std::string& text);
+  void _remove_alert_keyword(const std::string& word);
+  // Notes a live line that holds an alert word; the tick sounds once after
+  // its lines (_sound_keyword_alert).
+  void _note_keyword_alert(const std::string& message);
+  void _sound_keyword_alert();
 
   // ---- Configuration, window state and geometry (app_window_state.cpp)
   void _persist_config(const Json& extra);
@@ -229,6 +246,8 @@ class App : public QObject {
   std::vector<MenuEntry> _tray_menu_entries();  // the right-click menu
   std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
   void _play_tab_sound(const std::string& color);
+  // The one-at-a-time sound path shared by the colour switches and the alert words.
+  void _play_notify_sound();
   void _apply_topmost();
   void _toggle_overlay();
   bool _set_click_through(bool enable);
@@ -303,6 +322,13 @@ class App : public QObject {
   std::string _preferred_selected_tab = std::string(ALL_TAB_KEY);
   std::optional<int> _drag_tab_index;
   QPointer<QWidget> _selected_frame;  // the tab selected as last reported
+
+  // ---- State: find in chat and keyword alerts
+  std::vector<std::string> alert_keywords;
+  KeywordMatcher _alert_matcher;  // the panes hold its address
+  bool _keyword_alert_heard = false;
+  QPointer<FindBar> find_bar;
+  ChatFinder* _chat_finder = nullptr;
 
   // ---- State: configuration and geometry
   Json _cfg;

@@ -153,6 +153,11 @@ void App::_play_tab_sound(const std::string& color) {
   if (!desktop || !desktop->sound_available()) return;
   const auto it = tab_sound_enabled.find(color);
   if (it == tab_sound_enabled.end() || !it->second) return;
+  _play_notify_sound();
+}
+
+void App::_play_notify_sound() {
+  if (!desktop || !desktop->sound_available()) return;
   const std::optional<std::string>& wav = _load_notify_wav();
   if (!wav || wav->empty()) return;
   // Raised here, before the worker exists, so a second line of the same

@@ -28,6 +28,7 @@ void App::_add_tab(const std::string& key) {
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* pane = new TabText(frame, &_pane_batch);
+  pane->set_alerts(&_alert_matcher);
   layout->addWidget(pane);
   tabs[key] = pane;
   if (key != ALL_TAB_KEY) pane->set_tag_color(key);

@@ -65,6 +65,7 @@ void App::_tick() {
     });
     _batch_now.reset();
   }
+  contained([&] { _sound_keyword_alert(); });
   _task_check_ready = true;
 
   contained([&] {
@@ -81,16 +82,18 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   text += ' ';
   text += e.message;
 
-  contained([&] { tabs.at(std::string(ALL_TAB_KEY))->append(text); });
+  const auto message_at = static_cast<std::uint32_t>(e.bracket_time.size() + 1);
+  contained([&] { tabs.at(std::string(ALL_TAB_KEY))->append(text, false, message_at); });
   contained([&] {
     _ensure_color_tab(e.color);
-    tabs.at(e.color)->append(text, /*tagged=*/true);
+    tabs.at(e.color)->append(text, /*tagged=*/true, message_at);
   });
   if (play_sound) {
     contained([&] {
       _trace("_play_tab_sound", e.color);
       _play_tab_sound(e.color);
     });
+    contained([&] { _note_keyword_alert(e.message); });
   }
   contained([&] {
     _trace("_apply_magic_eye_from_message", e.message);

@@ -1,4 +1,6 @@
 #include "app/gui/tab_text.h"
+
+#include "app/chat_find.h"
 #include "core/failure_log.h"
 
 #include <QColor>
@@ -7,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <algorithm>
 
 namespace zolva {
@@ -46,6 +49,51 @@ QString paragraph_text(std::string_view text) {
   return s;
 }
 
+// Highlights: an alerted line across the pane, its words brighter; find
+// matches in blue, the current one in orange. Colours chosen to stay readable
+// over every game colour on the pane's near-black.
+QTextCharFormat alert_line_format() {
+  QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("alert_line"));
+  f.setBackground(QColor("#3a2c08"));
+  f.setProperty(QTextFormat::FullWidthSelection, true);
+  return f;
+}
+QTextCharFormat alert_word_format() {
+  QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("alert_word"));
+  f.setBackground(QColor("#8a6400"));
+  f.setForeground(QColor("#fff4cc"));
+  return f;
+}
+QTextCharFormat find_hit_format() {
+  QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("find_hit"));
+  f.setBackground(QColor("#2d4ba0"));
+  f.setForeground(QColor("#ffffff"));
+  return f;
+}
+QTextCharFormat find_current_format() {
+  QTextCharFormat f;
+  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("find_current"));
+  f.setBackground(QColor("#ffa020"));
+  f.setForeground(QColor("#111111"));
+  return f;
+}
+
+// A byte span of a line's text as a selection of its block.
+QTextCursor span_cursor(const QTextBlock& block, std::string_view text, TextSpan span) {
+  span.end = std::min(span.end, text.size());
+  span.begin = std::min(span.begin, span.end);
+  const auto begin = static_cast<int>(utf16_length(text.substr(0, span.begin)));
+  const auto end = begin + static_cast<int>(utf16_length(text.substr(span.begin, span.end - span.begin)));
+  QTextCursor c(block);
+  const int limit = block.position() + block.length() - 1;
+  c.setPosition(std::min(block.position() + begin, limit));
+  c.setPosition(std::min(block.position() + end, limit), QTextCursor::KeepAnchor);
+  return c;
+}
+
 }  // namespace
 
 TabText::TabText(QWidget* parent, PaneBatch* batch) : QPlainTextEdit(parent), batch_(batch) {
@@ -59,9 +107,10 @@ TabText::TabText(QWidget* parent, PaneBatch* batch) : QPlainTextEdit(parent), ba
       "QPlainTextEdit { background-color: #111111; color: #e8e8e8; border: 0;"
       " selection-background-color: #3657c8; selection-color: #fffdf4; }");
   ring_.resize(MAX_LINES);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refresh_decorations(); });
 }
 
-void TabText::append(std::string_view text, bool tagged) {
+void TabText::append(std::string_view text, bool tagged, std::uint32_t message_at) {
   Pending& slot = ring_[(ring_start_ + ring_size_) % MAX_LINES];
   if (ring_size_ < MAX_LINES) {
     ++ring_size_;
@@ -70,6 +119,7 @@ void TabText::append(std::string_view text, bool tagged) {
   }
   slot.text.assign(text.data(), text.size());  // keeps the slot's capacity
   slot.tagged = tagged;
+  slot.message_at = message_at;
   ++pending_appends_;
   if (batch_ && batch_->active()) {
     if (pending_appends_ == 1) batch_->mark_dirty(this);
@@ -83,6 +133,9 @@ void TabText::clear() {
   pending_appends_ = 0;
   doc_lines_ = 0;
   document()->clear();
+  kept_.clear();
+  emit lines_changed();
+  refresh_decorations();
 }
 
 void TabText::set_tag_color(const std::string& color) {
@@ -98,11 +151,25 @@ int TabText::lines() const {
 void TabText::flush() {
   if (pending_appends_ == 0) return;
   QTextDocument* doc = document();
+  QScrollBar* bar = verticalScrollBar();
+  // Where a held view stands: its top line, and how far down that line it is.
+  std::int64_t top_serial = -1;
+  int top_offset = 0;
+  if (hold_view_ && !kept_.empty()) {
+    const QTextBlock top = firstVisibleBlock();
+    if (top.isValid()) {
+      top_serial = kept_.first_serial() + top.blockNumber();
+      top_offset = std::max(0, bar->value() - top.firstLineNumber());
+    }
+  }
   if (pending_appends_ >= MAX_LINES) {
     // Everything shown so far has scrolled off.
     doc->clear();
     doc_lines_ = 0;
+    kept_.clear();
   }
+  kept_.skip(pending_appends_ - static_cast<long long>(ring_size_));
+  const KeywordMatcher* alerts = alerts_ && !alerts_->empty() ? alerts_ : nullptr;
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
@@ -125,6 +192,7 @@ void TabText::flush() {
     }
     if (written > 0) run += QChar(u'\n');
     run += paragraph_text(p.text);
+    kept_.push_back(p.text, p.message_at, alerts);
     ++written;
   }
   write_run();
@@ -134,19 +202,125 @@ void TabText::flush() {
     head.movePosition(QTextCursor::Start);
     head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, doc_lines_ - MAX_LINES);
     head.removeSelectedText();
+    kept_.drop_front(static_cast<std::size_t>(doc_lines_ - MAX_LINES));
     doc_lines_ = MAX_LINES;
   }
   cursor.endEditBlock();
   ring_start_ = ring_size_ = 0;
   pending_appends_ = 0;
-  // Every append shows the end, wherever the reader had scrolled.
-  QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->maximum());
+  if (!hold_view_) {
+    // Every append shows the end, wherever the reader had scrolled.
+    bar->setValue(bar->maximum());
+  } else if (kept_.holds(top_serial)) {
+    // The lines in view stay put while lines come and go around them.
+    const QTextBlock top = doc->findBlockByNumber(static_cast<int>(top_serial - kept_.first_serial()));
+    bar->setValue(top.firstLineNumber() + top_offset);
+  } else if (top_serial >= 0) {
+    bar->setValue(0);  // the lines in view fell off; the oldest left stand there
+  }
+  emit lines_changed();
+  refresh_decorations();
 }
 
 QString TabText::plain_text() {
   flush();
   return document()->toPlainText();
+}
+
+const KeptLines& TabText::kept() {
+  flush();
+  return kept_;
+}
+
+void TabText::remark_alerts() {
+  flush();
+  kept_.mark_alerts(alerts_ ? *alerts_ : KeywordMatcher());
+  refresh_decorations();
+}
+
+void TabText::set_find(const ChatFind* find) {
+  find_ = find;
+  refresh_decorations();
+}
+
+void TabText::set_hold_view(bool hold) {
+  if (hold == hold_view_) return;
+  hold_view_ = hold;
+  if (!hold) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+  }
+}
+
+void TabText::show_hit(const FindHit& hit) {
+  flush();
+  if (!kept_.holds(hit.serial)) return;
+  const QTextBlock block = document()->findBlockByNumber(static_cast<int>(hit.serial - kept_.first_serial()));
+  if (!block.isValid()) return;
+  const QTextCursor c = span_cursor(block, kept_.at(hit.serial).text, hit.span);
+  const QRect at = cursorRect(c);
+  if (at.top() >= 0 && at.bottom() <= viewport()->height()) return;
+  const int lines_in_view = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(std::clamp(block.firstLineNumber() - lines_in_view / 2, 0, bar->maximum()));
+}
+
+std::pair<int, int> TabText::visible_blocks() const {
+  const QTextBlock top = firstVisibleBlock();
+  if (!top.isValid()) return {0, 0};
+  int end = top.blockNumber();
+  const qreal bottom = viewport()->height();
+  const QPointF offset = contentOffset();
+  for (QTextBlock b = top; b.isValid() && blockBoundingGeometry(b).translated(offset).top() < bottom; b = b.next())
+    end = b.blockNumber() + 1;
+  return {top.blockNumber(), end};
+}
+
+std::int64_t TabText::last_visible_serial() const {
+  if (kept_.empty()) return kept_.end_serial();
+  const auto [first, end] = visible_blocks();
+  if (end <= first) return kept_.end_serial() - 1;
+  return kept_.first_serial() + std::min<std::int64_t>(end, static_cast<std::int64_t>(kept_.size())) - 1;
+}
+
+void TabText::refresh_decorations() {
+  // Only the lines in view carry highlights: building them costs the same
+  // for a pane of four thousand matches as for one.
+  QList<QTextEdit::ExtraSelection> selections;
+  if (pending_appends_ == 0 && !kept_.empty() &&
+      document()->blockCount() == static_cast<int>(kept_.size())) {
+    // A line of margin each way: a scroll step never shows a bare line.
+    const auto [top, end] = visible_blocks();
+    const int first = std::max(0, top - 1);
+    const int last = std::min(end + 1, static_cast<int>(kept_.size()));
+    const QTextDocument* doc = document();
+    QTextBlock block = doc->findBlockByNumber(first);
+    for (int b = first; b < last && block.isValid(); ++b, block = block.next()) {
+      const KeptLine& line = kept_[static_cast<std::size_t>(b)];
+      if (line.alert_spans.empty()) continue;
+      selections.append({QTextCursor(block), alert_line_format()});
+      for (const TextSpan& span : line.alert_spans)
+        selections.append({span_cursor(block, line.text, span), alert_word_format()});
+    }
+    if (find_) {
+      const auto [from, to] =
+          find_->hits_between(kept_.first_serial() + first, kept_.first_serial() + last);
+      const auto current = find_->current();
+      for (std::size_t i = from; i < to; ++i) {
+        const FindHit& hit = find_->hits()[i];
+        if (!kept_.holds(hit.serial)) continue;
+        const QTextBlock hb = doc->findBlockByNumber(static_cast<int>(hit.serial - kept_.first_serial()));
+        selections.append({span_cursor(hb, kept_.at(hit.serial).text, hit.span),
+                           current && *current == i ? find_current_format() : find_hit_format()});
+      }
+    }
+  }
+  setExtraSelections(selections);
+}
+
+void TabText::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  refresh_decorations();
 }
 
 QSize TabText::sizeHint() const {

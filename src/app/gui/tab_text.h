@@ -13,8 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/kept_lines.h"
+
 namespace zolva {
 
+class ChatFind;
+struct FindHit;
 class TabText;
 
 // Groups appends to many panes; the outermost end() writes them out.
@@ -45,11 +49,15 @@ class TabText : public QPlainTextEdit {
   Q_OBJECT
  public:
   static constexpr int MAX_LINES = 4000;
+  // What a highlight shows, on its format: "alert_line", "alert_word",
+  // "find_hit" or "find_current".
+  static constexpr int HIGHLIGHT_KIND = QTextFormat::UserProperty + 1;
 
   explicit TabText(QWidget* parent = nullptr, PaneBatch* batch = nullptr);
 
-  // The text and a line break; with `tagged`, in the tag colour.
-  void append(std::string_view text, bool tagged = false);
+  // The text and a line break; with `tagged`, in the tag colour. Keyword
+  // alerts look at the text from `message_at` on (none by default).
+  void append(std::string_view text, bool tagged = false, std::uint32_t message_at = KeptLine::NO_MESSAGE);
   void clear();
   // The "log_color" tag. A colour the toolkit cannot read leaves tagged
   // lines in the pane's own text colour.
@@ -65,11 +73,41 @@ class TabText : public QPlainTextEdit {
 
   QSize sizeHint() const override;
 
+  // The lines in the document, one per append, oldest first (flushes first).
+  const KeptLines& kept();
+  // Keyword alerts: lines holding a word are highlighted. The matcher is the
+  // caller's and outlives the pane; remark_alerts() after it changed.
+  void set_alerts(const KeywordMatcher* alerts) { alerts_ = alerts; }
+  void remark_alerts();
+  // The find result to highlight (none: nullptr), the caller's; call
+  // refresh_decorations() after it changed.
+  void set_find(const ChatFind* find);
+  // Holding, appends keep the lines in view where they are (also while old
+  // lines fall off) instead of showing the end; letting go shows the end.
+  void set_hold_view(bool hold);
+  bool holds_view() const { return hold_view_; }
+  // Scrolls a match into the middle of the view unless it is in view.
+  void show_hit(const FindHit& hit);
+  // The serial of the last line in view (the newest when there is none).
+  std::int64_t last_visible_serial() const;
+  // Rebuilds the highlights of the lines in view.
+  void refresh_decorations();
+
+ signals:
+  // The kept lines changed: lines arrived, fell off or were cleared.
+  void lines_changed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   struct Pending {
     std::string text;
     bool tagged = false;
+    std::uint32_t message_at = KeptLine::NO_MESSAGE;
   };
+  // Document lines [first, end) in view.
+  std::pair<int, int> visible_blocks() const;
 
   std::vector<Pending> ring_;  // the last pending appends, circular
   std::size_t ring_start_ = 0;
@@ -79,6 +117,10 @@ class TabText : public QPlainTextEdit {
   PaneBatch* batch_ = nullptr;
   QTextCharFormat plain_format_;
   QTextCharFormat tag_format_;
+  KeptLines kept_;  // mirrors the document's blocks
+  const KeywordMatcher* alerts_ = nullptr;
+  const ChatFind* find_ = nullptr;
+  bool hold_view_ = false;
 };
 
 }  // namespace zolva

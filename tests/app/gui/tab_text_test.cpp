@@ -62,6 +62,36 @@ TEST(TabTextTest, BatchedAppendsEqualSingleAppends) {
   EXPECT_EQ(colour_of(last.previous()) == QColor("#ff64ff"), !last_tagged);
 }
 
+// Find and alerts read the kept lines instead of the document: they must
+// name the same lines, with serials that go on through every trim.
+TEST(TabTextTest, KeptLinesMirrorTheDocument) {
+  PaneBatch batch;
+  TabText pane(nullptr, &batch);
+  long long appended = 0;
+  int changes = 0;
+  QObject::connect(&pane, &TabText::lines_changed, [&] { ++changes; });
+  for (int count : {5, 3990, 20, 9000, 1, 4000}) {
+    {
+      PaneBatch::Scope scope(batch);
+      for (int i = 0; i < count; ++i, ++appended)
+        pane.append(appended % 500 == 0 ? "a\nb " + std::to_string(appended) : "l" + std::to_string(appended));
+    }
+    const KeptLines& kept = pane.kept();
+    ASSERT_EQ(static_cast<int>(kept.size()), pane.document()->blockCount()) << count;
+    EXPECT_EQ(kept.end_serial(), appended);
+    QTextBlock block = pane.document()->begin();
+    for (std::size_t i = 0; i < kept.size(); ++i, block = block.next()) {
+      QString text = QString::fromStdString(kept[i].text);
+      text.replace(QChar(u'\n'), QChar::LineSeparator);
+      ASSERT_EQ(block.text(), text) << i;
+    }
+  }
+  EXPECT_EQ(changes, 6);  // once per batch
+  pane.clear();
+  EXPECT_TRUE(pane.kept().empty());
+  EXPECT_EQ(pane.kept().first_serial(), appended);
+}
+
 TEST(TabTextTest, ChatTextIsNeverMarkup) {
   TabText pane;
   pane.append("<b>bold</b> &amp; <img src=x>");

@@ -1,0 +1,85 @@
+// What an open find bar and alert words add to a tick: the real application
+// object, its window shown (offscreen unless QT_QPA_PLATFORM says otherwise),
+// a full 4000-line tab, five new lines a tick pushing old ones off.
+//
+//   ./build/bench/find_gui_bench
+//
+// Arg 0: bar closed, no words. 1: bar open on a word on every tenth line.
+// 2: bar open and forty alert words.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app_paths.h"
+#include "app/gui/app.h"
+#include "app/gui/find_bar.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string line(int i) {
+  const int sec = i % 86400;
+  return "<font color=\"white\">[ " + std::to_string(sec / 3600) + "時 " + std::to_string(sec / 60 % 60) + "分 " +
+         std::to_string(sec % 60) + "秒 ]</font><font color=\"" + (i % 3 ? "#ffffff" : "#c896c8") + "\">" +
+         (i % 10 ? "ソラ: 今日はどこで狩りますか？ " : "Grimmの叫び: 【売】エルソスクロール ") + std::to_string(i) +
+         "</font><br>\n";
+}
+
+void BM_TickWithFind(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("zolva-find-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "logs");
+  zolva::set_app_base_dir(dir);
+  const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";
+  int next = 0;
+  {
+    std::ofstream out(log, std::ios::binary);
+    for (; next < 6000; ++next) out << line(next);
+  }
+  auto* root = new QWidget;
+  {
+    zolva::App app(root, dir / "logs", 700);
+    app._tick_timer->stop();
+    app._hotkey_timer->stop();
+    root->resize(1200, 760);
+    root->show();
+    app._tick();
+    if (state.range(0) >= 2)
+      for (int i = 0; i < 40; ++i) app._add_alert_keyword("ボス" + std::to_string(i));
+    if (state.range(0) >= 1) {
+      app._open_find_bar();
+      app.find_bar->field->setText(QStringLiteral("grimm"));
+      for (int i = 0; i < 5; ++i) app._find_previous();  // reading an older match
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      {
+        std::ofstream out(log, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 5; ++i, ++next) out << line(next);
+      }
+      state.ResumeTiming();
+      app._tick();
+    }
+  }
+  delete root;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_TickWithFind)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt_app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
