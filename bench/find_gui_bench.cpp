@@ -16,9 +16,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_paths.h"
 #include "app/gui/app.h"
 #include "app/gui/find_bar.h"
+#include "core/app_paths.h"
+#include "gui_bench_main.h"
 
 namespace fs = std::filesystem;
 
@@ -75,11 +76,5 @@ BENCHMARK(BM_TickWithFind)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qt_app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// Each run removes its own folder.
+int main(int argc, char** argv) { return run_gui_benchmarks(argc, argv, {}); }

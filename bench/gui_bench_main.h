@@ -1,6 +1,6 @@
 #pragma once
 // The main() of every widget benchmark: an offscreen application unless a
-// display is asked for, then the scratch folder removed.
+// display is asked for, then the scratch folder (if any) removed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +14,6 @@ inline int run_gui_benchmarks(int argc, char** argv, const std::filesystem::path
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
+  if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
   return 0;
 }
