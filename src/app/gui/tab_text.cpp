@@ -52,34 +52,21 @@ QString paragraph_text(std::string_view text) {
 // Highlights: an alerted line across the pane, its words brighter; find
 // matches in blue, the current one in orange. Colours chosen to stay readable
 // over every game colour on the pane's near-black.
-QTextCharFormat alert_line_format() {
+QTextCharFormat highlight_format(const char* kind, const char* background, const char* foreground = nullptr) {
   QTextCharFormat f;
-  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("alert_line"));
-  f.setBackground(QColor("#3a2c08"));
+  f.setProperty(TabText::HIGHLIGHT_KIND, QString::fromLatin1(kind));
+  f.setBackground(QColor(background));
+  if (foreground) f.setForeground(QColor(foreground));
+  return f;
+}
+QTextCharFormat alert_line_format() {
+  QTextCharFormat f = highlight_format("alert_line", "#3a2c08");
   f.setProperty(QTextFormat::FullWidthSelection, true);
   return f;
 }
-QTextCharFormat alert_word_format() {
-  QTextCharFormat f;
-  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("alert_word"));
-  f.setBackground(QColor("#8a6400"));
-  f.setForeground(QColor("#fff4cc"));
-  return f;
-}
-QTextCharFormat find_hit_format() {
-  QTextCharFormat f;
-  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("find_hit"));
-  f.setBackground(QColor("#2d4ba0"));
-  f.setForeground(QColor("#ffffff"));
-  return f;
-}
-QTextCharFormat find_current_format() {
-  QTextCharFormat f;
-  f.setProperty(TabText::HIGHLIGHT_KIND, QStringLiteral("find_current"));
-  f.setBackground(QColor("#ffa020"));
-  f.setForeground(QColor("#111111"));
-  return f;
-}
+QTextCharFormat alert_word_format() { return highlight_format("alert_word", "#8a6400", "#fff4cc"); }
+QTextCharFormat find_hit_format() { return highlight_format("find_hit", "#2d4ba0", "#ffffff"); }
+QTextCharFormat find_current_format() { return highlight_format("find_current", "#ffa020", "#111111"); }
 
 // A byte span of a line's text as a selection of its block.
 QTextCursor span_cursor(const QTextBlock& block, std::string_view text, TextSpan span) {

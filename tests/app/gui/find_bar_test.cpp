@@ -18,6 +18,7 @@
 #include "app/gui/find_bar.h"
 #include "app/gui/keyword_popup.h"
 #include "desktop/wav_volume.h"
+#include "support/notify_sound.h"
 
 namespace zolva::test {
 namespace {
@@ -179,19 +180,6 @@ TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
 
 // ---- Keyword alerts
 
-std::string tiny_wav() {
-  std::string frames;
-  for (int v : {1000, -1000, 3, -3}) {
-    frames.push_back(static_cast<char>(v & 0xff));
-    frames.push_back(static_cast<char>((v >> 8) & 0xff));
-  }
-  return build_wav_pcm(1, 2, 8000, frames);
-}
-
-bool settles(const std::shared_ptr<std::atomic<bool>>& busy) {
-  for (int i = 0; i < 1000 && busy->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return !busy->load();
-}
 
 class AlertTest : public FindBarTest {
  protected:

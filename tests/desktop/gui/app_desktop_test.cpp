@@ -6,6 +6,7 @@
 
 #include "app/gui/app_fixture.h"
 #include "desktop/wav_volume.h"
+#include "support/notify_sound.h"
 #include "meter/meter_figures.h"
 
 namespace zolva::test {
@@ -238,19 +239,6 @@ TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
 
 constexpr const char* kDay = "ZolvaChatLog_2026_03_01.html";
 
-std::string tiny_wav() {
-  std::string frames;
-  for (int v : {1000, -1000, 3, -3}) {
-    frames.push_back(static_cast<char>(v & 0xff));
-    frames.push_back(static_cast<char>((v >> 8) & 0xff));
-  }
-  return build_wav_pcm(1, 2, 8000, frames);
-}
-
-bool settles(const std::shared_ptr<std::atomic<bool>>& busy) {
-  for (int i = 0; i < 1000 && busy->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return !busy->load();
-}
 
 class SoundTest : public DesktopTest {
  protected:
