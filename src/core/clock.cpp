@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/os.h"
+
 namespace zolva {
 
 double monotonic_seconds() {
@@ -11,11 +13,7 @@ double monotonic_seconds() {
 
 LocalDateTime to_local(std::time_t t) {
   std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
+  os::local_time(t, tm);
   LocalDateTime d;
   d.year = tm.tm_year + 1900;
   d.month = tm.tm_mon + 1;

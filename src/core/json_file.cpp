@@ -11,13 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "core/os.h"
 #include "core/unicode.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace zolva {
 
@@ -223,15 +219,6 @@ void remove_stale_temporaries(const fs::path& path) {
   for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
-bool flush_to_disk(std::FILE* f) {
-  if (std::fflush(f) != 0) return false;
-#ifdef _WIN32
-  return _commit(_fileno(f)) == 0;
-#else
-  return ::fsync(fileno(f)) == 0;
-#endif
-}
-
 }  // namespace
 
 bool is_read_only(const fs::path& path) {
@@ -248,14 +235,10 @@ void write_file_atomic(const fs::path& path, std::string_view bytes) {
   const fs::file_status old = fs::status(path, ec);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   const fs::path tmp = temp_sibling(path);
-#ifdef _WIN32
-  std::FILE* f = _wfopen(tmp.c_str(), L"wb");
-#else
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-#endif
+  std::FILE* f = os::open_for_writing(tmp);
   if (!f) throw std::runtime_error("cannot create " + tmp.string());
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool flushed = written && flush_to_disk(f);
+  const bool flushed = written && os::flush_to_disk(f);
   const bool closed = std::fclose(f) == 0;
   if (!written || !flushed || !closed) {
     fs::remove(tmp, ec);

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "core/os.h"
 
 namespace zolva {
 
@@ -18,38 +16,14 @@ fs::path from_utf8(const std::string& text) { return fs::path(std::u8string(text
 }  // namespace
 
 fs::path executable_dir() {
+  if (fs::path exe = os::executable_path(); !exe.empty()) return exe.parent_path();
   std::error_code ec;
-#ifdef _WIN32
-  std::wstring buf(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-  if (n > 0 && n < buf.size()) {
-    buf.resize(n);
-    return fs::path(buf).parent_path();
-  }
-#else
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return exe.parent_path();
-#endif
   return fs::current_path(ec);
 }
 
-fs::path environment_path(const char* name) {
-#ifdef _WIN32
-  std::wstring wide(name, name + std::char_traits<char>::length(name));
-  const wchar_t* v = _wgetenv(wide.c_str());
-  return v && *v ? fs::path(v) : fs::path();
-#else
-  const char* v = std::getenv(name);
-  return v && *v ? fs::path(v) : fs::path();
-#endif
-}
+fs::path environment_path(const char* name) { return os::environment_path(name); }
 
-fs::path home_folder() {
-#ifdef _WIN32
-  if (fs::path p = environment_path("USERPROFILE"); !p.empty()) return p;
-#endif
-  return environment_path("HOME");
-}
+fs::path home_folder() { return os::home_folder(); }
 
 fs::path expand_user(const std::string& path) {
   if (path.empty() || path[0] != '~') return from_utf8(path);

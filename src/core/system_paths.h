@@ -1,6 +1,6 @@
 #pragma once
-// Where the system says things are. The only file of the core that asks each
-// platform differently; everything else takes paths from here.
+// Where the system says things are; everything else in the core takes paths
+// from here.
 #include <filesystem>
 #include <string>
 
@@ -13,7 +13,7 @@ std::filesystem::path executable_dir();
 // user names survive; empty when unset or empty.
 std::filesystem::path environment_path(const char* name);
 
-// USERPROFILE (Windows only), else HOME; empty when neither is set.
+// The home folder (USERPROFILE, else HOME, on Windows); empty when unknown.
 std::filesystem::path home_folder();
 
 // UTF-8 text to a path. A leading "~" alone or before a separator becomes the
