@@ -310,6 +310,10 @@ class App : public QObject {
   std::optional<std::string> _notify_wav_raw;
   // Raised on the GUI thread, lowered by the sound worker, which may outlive us.
   std::shared_ptr<std::atomic<bool>> _notify_sound_busy = std::make_shared<std::atomic<bool>>(false);
+  // One sound per tick even when a short or failed playback has already
+  // lowered the busy flag before the tick's next line asks.
+  bool _tick_dispatching = false;
+  bool _tick_sound_started = false;
   std::shared_ptr<class NativeHotkeyFilter> _native_hotkey_filter;
   QPointer<TrayIcon> tray_icon;   // absent where there is no notification area
   QPointer<QMenu> popup_menu;     // while the left-click menu is up

@@ -160,9 +160,11 @@ void App::_play_notify_sound() {
   if (!desktop || !desktop->sound_available()) return;
   const std::optional<std::string>& wav = _load_notify_wav();
   if (!wav || wav->empty()) return;
+  if (_tick_dispatching && _tick_sound_started) return;
   // Raised here, before the worker exists, so a second line of the same
   // tick finds it up.
   if (_notify_sound_busy->exchange(true)) return;
+  _tick_sound_started = _tick_dispatching;
   start_notify_sound(desktop, _notify_sound_busy, *wav, sound_volume);
 }
 

@@ -49,6 +49,11 @@ void App::_tick() {
   const bool count_meter = !catch_up;
   const bool count_tasks = ready && !catch_up;
   const bool play_sound = ready && !catch_up;
+  struct SoundLatch {
+    App& app;
+    explicit SoundLatch(App& a) : app(a) { app._tick_dispatching = true, app._tick_sound_started = false; }
+    ~SoundLatch() { app._tick_dispatching = false; }
+  } latch{*this};
   {
     PaneBatch::Scope batch(_pane_batch);
     // Streamed: a day's backlog goes from the reader to the panes a chunk at

@@ -270,6 +270,24 @@ TEST_F(SoundTest, TenLinesInOneTickGiveOneScaledSound) {
   EXPECT_TRUE(settles(a._notify_sound_busy));
 }
 
+// A playback that ends at once (a missing device, a tiny file) lowers the
+// busy flag before the tick's next line asks: still one sound for the tick.
+TEST_F(SoundTest, PlaybackEndingMidTickStillGivesOneSound) {
+  App& a = start_sounding();
+  a.consumer_trace = [&](std::string_view op, std::string_view) {
+    if (op == "_play_tab_sound") settles(a._notify_sound_busy);  // the last line's worker is done
+  };
+  lines(3, "#ffffff");
+  a._tick();
+  ASSERT_TRUE(desktop->wait_played(1));
+  ASSERT_TRUE(settles(a._notify_sound_busy));
+  EXPECT_EQ(desktop->played().size(), 1u);
+  lines(1, "#ffffff", 30);
+  a._tick();  // the next tick sounds again
+  EXPECT_TRUE(desktop->wait_played(2));
+  EXPECT_TRUE(settles(a._notify_sound_busy));
+}
+
 TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
   App& a = start_sounding();
   lines(3, "#ff64ff");      // off
