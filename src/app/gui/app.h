@@ -402,6 +402,8 @@ class App : public QObject {
   SettingsDialog* _settings_dialog() const;
   void _browse_settings_folder(const std::string& title, bool install_folder);
   bool _is_sub_window_close(QObject* watched, QEvent* event);
+  // A menu action that leaves its trace, then runs the operation.
+  std::function<void()> _traced_action(const char* op, void (App::*f)());
   void _trace(std::string_view op, std::string_view arg = {}) const {
     if (consumer_trace) consumer_trace(op, arg);
   }

@@ -96,13 +96,15 @@ void App::_apply_topmost_from_popup() {
   status_var.set(topmost_var.get() ? "常に手前: ON" : "常に手前: OFF");
 }
 
-std::vector<MenuEntry> App::_tray_menu_entries() {
-  auto run = [this](const char* op, void (App::*f)()) {
-    return [this, op, f] {
-      _trace(op);
-      (this->*f)();
-    };
+std::function<void()> App::_traced_action(const char* op, void (App::*f)()) {
+  return [this, op, f] {
+    _trace(op);
+    (this->*f)();
   };
+}
+
+std::vector<MenuEntry> App::_tray_menu_entries() {
+  const auto run = [this](const char* op, void (App::*f)()) { return _traced_action(op, f); };
   return {
       {"オーバーレイ", [this] { return overlay_enabled.load(); },
        run("_toggle_overlay_from_tray", &App::_toggle_overlay_from_tray)},
@@ -124,12 +126,7 @@ std::vector<MenuEntry> App::_tray_menu_entries() {
 }
 
 std::vector<MenuEntry> App::_popup_menu_entries() {
-  auto run = [this](const char* op, void (App::*f)()) {
-    return [this, op, f] {
-      _trace(op);
-      (this->*f)();
-    };
-  };
+  const auto run = [this](const char* op, void (App::*f)()) { return _traced_action(op, f); };
   // The check entries flip their switch, then apply it.
   return {
       {"オーバーレイ", [this] { return overlay_var.get(); },

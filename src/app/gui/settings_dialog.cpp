@@ -60,6 +60,15 @@ QSlider* slider(double lo, double hi, double value, QLabel* label, QWidget* pare
 // Tab labels are the user's own text: '&' is a letter, not a shortcut mark.
 QString check_text(const std::string& label) { return qs(label).replace(u'&', QStringLiteral("&&")); }
 
+// The grid inside a framed group: the dialog's inner margin and spacing.
+QGridLayout* frame_grid(QWidget* group, int horizontal_spacing, int vertical_spacing) {
+  auto* g = new QGridLayout(group);
+  g->setContentsMargins(10, 10, 10, 10);
+  g->setHorizontalSpacing(horizontal_spacing);
+  g->setVerticalSpacing(vertical_spacing);
+  return g;
+}
+
 }  // namespace
 
 SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
@@ -71,10 +80,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
 
   // Basic settings: the two folders.
   auto* basic = frame("基本設定", this);
-  auto* bg = new QGridLayout(basic);
-  bg->setContentsMargins(10, 10, 10, 10);
-  bg->setHorizontalSpacing(8);
-  bg->setVerticalSpacing(0);
+  auto* bg = frame_grid(basic, 8, 0);
   bg->setColumnStretch(0, 1);
   log_dir_edit = new QLineEdit(qs(m.initial.log_dir), basic);
   browse_log_dir_button = button("参照...", m.browse_log_dir, basic);
@@ -96,10 +102,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   auto* pair = new QHBoxLayout;
   pair->setSpacing(12);
   auto* display = frame("表示", this);
-  auto* dg = new QGridLayout(display);
-  dg->setContentsMargins(10, 10, 10, 10);
-  dg->setHorizontalSpacing(8);
-  dg->setVerticalSpacing(4);
+  auto* dg = frame_grid(display, 8, 4);
   dg->setColumnStretch(0, 1);
   alpha_label = caption("", display);
   alpha_slider = slider(0.1, 1.0, m.initial.alpha, alpha_label, display);
@@ -110,10 +113,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   pair->addWidget(display, 1);
 
   auto* hotkeys = frame("ホットキー", this);
-  auto* hg = new QGridLayout(hotkeys);
-  hg->setContentsMargins(10, 10, 10, 10);
-  hg->setHorizontalSpacing(8);
-  hg->setVerticalSpacing(4);
+  auto* hg = frame_grid(hotkeys, 8, 4);
   const std::array<const char*, 3> hotkey_captions{"オーバーレイ", "計測開始/停止", "計測リセット"};
   const std::array<const std::string*, 3> hotkey_texts{&m.initial.overlay_hotkey, &m.initial.meter_hotkey,
                                                        &m.initial.reset_hotkey};
@@ -131,10 +131,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
 
   // Sections of the meter window, three to a row.
   auto* sections = frame("計測画面の表示", this);
-  auto* sg = new QGridLayout(sections);
-  sg->setContentsMargins(10, 10, 10, 10);
-  sg->setHorizontalSpacing(12);
-  sg->setVerticalSpacing(4);
+  auto* sg = frame_grid(sections, 12, 4);
   int n = 0;
   for (const auto& [key, label] : METER_VISIBILITY_LABELS) {
     auto* box = new QCheckBox(check_text(std::string(label)), sections);
@@ -149,10 +146,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
 
   // Sound: volume, then one switch per colour.
   auto* sound = frame("通知音", this);
-  auto* ng = new QGridLayout(sound);
-  ng->setContentsMargins(10, 10, 10, 10);
-  ng->setHorizontalSpacing(12);
-  ng->setVerticalSpacing(0);
+  auto* ng = frame_grid(sound, 12, 0);
   for (int i = 0; i < 3; ++i) ng->setColumnStretch(i, 1);
   volume_label = caption("", sound);
   volume_slider = slider(0.0, 1.0, m.initial.sound_volume, volume_label, sound);
