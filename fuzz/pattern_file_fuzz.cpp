@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   AbandonPatternMonitor monitor(path);
   const auto parsed = parse_json_strict(bytes);
-  FUZZ_CHECK(monitor.has_loaded() == (parsed && parsed->is_object()));
+  // A map_logs of the wrong type is refused like bad JSON; a missing one is empty.
+  const bool usable = parsed && parsed->is_object() &&
+                      (!parsed->contains("map_logs") || parsed->at("map_logs").is_object());
+  FUZZ_CHECK(monitor.has_loaded() == usable);
   for (const auto& [key, keywords] : monitor.map_logs()) {
     FUZZ_CHECK(trim(key) == key && !keywords.empty());
     for (const std::string& keyword : keywords) FUZZ_CHECK(!keyword.empty() && trim(keyword) == keyword);
