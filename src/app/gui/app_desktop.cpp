@@ -150,7 +150,6 @@ const std::optional<std::string>& App::_load_notify_wav() {
 }
 
 void App::_play_tab_sound(const std::string& color) {
-  if (!desktop || !desktop->sound_available()) return;
   const auto it = tab_sound_enabled.find(color);
   if (it == tab_sound_enabled.end() || !it->second) return;
   _play_notify_sound();
@@ -158,9 +157,9 @@ void App::_play_tab_sound(const std::string& color) {
 
 void App::_play_notify_sound() {
   if (!desktop || !desktop->sound_available()) return;
+  if (_tick_dispatching && _tick_sound_started) return;
   const std::optional<std::string>& wav = _load_notify_wav();
   if (!wav || wav->empty()) return;
-  if (_tick_dispatching && _tick_sound_started) return;
   // Raised here, before the worker exists, so a second line of the same
   // tick finds it up.
   if (_notify_sound_busy->exchange(true)) return;
