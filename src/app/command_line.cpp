@@ -6,6 +6,7 @@
 #include "app/config_keys.h"
 #include "app/path_text.h"
 #include "core/unicode.h"
+#include "core/zolva_version.h"
 
 namespace zolva {
 
@@ -94,6 +95,12 @@ Opt match_option(std::string_view name) {
 }  // namespace
 
 CommandLineOutcome parse_command_line(const std::vector<std::string>& args, std::string_view prog) {
+  // Only on its own, so the usage and help texts stay those of the options.
+  if (args.size() == 1 && args[0] == "--version") {
+    CommandLineOutcome r;
+    r.out = std::string(prog) + " " + ZOLVA_VERSION + "\n";
+    return r;
+  }
   CommandLineOptions opts;
   std::vector<std::string> unknown;
   bool only_positionals = false;

@@ -20,7 +20,7 @@ struct CommandLineOptions {
 };
 
 // Either options to run with, or texts to print and the status to exit with
-// (0 after --help, 2 after a usage error).
+// (0 after --help or a lone --version, 2 after a usage error).
 struct CommandLineOutcome {
   std::optional<CommandLineOptions> options;
   int exit_status = 0;

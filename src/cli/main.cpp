@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/zolva_version.h"
 #include "desktop/command_args.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: zolva-logtool <command> [options]\n"
+    "       zolva-logtool --version\n"
     "\n"
     "Reads the game's chat logs with the same parser as the viewer.\n"
     "\n"
@@ -37,6 +39,10 @@ int main(int argc, char** raw_argv) {
     return 2;
   }
   const std::string command = argv[1];
+  if (command == "--version") {
+    std::printf("zolva-logtool %s\n", ZOLVA_VERSION);
+    return 0;
+  }
   if (command == "-h" || command == "--help" || command == "help") {
     std::fputs(kUsage, stdout);
     return 0;

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "core/zolva_version.h"
 #include "desktop/command_args.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,20 @@ TEST(CommandLineTest, HelpListsTheOptionsAndEndsWithStatusZero) {
   }
   // An error met before the help option wins.
   EXPECT_EQ(parse_command_line({"--interval-ms", "x", "-h"}, "ZolvaLogViewer").exit_status, 2);
+}
+
+TEST(CommandLineTest, VersionOnlyOnItsOwn) {
+  const CommandLineOutcome alone = parse_command_line({"--version"}, "zolva-log-viewer");
+  EXPECT_EQ(alone.exit_status, 0);
+  EXPECT_FALSE(alone.options);
+  EXPECT_EQ(alone.out, std::string("zolva-log-viewer ") + ZOLVA_VERSION + "\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version", "--dir", "x"}, {"--vers"}, {"--version=1"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const CommandLineOutcome r = parse_command_line(args, "ZolvaLogViewer");
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST(CommandLineTest, IntervalHasAFloor) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/zolva_version.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +80,13 @@ TEST(LogtoolParse, ExitStatuses) {
   const auto r = test::run_process({kTool, "parse", file.string(), (dir.path() / "missing.html").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("\"message\": \"x\""), std::string::npos);
+}
+
+TEST(LogtoolParse, VersionIsTheProjects) {
+  const auto r = test::run_process({kTool, "--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("zolva-logtool ") + ZOLVA_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
 }
 
 void append(const std::filesystem::path& file, const std::string& bytes) {
