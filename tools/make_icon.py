@@ -5,7 +5,10 @@ A violet rounded tile in the window's theme colours: a yellow "Z" above three
 chat lines in the game's message colours. Standard library only; shapes are
 sampled 4x4 per pixel for smooth edges.
 
-    python3 tools/make_icon.py [output.png]
+    python3 tools/make_icon.py [output.png] [size]
+
+The shapes are drawn on a 128-pixel grid; another size samples the same
+shapes, so the small icons of the desktop's menus stay sharp.
 """
 import struct
 import sys
@@ -82,15 +85,16 @@ def shade(x, y):
     return lerp(TILE_TOP, TILE_BOTTOM, (y - 6) / 116)
 
 
-def render():
+def render(size=SIZE):
+    k = SIZE / size
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # filter: none
-        for px in range(SIZE):
+        for px in range(size):
             r = g = b = a = 0.0
             for sy in range(SUB):
                 for sx in range(SUB):
-                    c = shade(px + (sx + 0.5) / SUB, py + (sy + 0.5) / SUB)
+                    c = shade((px + (sx + 0.5) / SUB) * k, (py + (sy + 0.5) / SUB) * k)
                     if c is not None:
                         r += c[0]
                         g += c[1]
@@ -116,7 +120,9 @@ def png(width, height, rgba):
 
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "resources" / "zolvalogviewer_icon.png"
-    out.write_bytes(png(SIZE, SIZE, render()))
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
+    out.parent.mkdir(parents=True, exist_ok=True)
+    out.write_bytes(png(size, size, render(size)))
     print(f"wrote {out} ({out.stat().st_size} bytes)")
 
 
