@@ -7,19 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/install-deps.sh
-
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build -j "$(nproc)" --target ZolvaLogViewer zolva-logtool
+bash scripts/build.sh ZolvaLogViewer zolva-logtool
 
 package=zolva-log-viewer
-version=$(sed -n 's/^project(ZolvaLogViewer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The project's version, as the build put it into the programs.
+version=$(build/src/zolva-logtool --version)
+version=${version#zolva-logtool }
 arch=$(dpkg --print-architecture)
-[[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
 maintainer="Zolva Log Viewer developers <zolva-log-viewer@example.org>"
 # The last commit's time, so two builds of one commit give the same files.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}

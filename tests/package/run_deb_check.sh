@@ -13,8 +13,8 @@ src=$PWD
 package=zolva-log-viewer
 user=zolvadebcheck
 bash scripts/package-deb.sh
-version=$(sed -n 's/^project(ZolvaLogViewer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-deb=$src/dist/${package}_${version}_$(dpkg --print-architecture).deb
+deb=$(echo "$src/dist/${package}"_*.deb)  # the script leaves just one
+version=$(dpkg-deb -f "$deb" Version)
 
 out=$(mktemp -d /tmp/zolva-deb-check.XXXXXX)
 chmod 755 "$out"
@@ -47,17 +47,19 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$
 
 # The user's session: a clean environment, nothing of root's. setpriv and env
 # exec, so a process started in the background has the pid that $! tells.
-as_user=(setpriv --reuid="$user" --regid="$user" --init-groups -- env -i HOME="$home" USER="$user" LOGNAME="$user"
+session=(setpriv --reuid="$user" --regid="$user" --init-groups -- env -i HOME="$home" USER="$user" LOGNAME="$user"
   PATH=/usr/local/bin:/usr/bin:/bin XDG_RUNTIME_DIR="$home/.run" LANG=C.UTF-8)
-"${as_user[@]}" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
+# Made by root as an X server expects it, not by the test user.
+[[ -d /tmp/.X11-unix ]] || install -d -m 1777 /tmp/.X11-unix
+"${session[@]}" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
 [[ -s $out/display ]] || fail "Xvfb did not start"
-as_user+=(DISPLAY=":$(cat "$out/display")")
-as_user() { "${as_user[@]}" "$@"; }
+session+=(DISPLAY=":$(cat "$out/display")")
+as_user() { "${session[@]}" "$@"; }
 
 [[ $(as_user sh -c 'command -v zolva-log-viewer') == /usr/bin/zolva-log-viewer ]] || fail "zolva-log-viewer not on the PATH"
-"${as_user[@]}" zolva-log-viewer --dir "$home/logs" >"$out/viewer.log" 2>&1 &
+"${session[@]}" zolva-log-viewer --dir "$home/logs" >"$out/viewer.log" 2>&1 &
 viewer=$!
 pids+=("$viewer")
 win=$(as_user timeout 30 xdotool search --sync --onlyvisible --name 'Zolva' | head -1) || true
