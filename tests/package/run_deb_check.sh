@@ -34,6 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# Polls for up to 10 s: the window's properties follow its first showing.
+eventually() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
 
 # A user left over by a run that was killed is ours to replace.
 id "$user" >/dev/null 2>&1 && userdel "$user"
@@ -65,7 +67,8 @@ pids+=("$viewer")
 win=$(as_user timeout 30 xdotool search --sync --onlyvisible --name 'Zolva' | head -1) || true
 [[ -n $win ]] || { cat "$out/viewer.log"; fail "the main window did not appear"; }
 echo "ok: the main window appeared"
-as_user xprop -id "$win" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon from /usr/share/zolva-log-viewer"
+has_icon() { as_user xprop -id "$win" _NET_WM_ICON | grep -q "Icon ("; }
+eventually has_icon || { as_user xprop -id "$win" | cut -c1-100; fail "the window has no icon from /usr/share/zolva-log-viewer"; }
 echo "ok: its icon came from the installed resources"
 as_user xprop -id "$win" WM_CLASS | grep -q '"zolva-log-viewer"' || fail "WM_CLASS does not match the menu entry's StartupWMClass"
 
