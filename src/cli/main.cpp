@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/os.h"
 #include "core/zolva_version.h"
 #include "desktop/command_args.h"
 
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
 int main(int argc, char** raw_argv) {
   // UTF-8 from here on, also where the system's argv is in another code page.
   const std::vector<std::string> all = zolva::utf8_command_args(argc, raw_argv);
+  zolva::os::binary_stdio();
   std::vector<char*> pointers;
   for (const std::string& a : all) pointers.push_back(const_cast<char*>(a.c_str()));
   argc = static_cast<int>(all.size());

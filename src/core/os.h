@@ -28,4 +28,8 @@ std::filesystem::path environment_path(const char* name);
 // The user's home folder as the system names it; empty when unknown.
 std::filesystem::path home_folder();
 
+// Standard output and error pass bytes through as written, so the tool's
+// output is the same on every system (no CR added before LF).
+void binary_stdio();
+
 }  // namespace zolva::os

@@ -18,6 +18,12 @@ namespace zolva {
 
 using NativeWindowId = std::uintptr_t;
 
+// What the desktop itself says of a top-level window.
+struct NativeWindowState {
+  bool click_through = false;
+  std::optional<int> layered_alpha;  // 0-255 where the window is layered
+};
+
 class DesktopPlatform {
  public:
   virtual ~DesktopPlatform() = default;
@@ -29,6 +35,13 @@ class DesktopPlatform {
   // when the platform offers neither or a step could not be carried out.
   // Leaving keeps the window layered at full opacity.
   virtual bool set_click_through(NativeWindowId win, bool enable, double alpha) = 0;
+
+  // The state of the top-level window holding `win` as the desktop has it,
+  // whatever the toolkit did to it since; absent where it cannot be read.
+  virtual std::optional<NativeWindowState> window_state(NativeWindowId win) {
+    (void)win;
+    return std::nullopt;
+  }
 
   // False where no hotkeys exist (no display connection): registration and
   // both polls then do nothing.

@@ -202,6 +202,9 @@ void App::_sync_abandon_window_visuals() { sync_sub_window(*this, abandon_win); 
 void App::_apply_topmost() {
   topmost_enabled = topmost_var.get();
   contained([&] { set_window_topmost(root, topmost_enabled); });
+  // Changing the window's flags lets the toolkit rewrite its extended style
+  // on some systems, dropping click-through: overlay mode is laid on again.
+  if (overlay_enabled) _set_click_through(true);
   for (const SubWindow& row : sub_windows()) contained([&] { (this->*row.sync_visuals)(); });
   _refresh_tray_menu();
   _persist_config(Json{{std::string(cfgkey::TOPMOST), topmost_var.get()}});

@@ -28,4 +28,6 @@ fs::path environment_path(const char* name) {
 
 fs::path home_folder() { return environment_path("HOME"); }
 
+void binary_stdio() {}
+
 }  // namespace zolva::os

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -33,6 +34,11 @@ fs::path environment_path(const char* name) {
 fs::path home_folder() {
   if (fs::path p = environment_path("USERPROFILE"); !p.empty()) return p;
   return environment_path("HOME");
+}
+
+void binary_stdio() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace zolva::os

@@ -15,7 +15,7 @@ $launcher "$cxx" -std=c++20 -O1 -static -DUNICODE -I"$src/src" \
   "$src/src/desktop/platform/win32/win32_desktop.cpp" \
   "$src/src/desktop/hotkey_edges.cpp" "$src/src/desktop/wav_volume.cpp" "$src/src/desktop/overlay_alpha.cpp" \
   "$src/src/desktop/command_args.cpp" -lshell32 \
-  -luser32 -lwinmm -o "$out/win32_desktop_check.exe" || exit 1
+  -luser32 -lgdi32 -lwinmm -o "$out/win32_desktop_check.exe" || exit 1
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
 xvfb=$!
@@ -29,5 +29,14 @@ for _ in $(seq 50); do [[ -s $out/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$out/display")
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 PATH=/usr/lib/wine:$PATH
+# Wine plays through ALSA: a "file" device keeps what reached it.
+rm -f "$out/sound.raw"
+cat >"$out/asound.conf" <<ALSA
+pcm.!default { type file; slave { pcm { type null } } file "$out/sound.raw" format "raw" }
+ALSA
+export ALSA_CONFIG_PATH=$out/asound.conf
 # The first start creates the prefix (up to a minute); later runs reuse it.
-timeout 150 "$wine" "$out/win32_desktop_check.exe" --dir 'C:\ゲーム\ログ'
+(cd "$out" && timeout 150 "$wine" "$out/win32_desktop_check.exe" --dir 'C:\ゲーム\ログ')
+rc=$?
+python3 "$src/tests/desktop/real/expect_scaled_sound.py" "$out/chime_source.wav" 0.5 "$out/sound.raw" || rc=1
+exit $rc

@@ -96,6 +96,61 @@ void check_click_through(Win32Desktop& d) {
   DestroyWindow(top);
 }
 
+int g_clicks_beneath = 0, g_clicks_overlay = 0;
+LRESULT CALLBACK count_clicks(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN) ++*reinterpret_cast<int*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void click_at(int x, int y) {
+  SetCursorPos(x, y);
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, in, sizeof(INPUT));
+}
+
+// A click on an overlaid window lands in the window beneath it.
+void check_click_passes_through(Win32Desktop& d) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = count_clicks;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = L"ZolvaClicks";
+  RegisterClassW(&wc);
+  const auto make = [&](const wchar_t* title, int* counter, DWORD ex) {
+    HWND w = CreateWindowExW(ex, L"ZolvaClicks", title, WS_POPUP | WS_VISIBLE, 200, 200, 300, 200, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(counter));
+    return w;
+  };
+  HWND beneath = make(L"beneath", &g_clicks_beneath, 0);
+  HWND overlay = make(L"overlay", &g_clicks_overlay, WS_EX_TOPMOST);
+  CHECK(beneath && overlay);
+  const auto settle = [] {
+    for (int i = 0; i < 20; ++i) {
+      pump();
+      Sleep(25);
+    }
+  };
+  settle();
+  // Without click-through the overlay takes the click: the check can tell.
+  click_at(350, 300);
+  settle();
+  CHECK(g_clicks_overlay == 1);
+  CHECK(g_clicks_beneath == 0);
+  CHECK(d.set_click_through(reinterpret_cast<NativeWindowId>(overlay), true, 0.82));
+  settle();
+  click_at(350, 300);
+  settle();
+  std::printf("clicks: overlay %d, beneath %d\n", g_clicks_overlay, g_clicks_beneath);
+  CHECK(g_clicks_overlay == 1);
+  CHECK(g_clicks_beneath == 1);
+  DestroyWindow(overlay);
+  DestroyWindow(beneath);
+}
+
 HotkeySpec ctrl_alt(int vk) {
   HotkeySpec s;
   s.mods = MOD_CONTROL_BIT | MOD_ALT_BIT;
@@ -129,6 +184,8 @@ void check_hotkeys(Win32Desktop& d) {
   key('O', false);
   for (int i = 0; i < 57; ++i) {
     Sleep(35);
+    // The keyboard repeats a held key: each repeat is another key-down.
+    if (i % 3 == 2) key('O', false);
     tick();
   }
   key('O', true);
@@ -159,12 +216,17 @@ void check_sound() {
   std::string frames;
   for (int n = 0; n < 800; ++n) frames += le16((n % 40 < 20) ? 8000 : -8000);
   const std::string wav = build_wav_pcm(1, 2, 8000, frames);
+  // The script compares what reached the sound device with its own scaling.
+  if (std::FILE* f = std::fopen("chime_source.wav", "wb")) {
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+  }
   const std::string scaled = scale_wav_volume(wav, 0.5);
   const bool ok = d.play_wav(scaled);
   CHECK(g_play_calls == 1);
   CHECK(g_played == scaled);
   CHECK(ok == g_play_result);
-  // Without an audio device PlaySound fails; the call itself is what counts.
+  CHECK(ok);
   std::printf("PlaySound with the scaled image (%zu bytes): %s\n", scaled.size(), ok ? "played" : "failed");
 }
 
@@ -182,6 +244,7 @@ int main(int argc, char** argv) {
   check_arguments(argc, argv);
   Win32Desktop d;
   check_click_through(d);
+  check_click_passes_through(d);
   check_hotkeys(d);
   check_sound();
   std::printf(failures ? "win32 desktop check: %d FAILED\n" : "win32 desktop check: all passed\n", failures);

@@ -32,13 +32,28 @@ bool Win32Desktop::set_click_through(NativeWindowId id, bool enable, double alph
     SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(opacity_byte(alpha)), LWA_ALPHA);
   } else {
     // Stays layered: dropping the style would redraw the window black on
-    // some systems before the toolkit repaints it.
-    style &= ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT);
+    // some systems before the toolkit repaints it. The toolkit drops it
+    // itself when its opacity returns to 1, so it is set again here.
+    style = (style | WS_EX_LAYERED) & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style);
     SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
   }
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_STYLE_ONLY);
   return true;
+}
+
+std::optional<NativeWindowState> Win32Desktop::window_state(NativeWindowId id) {
+  HWND hwnd = reinterpret_cast<HWND>(id);
+  if (!hwnd || !IsWindow(hwnd)) return std::nullopt;
+  if (HWND top = GetAncestor(hwnd, GA_ROOT)) hwnd = top;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  NativeWindowState state;
+  state.click_through = (style & WS_EX_TRANSPARENT) != 0 && (style & WS_EX_LAYERED) != 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if ((style & WS_EX_LAYERED) && GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
+    state.layered_alpha = alpha;
+  return state;
 }
 
 bool Win32Desktop::register_hotkey(int id, int mods, int vk) {

@@ -15,6 +15,7 @@ class Win32Desktop : public DesktopPlatform {
 
   bool accepts_toolkit_platform(std::string_view name) const override;
   bool set_click_through(NativeWindowId win, bool enable, double alpha) override;
+  std::optional<NativeWindowState> window_state(NativeWindowId win) override;
   bool hotkeys_available() const override { return true; }
   bool register_hotkey(int id, int mods, int vk) override;
   void unregister_hotkey(int id) override;

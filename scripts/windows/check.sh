@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Tries the packed Windows program as a player would: unpacks the zip into a
+# folder whose name holds Japanese characters and a space and, under Wine on
+# a private Xvfb display with a window manager and a notification area:
+#   - runs the cross-built test suites;
+#   - compares zolva-logtool.exe's output with the Linux tool's, byte for byte;
+#   - starts the viewer on a copy of the sample logs while lines arrive, and
+#     checks its window, lines, files, hotkey, tray icon, second start and
+#     remembered window state, the move of an old configuration from APPDATA,
+#     and log and task paths past 260 characters;
+#   - takes screenshots of the main and meter windows (docs/windows_*.png
+#     with --screenshots).
+# Needs build.sh's zip and the Linux build (build/src/zolva-logtool).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$here/deps-env.sh"
+build=${ZOLVA_WIN_BUILD:-$root/build-win64}
+linux_tool=${ZOLVA_LINUX_LOGTOOL:-$root/build/src/zolva-logtool}
+screenshots=0
+[[ ${1:-} == --screenshots ]] && screenshots=1
+
+for tool in wine64 wineboot Xvfb openbox trayer xdotool xwininfo xwd python3; do
+  command -v "$tool" >/dev/null || [[ -x /usr/lib/wine/$tool ]] || { echo "check: $tool is missing" >&2; exit 1; }
+done
+export PATH=/usr/lib/wine:$PATH
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip=$root/dist/ZolvaLogViewer-$version-win64.zip
+[[ -f $zip ]] || { echo "check: no $zip (run scripts/windows/build.sh)" >&2; exit 1; }
+[[ -x $linux_tool ]] || { echo "check: no Linux tool at $linux_tool (run scripts/build.sh)" >&2; exit 1; }
+
+out=$build/check
+rm -rf "$out" && mkdir -p "$out"
+player="$out/ゾルバ ツール"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$player"
+prog="$player/ZolvaLogViewer-$version-win64"
+
+failed=0
+ok() { echo "ok: $*"; }
+bad() { echo "FAILED: $*"; failed=1; }
+pids=()
+cleanup() {
+  timeout 20 wineserver -k 2>/dev/null
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$out/display")
+export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+openbox >/dev/null 2>&1 &
+pids+=($!)
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+pids+=($!)
+t0=$(date +%s)
+timeout 180 wineboot -i >/dev/null 2>&1 || bad "the Wine prefix could not be made"
+echo "wine prefix ready in $(( $(date +%s) - t0 )) s"
+win_path() { winepath -w "$1" 2>/dev/null; }
+appdata=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming
+[[ -d $appdata ]] || appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)
+
+# --- the test suites ------------------------------------------------------
+# The DLLs come from the unpacked folder; the offscreen platform from the cache.
+export WINEPATH="$(win_path "$prog")"
+suite() {  # suite NAME EXE [extra environment]
+  local name=$1 exe=$2 log=$out/$1.log start
+  start=$(date +%s)
+  QT_PLUGIN_PATH="$(win_path "$ZOLVA_WIN_DEPS/qt/plugins")" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+    timeout 1200 wine64 "$exe" --gtest_brief=1 >"$log" 2>&1
+  local rc=$?
+  local passed
+  passed=$(grep -ao '\[  PASSED  \] [0-9]* test' "$log" | grep -o '[0-9]*' || echo 0)
+  if [[ $rc -eq 0 ]]; then
+    ok "$name: $passed tests passed under Wine ($(( $(date +%s) - start )) s)"
+  else
+    bad "$name under Wine (exit $rc):"
+    grep -a -E '^\[  FAILED  \]|Failure|error' "$log" | head -40
+  fi
+}
+(cd "$out" && suite core_tests "$build/tests/core_tests.exe")
+(cd "$out" && suite gui_tests "$build/tests/gui_tests.exe")
+# Overlay mode asked of the system's own windows: Qt's windows platform.
+(cd "$out" && QT_PLUGIN_PATH="$(win_path "$ZOLVA_WIN_DEPS/qt/plugins")" QT_QPA_PLATFORM=windows timeout 300 wine64 "$build/tests/gui_tests.exe" \
+    --gtest_filter='RealDesktop*' >"$out/real_desktop.log" 2>&1)
+if [[ $? -eq 0 ]] && grep -aq '\[  PASSED  \] 1 test' "$out/real_desktop.log" && ! grep -aq SKIPPED "$out/real_desktop.log"; then
+  ok "overlay mode on real windows: click-through kept across topmost, layered at 255 after"
+else
+  bad "overlay mode on real windows:"
+  grep -a -E 'Failure|Expected|Which is|SKIPPED|error' "$out/real_desktop.log" | head -20
+fi
+unset WINEPATH
+
+# --- the command-line tool, byte for byte ---------------------------------
+mkdir -p "$out/logs-cmp"
+cp "$root"/samples/logs/*.html "$out/logs-cmp/"
+python3 "$root/tools/make_bench_logs.py" "$out/logs-cmp" 8 >/dev/null
+compare() {  # compare LABEL ARGS...: the same command on both tools, in the logs folder
+  local label=$1
+  shift
+  (cd "$out/logs-cmp" && "$linux_tool" "$@" >"$out/linux.out" 2>"$out/linux.err")
+  local lrc=$?
+  (cd "$out/logs-cmp" && wine64 "$prog/zolva-logtool.exe" "$@" >"$out/win.out" 2>"$out/win.err")
+  local wrc=$?
+  if [[ $lrc -ne $wrc ]]; then
+    bad "$label: exit $wrc on Windows, $lrc on Linux"
+  elif ! cmp -s "$out/linux.out" "$out/win.out"; then
+    bad "$label: the output differs ($(cmp "$out/linux.out" "$out/win.out" 2>&1 | head -1))"
+  else
+    ok "$label: the same $(wc -c <"$out/win.out") bytes"
+  fi
+}
+samples=()
+for f in "$out"/logs-cmp/ZolvaChatLog_*.html; do samples+=("$(basename "$f")"); done
+compare "parse, sample logs" parse "${samples[@]}"
+compare "meter --json, sample logs" meter --json "${samples[@]}"
+for f in "${samples[@]}"; do compare "contest $f" contest "$f"; done
+compare "parse, generated large log" parse realistic.html heavy.html
+compare "meter --json, generated large log" meter --json realistic.html heavy.html
+ver=$(wine64 "$prog/zolva-logtool.exe" --version 2>/dev/null | tr -d '\r')
+[[ $ver == *"$version"* ]] && ok "zolva-logtool.exe --version: $ver" || bad "--version said '$ver'"
+
+# --- the viewer, as a player runs it ---------------------------------------
+logs="$out/ゲーム ログ"
+mkdir -p "$logs"
+cp "$root"/samples/logs/*.html "$logs/"
+today=$logs/$(date +ZolvaChatLog_%Y_%m_%d.html)
+keyword="ワイン確認"
+# A configuration from the older place: the first start moves it beside the exe.
+mkdir -p "$appdata/ZolvaLogViewer"
+cat >"$appdata/ZolvaLogViewer/config.json" <<JSON
+{"show_meter_window": true,
+ "task_rules": [{"id": "winecheck", "title": "ワイン", "keyword": "$keyword", "task_type": "daily",
+                 "target_count": 99, "color": "#ffcc00"}]}
+JSON
+python3 "$root/scripts/demo_writer.py" "$logs" --interval 0.5 --backlog 20 >/dev/null 2>&1 &
+writer=$!
+pids+=($writer)
+viewer_window() { xdotool search --onlyvisible --name '^Zolva ログビューア' 2>/dev/null | head -1; }
+config=$prog/ZolvaLogViewer.config.json
+cfg() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1],encoding="utf-8")).get(sys.argv[2]); print(json.dumps(v,ensure_ascii=False))' "$config" "$1" 2>/dev/null; }
+
+start_viewer() {  # start_viewer FOLDER: starts the viewer, waits for its window
+  local t
+  t=$(date +%s.%N)
+  (cd "$prog" && exec wine64 "$prog/ZolvaLogViewer.exe" --dir "$(win_path "$1")" --interval-ms 200 \
+      >>"$out/viewer.log" 2>&1) &
+  viewer=$!
+  pids+=($viewer)
+  win=""
+  for _ in $(seq 600); do
+    win=$(viewer_window)
+    [[ -n $win ]] && break
+    sleep 0.1
+  done
+  startup=$(python3 -c "import time; print(f'{time.time() - $t:.1f}')")
+}
+# Docked icons are embedded into the notification area's window.
+tray_windows() {
+  local t n=0
+  for t in $(xdotool search --class trayer 2>/dev/null); do
+    n=$((n + $(xwininfo -id "$t" -tree 2>/dev/null | grep -c '^ *0x')))
+  done
+  echo "$n"
+}
+tray_before=$(tray_windows)
+start_viewer "$logs"
+if [[ -z $win ]]; then
+  bad "the viewer's main window did not appear"
+  tail -20 "$out/viewer.log"
+  exit 1
+fi
+ok "main window up in $startup s: $(xdotool getwindowname "$win")"
+sleep 3
+[[ -f $config ]] && ok "configuration written beside the exe" || bad "no configuration beside the exe"
+[[ $(cfg task_rules) == *winecheck* ]] && ok "the APPDATA configuration was moved beside the exe" ||
+  bad "the APPDATA configuration was not taken over ($(cfg task_rules))"
+
+for i in 1 2 3; do
+  printf '<font color="white">[ 12時 00分 0%d秒 ]</font><font color="#ffffff">%s %d</font><br>\n' "$i" "$keyword" "$i" >>"$today"
+  sleep 0.4
+done
+progress=""
+for _ in $(seq 50); do
+  progress=$(cat "$prog"/task_checks/*.json 2>/dev/null)
+  [[ $progress == *winecheck* ]] && break
+  sleep 0.2
+done
+[[ $progress == *winecheck* ]] && ok "new lines arrive (a task counted them)" || bad "no task progress from new lines"
+
+# A hotkey pressed while the game (here: the viewer) has the keyboard.
+xdotool windowactivate --sync "$win" 2>/dev/null
+sleep 0.5
+before=$(cfg overlay)
+xdotool key ctrl+alt+o
+sleep 1.5
+after=$(cfg overlay)
+[[ $before != true && $after == true ]] && ok "Ctrl+Alt+O flipped overlay mode once ($before -> $after)" ||
+  bad "Ctrl+Alt+O: overlay $before -> $after"
+xdotool key ctrl+alt+o
+sleep 1.5
+[[ $(cfg overlay) != true ]] && ok "a second press flipped it back" || bad "second press: overlay $(cfg overlay)"
+
+docked=0
+for _ in $(seq 30); do
+  (( $(tray_windows) > tray_before )) && { docked=1; break; }
+  sleep 0.5
+done
+((docked)) && ok "the tray icon docked in the notification area" ||
+  bad "no tray icon in the notification area ($(tray_windows) windows, $tray_before before)"
+
+if ((screenshots)); then
+  sleep 2
+  meter=$(xdotool search --onlyvisible --name '^計測画面' 2>/dev/null | head -1)
+  shot() {  # shot WINDOW FILE
+    local geo
+    geo=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}')
+    xwd -root -silent | python3 "$root/scripts/xwd_to_png.py" --crop "$geo" >"$2"
+  }
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  sleep 0.5
+  shot "$win" "$root/docs/windows_main_window.png" && ok "screenshot docs/windows_main_window.png"
+  if [[ -n $meter ]]; then
+    xdotool windowactivate --sync "$meter" 2>/dev/null
+    sleep 0.5
+    shot "$meter" "$root/docs/windows_meter_window.png" && ok "screenshot docs/windows_meter_window.png"
+  else
+    bad "no meter window to take a picture of"
+  fi
+fi
+
+# A second start hands its folder over and ends.
+mkdir -p "$out/other logs"
+cp "$root"/samples/logs/*.html "$out/other logs/"
+(cd "$prog" && timeout 60 wine64 "$prog/ZolvaLogViewer.exe" --dir "$(win_path "$out/other logs")" >"$out/second.log" 2>&1)
+rc=$?
+[[ $rc -eq 0 ]] && kill -0 "$viewer" 2>/dev/null && ok "a second start handed over and ended" ||
+  bad "second start: exit $rc, first copy $(kill -0 "$viewer" 2>/dev/null && echo running || echo gone)"
+
+# Closing keeps the window state for the next start.
+xdotool windowsize --sync "$win" 1000 640 2>/dev/null
+sleep 1.5
+xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
+for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$viewer" 2>/dev/null; then
+  bad "the viewer did not close"
+  kill "$viewer"
+fi
+geometry=$(cfg window_geometry)
+[[ $geometry == '"1000x640'* ]] && ok "closing saved the window state ($geometry)" || bad "saved geometry $geometry"
+start_viewer "$logs"
+if [[ -n $win ]]; then
+  size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
+  [[ $size == 1000x640 ]] && ok "the next start restored 1000x640 (up in $startup s)" || bad "restored size $size"
+  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
+  for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
+else
+  bad "the second viewer start showed no window"
+fi
+kill "$writer" 2>/dev/null
+
+# --- paths past 260 characters ---------------------------------------------
+long=$out/long
+for part in 1 2 3 4 5; do long="$long/$(printf 'ながいフォルダ名%.0s' 1 2 3 4 5)_$part"; done
+mkdir -p "$long/logs"
+cp -r "$prog" "$long/prog"
+cp "$root"/samples/logs/*.html "$long/logs/"
+long_today=$long/logs/$(date +ZolvaChatLog_%Y_%m_%d.html)
+wlong=$(win_path "$long/prog")
+echo "long program folder: ${#wlong} characters"
+prog_saved=$prog
+prog=$long/prog config=$long/prog/ZolvaLogViewer.config.json
+printf '{"task_rules": [{"id": "longpath", "title": "L", "keyword": "%s", "task_type": "daily", "target_count": 9, "color": "#ffcc00"}]}' \
+  "$keyword" >"$config"
+start_viewer "$long/logs"
+if [[ -n $win ]]; then
+  sleep 2
+  printf '<font color="white">[ 12時 00分 00秒 ]</font><font color="#ffffff">%s</font><br>\n' "$keyword" >>"$long_today"
+  progress=""
+  for _ in $(seq 50); do
+    progress=$(cat "$prog"/task_checks/*.json 2>/dev/null)
+    [[ $progress == *longpath* ]] && break
+    sleep 0.2
+    [[ $_ == 10 ]] && printf '<font color="white">[ 12時 00分 01秒 ]</font><font color="#ffffff">%s</font><br>\n' "$keyword" >>"$long_today"
+  done
+  [[ $progress == *longpath* ]] && ok "log folder and task files past 260 characters work" ||
+    bad "nothing counted with paths past 260 characters"
+  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
+  for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
+else
+  bad "no window with a program folder past 260 characters"
+fi
+prog=$prog_saved
+
+((failed)) && echo "windows check: FAILED" || echo "windows check: passed"
+exit $failed
