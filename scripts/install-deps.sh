@@ -13,6 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   libx11-dev libxext-dev libasound2-dev
   g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils trayer
+  qt6-translations-l10n
 )
 
 missing=()
