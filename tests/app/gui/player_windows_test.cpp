@@ -3,6 +3,10 @@
 // whole outcome where the player acted, a failed hotkey registration that
 // stays in sight, and Qt's own dialog texts in Japanese.
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -19,6 +23,7 @@
 #include "contest/gui/abandon_window.h"
 #include "desktop/hotkey.h"
 #include "tasks/gui/task_manager_window.h"
+#include "tasks/gui/task_tracker_window.h"
 
 namespace zolva::test {
 namespace {
@@ -174,6 +179,37 @@ TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {
   a._register_global_hotkeys();
   EXPECT_FALSE(warning->isVisibleTo(root));
   EXPECT_EQ(a._tray_tooltip(), "ZolvaLogViewer");
+}
+
+// The drop-down arrow of the task manager's type field is a triangle (it was
+// a yellow bar), and no light line runs beside the tabs of the task manager
+// and the tracker.
+TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
+  App& a = start();
+  a._open_tasks_window();
+  a._open_tasks_overlay_window();
+  QCoreApplication::processEvents();
+  const QImage combo = a._task_manager()->type_combo->grab().toImage();
+  std::vector<int> yellow_per_row;
+  for (int y = 0; y < combo.height(); ++y) {
+    int n = 0;
+    for (int x = combo.width() - 18; x < combo.width(); ++x) {
+      const QColor c = combo.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 170 && c.blue() < 170) ++n;
+    }
+    if (n) yellow_per_row.push_back(n);
+  }
+  ASSERT_GE(yellow_per_row.size(), 3u);
+  EXPECT_GE(yellow_per_row.front(), 2 * yellow_per_row.back());  // wide at the top, a point below
+
+  for (QTabWidget* tabs : {a._task_manager()->notebook, a._task_tracker()->notebook}) {
+    const QTabBar* bar = tabs->tabBar();
+    const QImage img = tabs->grab().toImage();
+    const int x = bar->x() + bar->tabRect(bar->count() - 1).right() + 20;
+    ASSERT_LT(x, img.width());
+    for (int y = bar->y(); y < bar->y() + bar->height(); ++y)
+      EXPECT_LT(qGray(img.pixel(x, y)), 128) << "a light pixel beside the tabs at y " << y;
+  }
 }
 
 }  // namespace
