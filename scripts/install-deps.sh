@@ -14,6 +14,7 @@ packages=(
   libx11-dev libxext-dev libasound2-dev
   g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils trayer
   lintian desktop-file-utils appstream
+  qt6-translations-l10n
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/gui/app.h"
+#include "app/gui/qt_translation.h"
 #include "app/gui/single_instance.h"
 #include "app/handover.h"
 #include "app/path_text.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   QApplication qt_app(qt_argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  zolva::install_qt_translation();
 
   // Contained failures leave their trace beside the configuration.
   zolva::set_failure_log_dir(zolva::get_config_path().parent_path());

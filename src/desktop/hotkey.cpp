@@ -101,6 +101,8 @@ std::optional<HotkeySpec> parse_exact(std::string_view text) {
 
 }  // namespace
 
+std::optional<HotkeySpec> read_hotkey(std::string_view text) { return parse_exact(text); }
+
 HotkeySpec parse_hotkey(std::string_view value, std::string_view default_text) {
   std::string_view text = trim(value.empty() ? default_text : value);
   if (text.empty()) text = trim(default_text);

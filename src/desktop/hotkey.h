@@ -1,5 +1,6 @@
 #pragma once
 // Global hotkey combinations as the player writes them ("Ctrl+Alt+O").
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct HotkeySpec {
 
   bool operator==(const HotkeySpec&) const = default;
 };
+
+// The combination the text names; absent when it names no modifier, no key
+// or a second key.
+std::optional<HotkeySpec> read_hotkey(std::string_view text);
 
 // Parses value (or default_text when value is empty or blank). Text that
 // names no modifier, no key or a second key gives the parse of default_text;

@@ -117,6 +117,7 @@ void App::_build_main_window() {
       .login_char_var = login_char_var,
       .pattern_var = pattern_var,
       .status_var = status_var,
+      .hotkey_warning_var = hotkey_warning_var,
       .topmost_var = topmost_var,
       .overlay_var = overlay_var,
       .chat_collapsed_var = chat_collapsed_var,

@@ -236,6 +236,7 @@ class App : public QObject {
   void _start_tray();
   void _stop_tray();
   void _refresh_tray_menu();
+  std::string _tray_tooltip() const;
   // ---- Tray icon and popup menu (app_tray.cpp)
   QImage _create_tray_image() const;
   void _show_left_click_menu();
@@ -276,6 +277,8 @@ class App : public QObject {
   BoundValue<std::string> login_char_var{"ログインキャラ: (未検出)"};
   BoundValue<std::string> pattern_var{"争奪戦検知: 0件"};
   BoundValue<std::string> status_var{""};
+  // Beside the action row's right buttons while a hotkey registration fails.
+  BoundValue<std::string> hotkey_warning_var{""};
   BoundValue<bool> topmost_var{false};
   BoundValue<bool> overlay_var{false};
   BoundValue<bool> chat_collapsed_var{false};

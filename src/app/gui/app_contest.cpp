@@ -5,10 +5,12 @@
 
 #include "app/contest_log_analysis.h"
 #include "app/gui/app.h"
+#include "app/gui/bindings.h"
 #include "app/gui/sub_windows.h"
 #include "app/path_text.h"
 #include "contest/abandon_status.h"
 #include "contest/gui/abandon_window.h"
+#include "desktop/gui/window_visuals.h"
 
 namespace zolva {
 
@@ -21,8 +23,11 @@ std::optional<std::filesystem::path> ask_open_file(
   for (const auto& [name, pattern] : filters)
     names << QString::fromStdString(name) + QStringLiteral(" (") + QString::fromStdString(pattern) +
                  QLatin1Char(')');
-  const QString chosen = QFileDialog::getOpenFileName(parent, QString::fromStdString(title), QString(),
-                                                      names.join(QStringLiteral(";;")));
+  QFileDialog dialog(parent, QString::fromStdString(title), QString(), names.join(QStringLiteral(";;")));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QString chosen =
+      run_prompt(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   if (chosen.isEmpty()) return std::nullopt;
   return path_from_utf8(chosen.toStdString());
 }
@@ -67,6 +72,7 @@ void App::_open_abandon_window() {
       .reset_today = [this] { _reset_abandon_today(); },
   });
   _begin_sub_window(row, win);
+  bind_status_label(win->action_status_label, status_var);
   _finish_open_sub_window(row);
   _refresh_abandon_status();
 }

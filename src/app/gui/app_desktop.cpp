@@ -2,15 +2,18 @@
 // tray icon and notification sound.
 #include <QCoreApplication>
 #include <QWidget>
+#include <array>
 #include <filesystem>
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/gui/contained.h"
 #include "app/gui/sub_windows.h"
+#include "app/hotkey_settings.h"
 #include "app/resource_paths.h"
 #include "app/tab_order.h"
 #include "core/json_read.h"
+#include "desktop/gui/tray.h"
 #include "desktop/gui/window_visuals.h"
 #include "desktop/notify_sound.h"
 
@@ -41,24 +44,29 @@ void App::_init_desktop_settings(const Json& cfg) {
 
 void App::_register_global_hotkeys() {
   if (!desktop || !desktop->hotkeys_available()) return;
-  bool all = true;
-  try {
-    const std::pair<int, const HotkeySpec*> combos[] = {{HOTKEY_ID_OVERLAY, &overlay_hotkey_cfg},
-                                                        {HOTKEY_ID_METER, &meter_hotkey_cfg},
-                                                        {HOTKEY_ID_RESET, &reset_hotkey_cfg}};
-    for (const auto& [id, spec] : combos) {
-      bool ok = false;
-      try {
-        ok = desktop->register_hotkey(id, spec->mods, spec->vk);
-      } catch (...) {
-      }
-      all = all && ok;
+  const std::array<std::pair<int, const HotkeySpec*>, 3> combos{
+      {{HOTKEY_ID_OVERLAY, &overlay_hotkey_cfg}, {HOTKEY_ID_METER, &meter_hotkey_cfg}, {HOTKEY_ID_RESET, &reset_hotkey_cfg}}};
+  std::array<bool, 3> ok{};
+  for (std::size_t i = 0; i < combos.size(); ++i) {
+    try {
+      ok[i] = desktop->register_hotkey(combos[i].first, combos[i].second->mods, combos[i].second->vk);
+    } catch (...) {
     }
-  } catch (...) {
-    all = false;
   }
+  const bool all = ok[0] && ok[1] && ok[2];
   global_hotkeys_registered = all;
   status_var.set(all ? _hotkey_status_text() : "ホットキー登録に失敗");
+  // Later messages replace the status line; this stays until a registration succeeds.
+  contained([&] {
+    hotkey_warning_var.set(
+        hotkey_failure_text({overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}, ok));
+  });
+  if (tray_icon) contained([&] { tray_icon->set_tooltip(_tray_tooltip()); });
+}
+
+std::string App::_tray_tooltip() const {
+  const std::string& warning = hotkey_warning_var.get();
+  return warning.empty() ? std::string("ZolvaLogViewer") : "ZolvaLogViewer\n" + warning;
 }
 
 void App::_unregister_global_hotkeys() {
@@ -205,6 +213,7 @@ void App::_apply_topmost() {
   // Changing the window's flags lets the toolkit rewrite its extended style
   // on some systems, dropping click-through: overlay mode is laid on again.
   if (overlay_enabled) _set_click_through(true);
+  contained([&] { set_window_topmost(settings_win, topmost_enabled); });
   for (const SubWindow& row : sub_windows()) contained([&] { (this->*row.sync_visuals)(); });
   _refresh_tray_menu();
   _persist_config(Json{{std::string(cfgkey::TOPMOST), topmost_var.get()}});

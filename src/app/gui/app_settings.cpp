@@ -7,12 +7,15 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
+#include "app/gui/bindings.h"
 #include "app/gui/contained.h"
 #include "app/gui/settings_dialog.h"
+#include "app/hotkey_settings.h"
 #include "app/path_text.h"
 #include "app/settings_rules.h"
 #include "app/tab_order.h"
 #include "core/unicode.h"
+#include "desktop/gui/window_visuals.h"
 
 namespace zolva {
 
@@ -33,10 +36,7 @@ SettingsDialog* App::_settings_dialog() const { return qobject_cast<SettingsDial
 
 void App::_open_settings() {
   if (QWidget* open = settings_win.data()) {
-    if (open->isMinimized()) open->showNormal();
-    open->show();
-    open->raise();
-    open->activateWindow();
+    bring_to_player(open);
     return;
   }
   SettingsDialogModel model;
@@ -64,7 +64,10 @@ void App::_open_settings() {
   _restore_window_geometry(dlg, kSettingsGeometryKey);
   _bind_window_geometry_persist(dlg, kSettingsGeometryKey);
   settings_win = dlg;
-  dlg->show();
+  bind_status_label(dlg->status_label, status_var);
+  // Above the program's own windows while they stay on top.
+  set_window_topmost(dlg, topmost_var.get());
+  bring_to_player(dlg);
   dlg->log_dir_edit->setFocus();
 }
 
@@ -86,14 +89,21 @@ void App::_apply_settings() {
     return;
   }
 
+  // Two actions on one combination: refused before anything is applied.
+  const HotkeySettings hotkeys = read_hotkey_settings({v.overlay_hotkey, v.meter_hotkey, v.reset_hotkey});
+  if (!hotkeys.duplicate_text.empty()) {
+    status_var.set(hotkeys.duplicate_text);
+    return;
+  }
+
   // 3.
   alpha_var.set(clamp_overlay_alpha(v.alpha));
   _persist_config(Json{{std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});
 
   // 4. Text that does not parse gives the default, which is what is stored.
-  overlay_hotkey_cfg = parse_hotkey(trim(v.overlay_hotkey), DEFAULT_OVERLAY_HOTKEY);
-  meter_hotkey_cfg = parse_hotkey(trim(v.meter_hotkey), DEFAULT_METER_HOTKEY);
-  reset_hotkey_cfg = parse_hotkey(trim(v.reset_hotkey), DEFAULT_RESET_HOTKEY);
+  overlay_hotkey_cfg = hotkeys.specs[0];
+  meter_hotkey_cfg = hotkeys.specs[1];
+  reset_hotkey_cfg = hotkeys.specs[2];
   _persist_config(Json{{std::string(cfgkey::OVERLAY_HOTKEY), overlay_hotkey_cfg.label},
                        {std::string(cfgkey::METER_HOTKEY), meter_hotkey_cfg.label},
                        {std::string(cfgkey::RESET_HOTKEY), reset_hotkey_cfg.label}});
@@ -155,6 +165,15 @@ void App::_apply_settings() {
   // 12.
   if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
 
+  // A hotkey text that could not be read: said last, and the dialog stays
+  // open on what was stored, so that the player sees it.
+  if (!hotkeys.fallback_text.empty()) {
+    status_var.set(hotkeys.fallback_text);
+    for (std::size_t i = 0; i < dlg->hotkey_edits.size(); ++i)
+      dlg->hotkey_edits[i]->setText(QString::fromStdString(hotkeys.specs[i].label));
+    return;
+  }
+
   // 13.
   _close_settings();
 }
@@ -183,8 +202,10 @@ void App::_browse_settings_folder(const std::string& title, bool install_folder)
   if (folder_picker) {
     chosen = folder_picker(title, start);
   } else {
-    const QString dir =
-        QFileDialog::getExistingDirectory(dlg, QString::fromStdString(title), QString::fromStdString(start));
+    QFileDialog picker(dlg, QString::fromStdString(title), QString::fromStdString(start));
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    const QString dir = run_prompt(picker) == QDialog::Accepted ? picker.selectedFiles().value(0) : QString();
     if (!dir.isEmpty()) chosen = dir.toStdString();
   }
   // The picker may have outlived the dialog (the program closing meanwhile).

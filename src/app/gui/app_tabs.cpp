@@ -9,6 +9,7 @@
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "core/unicode.h"
+#include "desktop/gui/window_visuals.h"
 
 namespace zolva {
 
@@ -115,12 +116,13 @@ void App::_on_tab_changed(int tab_index) {
 std::optional<std::string> App::_ask_text(const std::string& title, const std::string& prompt,
                                           const std::string& initial) {
   if (text_prompt) return text_prompt(title, prompt, initial);
-  bool ok = false;
-  const QString answer =
-      QInputDialog::getText(root, QString::fromStdString(title), QString::fromStdString(prompt),
-                            QLineEdit::Normal, QString::fromStdString(initial), &ok);
-  if (!ok) return std::nullopt;
-  return answer.toStdString();
+  QInputDialog dialog(root);
+  dialog.setWindowTitle(QString::fromStdString(title));
+  dialog.setLabelText(QString::fromStdString(prompt));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextValue(QString::fromStdString(initial));
+  if (run_prompt(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
 }
 
 void App::_set_tab_text(int index, const std::string& label) {

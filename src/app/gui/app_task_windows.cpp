@@ -56,6 +56,7 @@ void App::_open_tasks_window() {
   });
   _begin_sub_window(row, win);
   bind_label(win->char_label, tasks_char_var);
+  bind_status_label(win->status_label, status_var);
   bind_check_box(win->topmost_check, topmost_var, [this] { _apply_topmost(); });
   bind_check_box(win->overlay_check, overlay_var, [this] { _toggle_overlay(); });
   _finish_open_sub_window(row);

@@ -32,6 +32,7 @@ void App::_start_tray() {
       return;
     }
     tray_icon = icon;
+    icon->set_tooltip(_tray_tooltip());
     status_var.set("通知領域アイコン右クリックで操作可能");
   } catch (...) {
     delete tray_icon.data();

@@ -7,6 +7,9 @@
 #include <QSignalBlocker>
 #include <utility>
 
+#include "app/gui/status_label.h"
+#include "app/gui/theme.h"
+
 namespace zolva {
 
 namespace {
@@ -28,11 +31,21 @@ void keep_with(QObject* owner, Sub sub) {
 
 }  // namespace
 
-void bind_label(QLabel* label, BoundValue<std::string>& value) {
+void bind_label(QLabel* label, BoundValue<std::string>& value, bool hide_when_empty) {
   label->setTextFormat(Qt::PlainText);
-  label->setText(QString::fromStdString(value.get()));
+  auto show = [label, hide_when_empty](const std::string& text) {
+    label->setText(QString::fromStdString(text));
+    if (hide_when_empty) label->setVisible(!text.empty());
+  };
+  show(value.get());
+  keep_with(label, value.subscribe(show));
+}
+
+void bind_status_label(StatusLabel* label, BoundValue<std::string>& value) {
+  set_style_role(label, "Status");
+  label->set_full_text(QString::fromStdString(value.get()));
   keep_with(label, value.subscribe(
-                       [label](const std::string& text) { label->setText(QString::fromStdString(text)); }));
+                       [label](const std::string& text) { label->set_full_text(QString::fromStdString(text)); }));
 }
 
 void bind_button_text(QAbstractButton* button, BoundValue<std::string>& value) {

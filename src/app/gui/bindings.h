@@ -10,11 +10,17 @@
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
+namespace zolva {
+class StatusLabel;
+}
 
 namespace zolva {
 
-void bind_label(QLabel* label, BoundValue<std::string>& value);
+// With hide_when_empty, the label is shown only while the value holds text.
+void bind_label(QLabel* label, BoundValue<std::string>& value, bool hide_when_empty = false);
 void bind_button_text(QAbstractButton* button, BoundValue<std::string>& value);
+// The status line's text in a window's own status label, Status style.
+void bind_status_label(StatusLabel* label, BoundValue<std::string>& value);
 void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void()> on_user_toggle);
 
 }  // namespace zolva

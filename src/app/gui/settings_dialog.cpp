@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/gui/status_label.h"
 #include "app/settings_rules.h"
 
 namespace zolva {
@@ -171,7 +172,8 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
-  buttons->addStretch(1);
+  status_label = new StatusLabel(this);
+  buttons->addWidget(status_label, 1);
   save_button = button("保存して適用", m.apply, this);
   cancel_button = button("キャンセル", m.cancel, this);
   buttons->addWidget(save_button);

@@ -20,6 +20,8 @@ class QSlider;
 
 namespace zolva {
 
+class StatusLabel;
+
 // What the dialog edits, as typed or ticked.
 struct SettingsValues {
   std::string log_dir;
@@ -65,6 +67,7 @@ class SettingsDialog : public QWidget {
   QSlider* volume_slider = nullptr;
   QLabel* volume_label = nullptr;
   std::map<std::string, QCheckBox*> sound_checks;
+  StatusLabel* status_label = nullptr;  // the outcome of "保存して適用" shows here too
   QPushButton* save_button = nullptr;
   QPushButton* cancel_button = nullptr;
 

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QProxyStyle>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+// Outside any namespace, as the resource compiler names it.
+static void init_theme_resources() { Q_INIT_RESOURCE(theme); }
 
 namespace zolva {
 
@@ -16,6 +20,9 @@ QLabel[zolvaStyle="Info"] {
   background-color: #241b3a; color: #f3efff; padding: 6px 10px; border: 1px solid #4a3a70;
 }
 QLabel[zolvaStyle="Status"] { background-color: #161126; color: #ffe082; }
+QLabel[zolvaStyle="Warning"] {
+  background-color: #4a1630; color: #ffe0e6; padding: 6px 10px; border: 1px solid #ff6b8a;
+}
 QPushButton {
   background-color: #30214d; color: #f3edff; border: 1px solid #4a3a70; padding: 7px 12px; outline: 0;
 }
@@ -40,10 +47,7 @@ QComboBox {
   selection-background-color: #4f76ff; selection-color: #fffdf4;
 }
 QComboBox::drop-down { border: 0; width: 18px; }
-QComboBox::down-arrow {
-  width: 0; height: 0; border-left: 5px solid transparent; border-right: 5px solid transparent;
-  border-top: 6px solid #ffe082;
-}
+QComboBox::down-arrow { image: url(:/zolva/combo_arrow.png); width: 10px; height: 6px; }
 QComboBox QAbstractItemView {
   background-color: #241b3a; color: #efe8ff;
   selection-background-color: #4f76ff; selection-color: #fffdf4;
@@ -60,6 +64,7 @@ QTreeView, QTreeWidget, QListView, QListWidget, QTableView {
 }
 QTreeView::item, QListView::item { height: 24px; }
 QTreeView::item:selected, QListView::item:selected { background-color: #3657c8; color: #fffdf4; }
+QHeaderView { background-color: #30214d; }
 QHeaderView::section {
   background-color: #30214d; color: #ffe082; border: 0; border-right: 1px solid #161126; padding: 4px 6px;
 }
@@ -75,7 +80,12 @@ QScrollBar:vertical { background-color: #161126; width: 14px; margin: 0; }
 QScrollBar::handle:vertical { background-color: #43306a; min-height: 24px; border-radius: 3px; }
 QScrollBar:horizontal { background-color: #161126; height: 14px; margin: 0; }
 QScrollBar::handle:horizontal { background-color: #43306a; min-width: 24px; border-radius: 3px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; border: none; background: none; }
+QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; background: none; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
+QScrollBar::left-arrow, QScrollBar::right-arrow, QScrollBar::up-arrow, QScrollBar::down-arrow {
+  width: 0; height: 0; border: none; background: none;
+}
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QSlider { background-color: #161126; }
 QToolTip { background-color: #241b3a; color: #efe8ff; border: 1px solid #5f74d9; }
@@ -108,11 +118,26 @@ QPalette theme_palette() {
   return p;
 }
 
+// What the style sheet cannot say.
+class ThemeStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    // The base line under a tab row is the style's light frame colour, a
+    // white line on this theme: the tabs stand on the window's own colour.
+    if (element == PE_FrameTabBarBase) return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
 }  // namespace
 
 void apply_theme(QApplication& app) {
+  // The sheet's images live in this static library.
+  init_theme_resources();
   // Without Fusion the styles go on the platform's own style.
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+  app.setStyle(new ThemeStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setPalette(theme_palette());
   app.setStyleSheet(theme_style_sheet());
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/bindings.h"
+#include "app/gui/status_label.h"
 #include "app/gui/theme.h"
 
 namespace zolva {
@@ -41,11 +42,11 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   file_label = make_label(m.file_var, "Info", this);
   login_char_label = make_label(m.login_char_var, "Info", this);
   pattern_label = make_label(m.pattern_var, "Info", this);
-  status_label = make_label(m.status_var, "Status", this);
+  // The status line takes the room that is left; a long message is cut at
+  // its end and shown whole on hover.
+  status_label = new StatusLabel(this);
+  bind_status_label(status_label, m.status_var);
   status_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // A long message must not widen the window: the status line takes the
-  // room that is left.
-  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   info->addWidget(file_label);
   info->addSpacing(14);
   info->addWidget(login_char_label);
@@ -76,6 +77,11 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   actions->addSpacing(10);
   actions->addWidget(collapse_check);
   actions->addStretch(1);
+  hotkey_warning_label = new QLabel(this);
+  bind_label(hotkey_warning_label, m.hotkey_warning_var, /*hide_when_empty=*/true);
+  set_style_role(hotkey_warning_label, "Warning");
+  actions->addWidget(hotkey_warning_label);
+  actions->addSpacing(8);
 
   settings_button = make_button("設定", m.open_settings, this);
   tasks_button = make_button("課題管理", m.open_tasks_window, this);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/gui/bound_value.h"
+#include "app/gui/status_label.h"
 
 class QPushButton;
 class QCheckBox;
@@ -19,6 +20,7 @@ struct TopAreaModel {
   BoundValue<std::string>& login_char_var;
   BoundValue<std::string>& pattern_var;
   BoundValue<std::string>& status_var;
+  BoundValue<std::string>& hotkey_warning_var;
   BoundValue<bool>& topmost_var;
   BoundValue<bool>& overlay_var;
   BoundValue<bool>& chat_collapsed_var;
@@ -40,7 +42,9 @@ class TopArea : public QFrame {
   QLabel* file_label = nullptr;
   QLabel* login_char_label = nullptr;
   QLabel* pattern_label = nullptr;
-  QLabel* status_label = nullptr;
+  StatusLabel* status_label = nullptr;
+  // "ホットキー登録に失敗" for as long as a registration fails.
+  QLabel* hotkey_warning_label = nullptr;
   QPushButton* meter_button = nullptr;
   QPushButton* reset_button = nullptr;
   QCheckBox* topmost_check = nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/bindings.h"
+#include "app/gui/status_label.h"
 
 namespace zolva {
 
@@ -106,7 +107,9 @@ AbandonWindow::AbandonWindow(const AbandonWindowModel& m) : QWidget(nullptr) {
   actions->addWidget(analyze_button);
   actions->addSpacing(8);
   actions->addWidget(reset_button);
-  actions->addStretch(1);
+  actions->addSpacing(14);
+  action_status_label = new StatusLabel(this);
+  actions->addWidget(action_status_label, 1);
   column->addLayout(actions);
 }
 

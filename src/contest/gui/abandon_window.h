@@ -12,6 +12,9 @@
 
 class QCheckBox;
 class QLabel;
+namespace zolva {
+class StatusLabel;
+}
 class QPlainTextEdit;
 class QPushButton;
 
@@ -42,6 +45,7 @@ class AbandonWindow : public QWidget {
   BoundValue<std::string> abandon_confirmed_var{""};
 
   QLabel* status_label = nullptr;
+  StatusLabel* action_status_label = nullptr;  // the outcome of this window's buttons, bound by the owner
   QLabel* observed_label = nullptr;
   QLabel* candidates_label = nullptr;
   QLabel* confirmed_label = nullptr;

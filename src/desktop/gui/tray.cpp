@@ -127,6 +127,10 @@ bool TrayIcon::show() {
 
 void TrayIcon::hide() { icon_->hide(); }
 
+void TrayIcon::set_tooltip(const std::string& text) {
+  if (icon_) icon_->setToolTip(qs(text));
+}
+
 void TrayIcon::refresh() {
   if (model_.menu_entries) fill_menu(*menu_, model_.menu_entries());
 }

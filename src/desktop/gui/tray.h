@@ -54,6 +54,7 @@ class TrayIcon : public QObject {
   bool show();
   // Takes the icon down at once; the object may go later.
   void hide();
+  void set_tooltip(const std::string& text);
   // Rebuilds the menu so that its check marks follow the switches.
   void refresh();
 

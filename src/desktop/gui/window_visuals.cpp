@@ -1,6 +1,8 @@
 #include "desktop/gui/window_visuals.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,6 +33,22 @@ void set_window_topmost(QWidget* win, bool on) {
     return;
   }
   top->setWindowFlags(flags);
+}
+
+void bring_to_player(QWidget* win) {
+  if (!win) return;
+  if (win->isMinimized()) win->showNormal();
+  win->show();
+  win->raise();
+  win->activateWindow();
+}
+
+int run_prompt(QDialog& dialog) {
+  const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  QTimer::singleShot(0, &dialog, [&dialog] { bring_to_player(&dialog); });
+  return dialog.exec();
 }
 
 bool NativeHotkeyFilter::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace zolva {
@@ -16,6 +17,15 @@ bool set_window_click_through(DesktopPlatform* platform, QWidget* win, bool enab
 
 // The toolkit's always-on-top hint, changed on the existing native window.
 void set_window_topmost(QWidget* win, bool on);
+
+// A window that the program opens for the player (the settings dialog, a
+// prompt): on top of the program's own windows, with the focus. It is never
+// click-through, so it takes clicks in overlay mode too.
+void bring_to_player(QWidget* win);
+
+// Runs a modal prompt owned by `dialog`'s parent: above that owner's window
+// when the owner stays on top, raised and focused once shown.
+int run_prompt(QDialog& dialog);
 
 // Hands the toolkit's native events to the backend, which keeps the hotkey
 // messages that the toolkit's own loop would otherwise swallow.

@@ -4,11 +4,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "desktop/gui/window_visuals.h"
+
 namespace zolva {
 
 std::optional<std::string> ask_task_color(const std::string& initial, const std::string& title, QWidget* owner) {
-  const QColor chosen =
-      QColorDialog::getColor(QColor(QString::fromStdString(initial)), owner, QString::fromStdString(title));
+  QColorDialog dialog(QColor(QString::fromStdString(initial)), owner);
+  dialog.setWindowTitle(QString::fromStdString(title));
+  if (run_prompt(dialog) != QDialog::Accepted) return std::nullopt;
+  const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return std::nullopt;
   return chosen.name(QColor::HexRgb).toStdString();
 }
@@ -24,7 +28,7 @@ bool ask_task_delete_confirmation(const std::string& title, const std::string& q
   QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
-  box.exec();
+  run_prompt(box);
   return box.clickedButton() == yes;
 }
 

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/gui/status_label.h"
+
 #include "tasks/gui/task_rule_list.h"
 
 namespace zolva {
@@ -148,6 +150,9 @@ void TaskManagerWindow::build_editor(QVBoxLayout* column) {
   grid->setColumnStretch(0, 24);
   grid->setColumnStretch(1, 42);
   column->addWidget(frame);
+  column->addSpacing(6);
+  status_label = new StatusLabel(this);
+  column->addWidget(status_label);
 
   connect(add_button, &QPushButton::clicked, this, [this] { add_task_rule(); });
   connect(update_button, &QPushButton::clicked, this, [this] { update_task_rule(); });

@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace zolva {
 
+class StatusLabel;
 class TaskRuleList;
 
 struct TaskManagerModel {
@@ -72,6 +73,7 @@ class TaskManagerWindow : public QWidget {
   QPushButton* update_button = nullptr;
   QPushButton* duplicate_button = nullptr;
   QPushButton* delete_button = nullptr;
+  StatusLabel* status_label = nullptr;  // the outcome of this window's actions, bound by the owner
 
   std::string task_color;    // the editor's colour, #rrggbb
   std::string task_edit_id;  // the rule loaded into the editor; "" when none

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <algorithm>
+#include <array>
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/settings_dialog.h"
+#include "app/gui/status_label.h"
 #include "app/path_text.h"
 
 namespace zolva::test {
@@ -32,8 +34,8 @@ class AppSettingsTest : public AppFixture {
     dlg->zolva_dir_edit->setText(QString::fromStdString(install));
     dlg->alpha_slider->setValue(500);
     dlg->hotkey_edits[0]->setText(QStringLiteral("Ctrl+Shift+P"));
-    dlg->hotkey_edits[1]->setText(QStringLiteral("Ctrl+Q+W"));
-    dlg->hotkey_edits[2]->setText(QStringLiteral("  "));
+    dlg->hotkey_edits[1]->setText(QStringLiteral("shift-ctrl-m"));
+    dlg->hotkey_edits[2]->setText(QStringLiteral("  "));  // blank: the default, without a word
     dlg->meter_checks.at("elso")->setChecked(false);
     dlg->volume_slider->setValue(300);
     dlg->sound_checks.at("#ff64ff")->setChecked(true);
@@ -99,13 +101,13 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
                     "_sync_tasks_window_visuals", "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"};
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.5);
       EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");
-      EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Alt+S");
+      EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Shift+M");
       EXPECT_FALSE(app->_meter_visible("elso"));
       EXPECT_TRUE(app->tab_sound_enabled.at("#ff64ff"));
       EXPECT_DOUBLE_EQ(app->sound_volume, 0.3);
       EXPECT_EQ(cfg["overlay_alpha"], 0.5);
       EXPECT_EQ(cfg["overlay_hotkey"], "Ctrl+Shift+P");
-      EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Alt+S");
+      EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Shift+M");
       EXPECT_EQ(cfg["reset_hotkey"], "Ctrl+Alt+R");
       EXPECT_EQ(cfg["meter_visibility"]["elso"], false);
       EXPECT_EQ(cfg["meter_visibility"]["rubicona"], true);
@@ -190,8 +192,7 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
       EXPECT_EQ(app->zolva_install_dir, install);
       EXPECT_EQ(cfg["zolva_install_dir"], path_to_utf8(install));
     }
-    // Text that names two keys falls back to the default, and that is stored.
-    EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Alt+S");
+    EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Shift+M");
     EXPECT_EQ(cfg["reset_hotkey"], "Ctrl+Alt+R");
     EXPECT_EQ(cfg["overlay_alpha"], 0.5);
     // The dialog is gone and its geometry saved.
@@ -206,15 +207,66 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
   }
 }
 
-TEST_F(AppSettingsTest, OverlayHotkeyOfTwoKeysIsStoredAsTheDefault) {
+// A text that cannot be read is stored as its default, and the player is
+// told which one became what: in the status line, in the dialog's own status
+// line, and in the field, with the dialog left open.
+TEST_F(AppSettingsTest, UnreadableHotkeyFallsBackAndSaysSo) {
   start();
   app->overlay_hotkey_cfg = parse_hotkey("Ctrl+Shift+P", "Ctrl+Alt+O");
   SettingsDialog* dlg = open_dialog();
   EXPECT_EQ(dlg->hotkey_edits[0]->text(), QStringLiteral("Ctrl+Shift+P"));
   dlg->hotkey_edits[0]->setText(QStringLiteral("Ctrl+Q+W"));
+  dlg->hotkey_edits[1]->setText(QStringLiteral("Ctrl+Space"));
   app->_apply_settings();
   EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
   EXPECT_EQ(stored()["overlay_hotkey"], "Ctrl+Alt+O");
+  EXPECT_EQ(stored()["meter_hotkey"], "Ctrl+Alt+S");
+  const std::string said =
+      "ホットキーを読めず既定にしました: オーバーレイ 「Ctrl+Q+W」→ Ctrl+Alt+O / 計測開始/停止 「Ctrl+Space」→ Ctrl+Alt+S";
+  EXPECT_EQ(app->status_var.get(), said);
+  ASSERT_EQ(app->settings_win.data(), dlg);
+  EXPECT_EQ(dlg->status_label->full_text().toStdString(), said);
+  EXPECT_EQ(dlg->hotkey_edits[0]->text(), QStringLiteral("Ctrl+Alt+O"));
+  EXPECT_EQ(dlg->hotkey_edits[1]->text(), QStringLiteral("Ctrl+Alt+S"));
+  // Applied again as it now reads: saved and closed as usual.
+  app->_apply_settings();
+  EXPECT_EQ(app->status_var.get(), "設定を保存しました");
+  EXPECT_EQ(app->settings_win.data(), nullptr);
+}
+
+// Two actions on one combination: refused before anything is applied,
+// naming the actions and the combination.
+TEST_F(AppSettingsTest, IdenticalHotkeysAreRefused) {
+  struct Case {
+    std::array<const char*, 3> texts;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"Ctrl+Alt+O", "ctrl+alt+o", "Ctrl-Alt-O"},
+       "ホットキーが重複しています: オーバーレイ と 計測開始/停止 と 計測リセット が Ctrl+Alt+O"},
+      {{"Ctrl+Alt+P", "Ctrl+Alt+S", "alt+ctrl+p"}, "ホットキーが重複しています: オーバーレイ と 計測リセット が Ctrl+Alt+P"},
+      // A text that falls back may land on another's combination.
+      {{"Ctrl+Alt+S", "Ctrl+Q+W", "Ctrl+Alt+R"}, "ホットキーが重複しています: オーバーレイ と 計測開始/停止 が Ctrl+Alt+S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    start();
+    SettingsDialog* dlg = open_dialog();
+    for (int i = 0; i < 3; ++i) dlg->hotkey_edits[i]->setText(QString::fromUtf8(c.texts[i]));
+    dlg->alpha_slider->setValue(500);
+    calls.clear();
+    app->_apply_settings();
+    EXPECT_EQ(app->status_var.get(), c.said);
+    EXPECT_EQ(dlg->status_label->full_text().toStdString(), c.said);
+    EXPECT_EQ(app->settings_win.data(), dlg);
+    EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
+    EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.82);
+    EXPECT_FALSE(stored().contains("overlay_hotkey"));
+    EXPECT_FALSE(stored().contains("overlay_alpha"));
+    EXPECT_EQ(trace_of_settings(), std::vector<std::string>{});
+    app.reset();
+    delete root.data();
+  }
 }
 
 TEST_F(AppSettingsTest, OpeningAgainKeepsWhatWasTyped) {

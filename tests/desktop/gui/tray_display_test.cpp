@@ -84,12 +84,20 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
     at = icon_centre(tools["xwininfo"]);
   }
   ASSERT_TRUE(at) << "no icon in the notification area";
-  // The menu takes the keyboard: Up wraps to its last entry, "終了".
-  run_process({tools["xdotool"], "mousemove", std::to_string(at->first), std::to_string(at->second), "click", "3"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  run_process({tools["xdotool"], "key", "Up", "Return"});
+  // The menu takes the keyboard: Up wraps to its last entry, "終了". On a
+  // busy machine the menu may come up after the keys: then it is closed and
+  // opened again, waiting longer.
   int status = -1;
-  EXPECT_TRUE(viewer.wait_exit(10000, &status));
+  bool quit = false;
+  for (int attempt = 1; attempt <= 3 && !quit; ++attempt) {
+    run_process(
+        {tools["xdotool"], "mousemove", std::to_string(at->first), std::to_string(at->second), "click", "3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700 * attempt));
+    run_process({tools["xdotool"], "key", "Up", "Return"});
+    quit = viewer.wait_exit(4000, &status);
+    if (!quit) run_process({tools["xdotool"], "key", "Escape"});
+  }
+  EXPECT_TRUE(quit);
   EXPECT_EQ(status, 0);
   // Quitting saved the window state, as the close button does.
   EXPECT_TRUE(fs::exists(dir.path() / "ZolvaLogViewer.config.json"));

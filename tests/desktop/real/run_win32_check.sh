@@ -38,5 +38,7 @@ export ALSA_CONFIG_PATH=$out/asound.conf
 # The first start creates the prefix (up to a minute); later runs reuse it.
 (cd "$out" && timeout 150 "$wine" "$out/win32_desktop_check.exe" --dir 'C:\ゲーム\ログ')
 rc=$?
-python3 "$src/tests/desktop/real/expect_scaled_sound.py" "$out/chime_source.wav" 0.5 "$out/sound.raw" || rc=1
+chimes=$(python3 "$src/tests/desktop/real/expected_sound.py" "$out/chime_source.wav" 0.5 "$out/sound.raw" --padded) &&
+  [[ $chimes == 1 ]] && echo "ok: the scaled chime reached the sound device once" ||
+  { echo "FAILED: captured sound is not one scaled chime ($chimes)"; rc=1; }
 exit $rc

@@ -8,6 +8,11 @@
 #include <X11/keysym.h>
 #include <alsa/asoundlib.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <xcb/xcb.h>
+
 #include "desktop/overlay_alpha.h"
 #include "desktop/platform/native_desktop.h"
 #include "desktop/wav_volume.h"
@@ -102,11 +107,23 @@ bool X11Desktop::set_click_through(NativeWindowId id, bool enable, double alpha)
   int ev = 0, err = 0;
   if (!XShapeQueryExtension(dpy_, &ev, &err)) return false;
   const Window client = static_cast<Window>(id);
+  if (enable) {
+    click_through_[client] = alpha;
+  } else {
+    click_through_.erase(client);
+  }
+  apply_click_through(client, enable, alpha);
+  return true;
+}
+
+void X11Desktop::apply_click_through(unsigned long client, bool enable, double alpha) {
   const Window top = top_level_of(dpy_, client);
   const Atom opacity = XInternAtom(dpy_, "_NET_WM_WINDOW_OPACITY", False);
-  for (const Window w : {client, top}) {
+  for (const Window w : {static_cast<Window>(client), top}) {
     if (enable) {
       // An empty input region: the pointer falls through to what lies below.
+      // Set on the client also when it already is, so that the window
+      // manager hears of it and keeps the frame's input region in step.
       XShapeCombineRectangles(dpy_, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     } else {
       XShapeCombineMask(dpy_, w, ShapeInput, 0, 0, None, ShapeSet);
@@ -125,7 +142,16 @@ bool X11Desktop::set_click_through(NativeWindowId id, bool enable, double alpha)
     }
   }
   XSync(dpy_, False);
-  return true;
+}
+
+bool X11Desktop::take_native_event(std::string_view type, void* message) {
+  if (!dpy_ || !message || click_through_.empty() || type != "xcb_generic_event_t") return false;
+  const auto* e = static_cast<const xcb_generic_event_t*>(message);
+  if ((e->response_type & 0x7f) != XCB_REPARENT_NOTIFY) return false;
+  const auto* r = static_cast<const xcb_reparent_notify_event_t*>(message);
+  const auto it = click_through_.find(r->window);
+  if (it != click_through_.end()) apply_click_through(it->first, true, it->second);
+  return false;  // the toolkit follows the reparenting too
 }
 
 bool X11Desktop::register_hotkey(int id, int mods, int vk) {
@@ -230,15 +256,25 @@ bool X11Desktop::play_wav(const std::string& image) {
   }
   static std::once_flag quiet;
   std::call_once(quiet, [] { snd_lib_error_set_handler(quiet_alsa); });
+  // Non-blocking, with every wait bounded: a device that stops taking
+  // samples or never finishes draining ends this playback, not all later ones.
   snd_pcm_t* out = nullptr;
-  if (snd_pcm_open(&out, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
+  if (snd_pcm_open(&out, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
   bool ok = snd_pcm_set_params(out, format, SND_PCM_ACCESS_RW_INTERLEAVED,
                                static_cast<unsigned>(pcm->channels), pcm->frame_rate, 1, 200000) >= 0;
   const std::size_t frame_bytes = static_cast<std::size_t>(pcm->channels) * pcm->sample_width;
   const char* at = pcm->frames.data();
   snd_pcm_uframes_t left = pcm->frames.size() / frame_bytes;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(1000 + 1000ull * left / pcm->frame_rate);
+  const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
   while (ok && left > 0) {
     snd_pcm_sframes_t n = snd_pcm_writei(out, at, left);
+    if (n == -EAGAIN) {
+      if (late()) ok = false;
+      else snd_pcm_wait(out, 50);
+      continue;
+    }
     if (n < 0) n = snd_pcm_recover(out, static_cast<int>(n), 1);
     if (n < 0) {
       ok = false;
@@ -247,7 +283,15 @@ bool X11Desktop::play_wav(const std::string& image) {
     at += static_cast<std::size_t>(n) * frame_bytes;
     left -= static_cast<snd_pcm_uframes_t>(n);
   }
-  if (ok) ok = snd_pcm_drain(out) >= 0;
+  bool drained = false;
+  if (ok) {
+    int r = snd_pcm_drain(out);
+    while (r == -EAGAIN && snd_pcm_state(out) == SND_PCM_STATE_DRAINING && !late())
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    drained = r >= 0 || snd_pcm_state(out) != SND_PCM_STATE_DRAINING;
+    ok = drained;
+  }
+  if (!drained) snd_pcm_drop(out);
   snd_pcm_close(out);
   return ok;
 }

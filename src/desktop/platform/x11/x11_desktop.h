@@ -28,6 +28,9 @@ class X11Desktop : public DesktopPlatform {
   std::optional<KeyStates> key_states(const std::array<int, 3>& vks) override;
   bool sound_available() const override { return true; }
   bool play_wav(const std::string& image) override;
+  // A window manager frames a window after it is mapped, and frames it anew
+  // after every hide and show: the empty input region goes on each new frame.
+  bool take_native_event(std::string_view type, void* message) override;
 
  private:
   struct Grab {
@@ -38,7 +41,9 @@ class X11Desktop : public DesktopPlatform {
   Display* dpy_ = nullptr;
   std::map<int, Grab> grabs_;
   unsigned long root_ = 0;
+  std::map<unsigned long, double> click_through_;  // client window -> opacity
   void ungrab(const Grab& g);
+  void apply_click_through(unsigned long client, bool enable, double alpha);
 };
 
 // Checks the X window system's view of a window; used by the tests.

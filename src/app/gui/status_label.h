@@ -1,0 +1,24 @@
+#pragma once
+// A one-line status text that never widens its window: cut at its end with
+// "…" when it does not fit, the whole text on hover.
+#include <QLabel>
+
+namespace zolva {
+
+class StatusLabel : public QLabel {
+ public:
+  explicit StatusLabel(QWidget* parent = nullptr);
+  void set_full_text(const QString& text);
+  const QString& full_text() const { return full_; }
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void fit();
+  QString full_;
+};
+
+}  // namespace zolva
