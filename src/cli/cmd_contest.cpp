@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/contest_log_analysis.h"
+#include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "contest/abandon_patterns_file.h"
@@ -37,10 +38,7 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-void print_line(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void print_line(const std::string& text) { write_out(text + "\n"); }
 
 }  // namespace
 
@@ -52,7 +50,7 @@ int cmd_contest(const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_done && (arg == "-h" || arg == "--help")) {
-      std::fputs(kUsage, stdout);
+      write_out(kUsage);
       return 0;
     }
     if (!options_done && arg == "--") {
