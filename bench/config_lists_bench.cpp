@@ -92,7 +92,7 @@ void BM_TaskRules(benchmark::State& state) {
 }
 
 #define ZOLVA_LIST_BENCH(name) \
-  BENCHMARK(name)->RangeMultiplier(4)->Range(12'500, 200'000)->Complexity()->Unit(benchmark::kMillisecond)
+  BENCHMARK(name)->RangeMultiplier(4)->Range(10'000, 640'000)->Complexity()->Unit(benchmark::kMillisecond)
 ZOLVA_LIST_BENCH(BM_TabOrder);
 ZOLVA_LIST_BENCH(BM_TabLabels);
 ZOLVA_LIST_BENCH(BM_TabLabelsWritten);
