@@ -24,7 +24,8 @@ class Salvager {
     skip_space();
     if (!value(0, true)) return std::nullopt;
     skip_space();
-    if (pos_ != text_.size() || !root_taken_) return std::nullopt;
+    // The strict reader takes a NUL byte for the end of the input.
+    if ((pos_ != text_.size() && text_[pos_] != '\0') || !root_taken_) return std::nullopt;
     SalvagedJson out{builder_.take(), std::move(skipped_)};
     return out;
   }

@@ -100,6 +100,7 @@ TEST(ParseJson, SalvagingLeavesOutOnlyWhatCannotBeHeld) {
       {"sound document: nothing left out", R"({"a": [1, "x", null, {"b": false}]})",
        R"({"a":[1,"x",null,{"b":false}]})", {}},
       {"byte-order mark skipped", "\xEF\xBB\xBF{\"a\": 1e400}", "{}", {"a"}},
+      {"a NUL ends the text, as for the strict reader", std::string("{\"a\": 1e400}\0, x", 16), "{}", {"a"}},
       {"a bad value alone is no document", R"("\udcff")", std::nullopt, {}},
       {"grammar still counts: missing comma", R"({"a": 1e400 "b": 2})", std::nullopt, {}},
       {"grammar still counts: cut string", "{\"a\": \"\\udcff", std::nullopt, {}},
