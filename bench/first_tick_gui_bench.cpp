@@ -34,11 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path bench_dir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("zolva-first-tick-bench-" + std::to_string(::getpid()));
-    fs::create_directories(d / "logs");
-    return d;
-  }();
+  static const fs::path dir = gui_bench_scratch_dir("zolva-first-tick-bench");
   return dir;
 }
 

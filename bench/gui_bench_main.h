@@ -5,7 +5,17 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unistd.h>
+
+// A scratch folder of this run, with a "logs" folder inside; named after the
+// benchmark so runs side by side keep apart.
+inline std::filesystem::path gui_bench_scratch_dir(const std::string& name) {
+  std::filesystem::path d = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(d / "logs");
+  return d;
+}
 
 inline int run_gui_benchmarks(int argc, char** argv, const std::filesystem::path& scratch) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

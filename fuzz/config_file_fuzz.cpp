@@ -1,6 +1,9 @@
-// The configuration file: loaded, read by every reader of its keys, its task
-// rules cleaned and written back, then saved and loaded again.
+// The configuration file: loaded (values it cannot hold left out), read by
+// every reader of its keys, its task rules cleaned and written back, then
+// saved and loaded again.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/config_keys.h"
 #include "app/tab_order.h"
@@ -45,10 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   set_app_base_dir(fuzz::fresh_scratch_dir());
   fuzz::write_bytes(get_config_path(), bytes);
 
-  const Json cfg = load_config();
+  const LoadedConfig loaded = load_config_checked();
+  const Json& cfg = loaded.cfg;
   FUZZ_CHECK(cfg.is_object());
+  FUZZ_CHECK(load_config() == cfg);
   const auto parsed = parse_json_strict(bytes);
   if (parsed && parsed->is_object()) FUZZ_CHECK(cfg == *parsed);
+
+  // Salvaging takes what the strict reader takes, and otherwise only values
+  // that survive a save: what it keeps is what the file is left holding.
+  const auto salvaged = parse_json_salvaging(bytes);
+  if (parsed) FUZZ_CHECK(salvaged && salvaged->value == *parsed && salvaged->skipped.empty());
+  if (salvaged && salvaged->skipped.empty()) FUZZ_CHECK(parsed.has_value());
+  if (salvaged) FUZZ_CHECK(parse_json_strict(dump_json_text(salvaged->value)) == salvaged->value);
+  const bool usable = salvaged && salvaged->value.is_object();
+  if (usable) {
+    FUZZ_CHECK(cfg == salvaged->value);
+    FUZZ_CHECK(loaded.skipped == salvaged->skipped);
+    if (!loaded.skipped.empty()) FUZZ_CHECK(!skipped_values_message(loaded.skipped).empty());
+  } else {
+    FUZZ_CHECK(cfg == Json::object() && loaded.skipped.empty());
+  }
   read_every_key(cfg);
 
   // Cleaning is a fixed point: a cleaned rule cleans to itself.
@@ -59,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Written rules read back as written, every other key untouched.
   FUZZ_CHECK(book.persist_tasks());
+  // Only a file that is no JSON object at all is kept aside; a salvaged one
+  // is written back sound, with nothing left to skip.
+  std::error_code ec;
+  FUZZ_CHECK(std::filesystem::exists(get_config_path().string() + ".broken", ec) == !usable);
+  FUZZ_CHECK(load_config_checked().skipped.empty());
   const Json merged = load_config();
   Json rules = Json::array();
   for (const TaskRule& rule : book.task_rules()) rules.push_back(task_rule_to_json(rule));

@@ -45,6 +45,9 @@ std::vector<std::string> cfg_alert_keywords(const Json& cfg) {
   const Json& v = cfg_value(cfg, cfgkey::ALERT_KEYWORDS);
   if (!v.is_array()) return words;
   for (const Json& entry : v) {
+    // A full list takes nothing more; reading on would fold every kept word
+    // again for each of a long list's remaining entries.
+    if (words.size() >= MAX_ALERT_KEYWORDS) break;
     if (entry.is_string()) add_alert_keyword(words, entry.get_ref<const std::string&>());
   }
   return words;

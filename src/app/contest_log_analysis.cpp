@@ -108,8 +108,15 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
   ContestAnalysis result;
   const std::string name = utf8_name(path);
   std::error_code ec;
-  if (!fs::exists(path, ec)) {
+  const fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) {
     result.status = "指定ログが見つかりません";
+    return result;
+  }
+  // Checked before the day: a folder or a pipe has no date worth naming, and
+  // a pipe would be read until its writer stops.
+  if (!ec && !fs::is_regular_file(st)) {
+    result.status = "ログ解析に失敗: " + (fs::is_directory(st) ? read_failure_text(path) : "通常のファイルではありません");
     return result;
   }
 

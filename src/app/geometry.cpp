@@ -1,5 +1,6 @@
 #include "app/geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -81,6 +82,21 @@ bool geometry_is_visible(const Geometry& g, std::optional<ScreenSize> screen) {
 bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> screen) {
   const auto g = parse_geometry_string(text);
   return g && geometry_is_visible(*g, screen);
+}
+
+Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area) {
+  if (area.width <= 0 || area.height <= 0) return g;
+  Geometry fit = g;
+  fit.width = std::min(g.width, area.width);
+  fit.height = std::min(g.height, area.height);
+  // In 64 bits: offsets and sizes may each be near the ends of an int.
+  const auto place = [](int at, int size, int start, int length) {
+    const std::int64_t last = std::int64_t{start} + length - size;
+    return static_cast<int>(std::clamp<std::int64_t>(at, start, std::max<std::int64_t>(start, last)));
+  };
+  fit.x = place(g.x, fit.width, area.x, area.width);
+  fit.y = place(g.y, fit.height, area.y, area.height);
+  return fit;
 }
 
 }  // namespace zolva

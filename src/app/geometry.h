@@ -22,6 +22,15 @@ struct ScreenSize {
   int height = 0;
 };
 
+// The part of the screen that windows may take (the available geometry:
+// without task bars and docks), in the coordinates of geometry texts.
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // A window must keep this many pixels of itself on the screen.
 inline constexpr int GEOMETRY_VISIBILITY_MARGIN = 80;
 
@@ -36,5 +45,11 @@ std::string format_geometry(const Geometry& g);
 // with a positive size counts as visible.
 bool geometry_is_visible(const Geometry& g, std::optional<ScreenSize> screen);
 bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> screen);
+
+// A stored size larger than the area shrinks to it and the place moves so the
+// whole window lies inside: a hand-edited 99999x99999 must not open a window
+// too big to show or to move, with its title bar off the screen. An empty
+// area changes nothing.
+Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area);
 
 }  // namespace zolva

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const zolva::Json cfg = zolva::load_config();
+  const zolva::LoadedConfig loaded = zolva::load_config_checked();
+  const zolva::Json& cfg = loaded.cfg;
   const std::filesystem::path log_dir = zolva::resolve_log_dir(cl.options->dir, cfg, cwd);
   const int interval_ms = zolva::effective_interval_ms(cl.options->interval_ms);
 
@@ -64,6 +65,12 @@ int main(int argc, char** argv) {
   instance.listen([&app](const std::string& message) {
     if (const auto h = zolva::parse_handover(message)) app._on_second_start(h->dir);
   });
+  // Said once: the first save writes the file without the values left out.
+  if (!loaded.skipped.empty()) {
+    const std::string notice = zolva::skipped_values_message(loaded.skipped);
+    zolva::report_failure("load configuration", notice);
+    app.status_var.set(notice);
+  }
   root->show();
   const int status = qt_app.exec();
   zolva::flush_failure_log();

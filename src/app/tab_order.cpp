@@ -16,32 +16,32 @@ const std::vector<std::pair<std::string, std::string>>& default_tab_labels() {
   return labels;
 }
 
-TabLabelMap::TabLabelMap() : entries_(default_tab_labels()) {}
+TabLabelMap::TabLabelMap() : entries_(default_tab_labels()) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
 
 std::string TabLabelMap::label_for(std::string_view key) const {
-  for (const auto& [k, label] : entries_) {
-    if (k == key) return label;
-  }
-  return std::string(key);
+  const auto it = index_.find(std::string(key));
+  return it == index_.end() ? std::string(key) : entries_[it->second].second;
 }
 
-bool TabLabelMap::contains(std::string_view key) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
-}
+bool TabLabelMap::contains(std::string_view key) const { return index_.contains(std::string(key)); }
 
 void TabLabelMap::set(const std::string& key, const std::string& label) {
-  for (auto& [k, l] : entries_) {
-    if (k == key) {
-      l = label;
-      return;
-    }
+  const auto [it, added] = index_.emplace(key, entries_.size());
+  if (added) {
+    entries_.emplace_back(key, label);
+  } else {
+    entries_[it->second].second = label;
   }
-  entries_.emplace_back(key, label);
 }
 
 Json TabLabelMap::to_json() const {
+  // Keys are unique here; assigning by key would walk the members each time.
   Json out = Json::object();
-  for (const auto& [k, l] : entries_) out[k] = l;
+  auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  members.reserve(entries_.size());
+  for (const auto& [k, l] : entries_) members.emplace_back(k, l);
   return out;
 }
 
@@ -58,6 +58,19 @@ TabPreferences read_tab_preferences(const Json& cfg) {
     if (value.is_string()) prefs.labels.set(key, value.get<std::string>());
   }
   return prefs;
+}
+
+std::map<std::string, bool> read_tab_sound_enabled(const Json& cfg) {
+  std::map<std::string, bool> switches;
+  for (const auto& [key, label] : default_tab_labels())
+    if (key != ALL_TAB_KEY) switches[key] = false;
+  const Json& stored = cfg_value(cfg, cfgkey::TAB_SOUND_ENABLED);
+  if (!stored.is_object()) return switches;
+  for (auto& [key, on] : switches) {
+    const auto it = stored.find(key);
+    if (it != stored.end()) on = json_truthy(*it);
+  }
+  return switches;
 }
 
 std::vector<std::string> arrange_tabs(const std::vector<std::string>& present,

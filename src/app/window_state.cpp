@@ -8,22 +8,19 @@ namespace zolva {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string visible_geometry(const Json& cfg, std::string_view key, std::optional<ScreenSize> screen) {
-  const Json& v = cfg_value(cfg, key);
+std::string restorable_geometry(const Json& v, std::optional<ScreenSize> screen, std::optional<ScreenArea> area) {
   if (!v.is_string()) return "";
   const std::string text(trim(v.get_ref<const std::string&>()));
-  if (text.empty() || !geometry_text_is_visible(text, screen)) return "";
-  return text;
+  const auto g = parse_geometry_string(text);
+  if (text.empty() || !g || !geometry_is_visible(*g, screen)) return "";
+  return area ? format_geometry(fit_geometry_to_area(*g, *area)) : text;
 }
 
-}  // namespace
-
-InitialWindowState read_initial_window_state(const Json& cfg, std::optional<ScreenSize> screen) {
+InitialWindowState read_initial_window_state(const Json& cfg, std::optional<ScreenSize> screen,
+                                             std::optional<ScreenArea> area) {
   InitialWindowState s;
-  s.geometry = visible_geometry(cfg, cfgkey::WINDOW_GEOMETRY, screen);
-  s.expanded_geometry = visible_geometry(cfg, cfgkey::WINDOW_GEOMETRY_EXPANDED, screen);
+  s.geometry = restorable_geometry(cfg_value(cfg, cfgkey::WINDOW_GEOMETRY), screen, area);
+  s.expanded_geometry = restorable_geometry(cfg_value(cfg, cfgkey::WINDOW_GEOMETRY_EXPANDED), screen, area);
   if (s.expanded_geometry.empty()) s.expanded_geometry = s.geometry;
   if (cfg_value(cfg, cfgkey::OVERLAY_ALPHA).is_number()) s.alpha = cfg_overlay_alpha(cfg);
 

@@ -11,8 +11,9 @@
 
 namespace zolva {
 
-// Values that start-up applies to the main window. Geometries are trimmed
-// and already passed the visibility test; "" means leave as is.
+// Values that start-up applies to the main window. Geometries are trimmed,
+// already passed the visibility test and are fitted into the area when one
+// is given; "" means leave as is.
 struct InitialWindowState {
   std::string geometry;
   std::string expanded_geometry;  // "window_geometry_expanded", else "window_geometry"
@@ -23,7 +24,13 @@ struct InitialWindowState {
   bool chat_collapsed = false;
 };
 
-InitialWindowState read_initial_window_state(const Json& cfg, std::optional<ScreenSize> screen);
+InitialWindowState read_initial_window_state(const Json& cfg, std::optional<ScreenSize> screen,
+                                             std::optional<ScreenArea> area = std::nullopt);
+
+// A stored geometry text as it may be applied: trimmed, visible on the
+// screen and fitted into the area; "" when it is not to be applied.
+std::string restorable_geometry(const Json& value, std::optional<ScreenSize> screen,
+                                std::optional<ScreenArea> area);
 
 struct WindowStateSnapshot {
   std::string geometry;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/os.h"
 #include "ingest/line_splitter.h"
 
 namespace zolva::cli {
@@ -53,10 +54,35 @@ void append_entry_members(std::string& out, const Entry& entry) {
   }
 }
 
+namespace {
+
+[[noreturn]] void throw_output_lost() {
+  const int error = errno != 0 ? errno : EIO;
+  throw OutputLost{error};
+}
+
+}  // namespace
+
+void write_out(std::string_view text) {
+  errno = 0;
+  // Flushed at once: an error surfaces at this write, not at exit.
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0 ||
+      std::ferror(stdout))
+    throw_output_lost();
+}
+
+void check_out() {
+  if (const int error = os::output_gone(stdout)) throw OutputLost{error};
+}
+
 void OutputBuffer::flush() {
-  if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), stdout);
-  text_.clear();
-  std::fflush(stdout);
+  try {
+    write_out(text_);
+  } catch (const OutputLost&) {
+    text_.clear();  // never tried again
+    throw;
+  }
+  text_.clear();  // keeps its capacity for the next lines
 }
 
 Json entry_json(const Entry& entry) {
@@ -93,10 +119,7 @@ std::string json_line(const Json& value) {
   return value.dump(-1, ' ', false, kReplace);
 }
 
-void print_json_line(const Json& value) {
-  const std::string line = json_line(value) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
-}
+void print_json_line(const Json& value) { write_out(json_line(value) + "\n"); }
 
 ParsedOptions parse_options(const Args& args, const std::vector<OptionSpec>& specs) {
   ParsedOptions out;

@@ -28,11 +28,31 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
 // caller may add members.
 void append_entry_members(std::string& out, const Entry& entry);
 
+// Standard output can take nothing more (a full disk, a closed stream, a
+// reader that has gone). Thrown by every write so that the command stops at
+// once, reading no further; main names the error. Deliberately not a
+// std::exception, so no step's own handler takes it for a passing failure.
+struct OutputLost {
+  int error = 0;  // errno of the failed write
+};
+
+// Writes text to standard output and hands it on; throws OutputLost.
+void write_out(std::string_view text);
+// Throws OutputLost when output can no longer arrive though nothing is being
+// written: a command that waits for input checks it while it waits.
+void check_out();
+
 // JSON lines for standard output, gathered in a buffer written out in large
 // pieces.
 class OutputBuffer {
  public:
-  ~OutputBuffer() { flush(); }
+  // Unwinding from a failed write: nothing more can be written.
+  ~OutputBuffer() {
+    try {
+      flush();
+    } catch (const OutputLost&) {
+    }
+  }
   std::string& text() { return text_; }
   // Writes the buffer out once it has grown past a few hundred kilobytes.
   void spill() {
@@ -52,7 +72,7 @@ Json entry_json(const Entry& entry);
 // itself, invalid UTF-8 replaced.
 std::string json_line(const Json& value);
 
-// Writes json_line(value) and a line feed to standard output.
+// Writes json_line(value) and a line feed to standard output (write_out).
 void print_json_line(const Json& value);
 
 struct OptionSpec {

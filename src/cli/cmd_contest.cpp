@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/contest_log_analysis.h"
+#include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "contest/abandon_patterns_file.h"
@@ -37,10 +38,7 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-void print_line(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void print_line(const std::string& text) { write_out(text + "\n"); }
 
 }  // namespace
 
@@ -52,7 +50,7 @@ int cmd_contest(const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_done && (arg == "-h" || arg == "--help")) {
-      std::fputs(kUsage, stdout);
+      write_out(kUsage);
       return 0;
     }
     if (!options_done && arg == "--") {
@@ -78,14 +76,22 @@ int cmd_contest(const Args& args) {
       patterns ? std::filesystem::path(*patterns) : get_abandon_patterns_path();
   std::error_code ec;
   // A pattern file named by the user is read, never created.
-  if (patterns && !std::filesystem::is_regular_file(patterns_path, ec)) {
-    std::fprintf(stderr, "zolva-logtool contest: pattern file not found: %s\n", patterns->c_str());
-    return 1;
+  if (patterns) {
+    const std::filesystem::file_status st = std::filesystem::status(patterns_path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) {
+      std::fprintf(stderr, "zolva-logtool contest: pattern file not found: %s\n", patterns->c_str());
+      return 1;
+    }
+    if (ec) {
+      std::fprintf(stderr, "zolva-logtool contest: cannot read pattern file %s: %s\n", patterns->c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
   }
   AbandonPatternMonitor monitor(patterns_path);
   if (!monitor.has_loaded()) {
-    std::fprintf(stderr, "zolva-logtool contest: cannot load pattern file %s\n",
-                 patterns_path.string().c_str());
+    std::fprintf(stderr, "zolva-logtool contest: cannot load pattern file %s: %s\n",
+                 patterns_path.string().c_str(), monitor.last_load_error().c_str());
     return 1;
   }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,10 +36,12 @@ std::atomic<bool> g_stop{false};
 
 extern "C" void on_stop_signal(int) { g_stop.store(true); }
 
-// Sleeps in short slices so a stop request ends the wait quickly.
+// Sleeps in short slices so a stop request ends the wait quickly, and so
+// does a reader of the output that has gone while no line came to show it.
 void sleep_ms(long long ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!g_stop.load()) {
+    check_out();
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) break;
     std::this_thread::sleep_for(
@@ -50,6 +53,9 @@ void sleep_ms(long long ms) {
 // file; written out at the end of the poll (and on the way through a backlog).
 void print_poll(LogTailReader& reader, OutputBuffer& out) {
   std::string file_json;
+  // The reader contains a failing line and reads on; lost output must end the
+  // reading instead, so it is held here and the reader asked to stop.
+  std::optional<OutputLost> lost;
   reader.poll_each(
       [&](const PollResult& header) {
         file_json.clear();
@@ -57,10 +63,17 @@ void print_poll(LogTailReader& reader, OutputBuffer& out) {
         if (header.switched) out.text().append("{\"event\": \"switched\", \"file\": ").append(file_json) += "}\n";
       },
       [&](Entry&& entry) {
+        if (lost) return;
         append_entry_members(out.text(), entry);
         out.text().append(", \"file\": ").append(file_json) += "}\n";
-        out.spill();
+        try {
+          out.spill();
+        } catch (const OutputLost& e) {
+          lost = e;
+          g_stop.store(true);
+        }
       });
+  if (lost) throw *lost;
   out.flush();
 }
 
@@ -69,7 +82,7 @@ void print_poll(LogTailReader& reader, OutputBuffer& out) {
 int cmd_follow(const Args& args) {
   const ParsedOptions opts = parse_options(args, {{"--interval-ms", true}, {"--from-end", false}});
   if (opts.help && opts.error.empty()) {
-    std::fputs(kFollowUsage, stdout);
+    write_out(kFollowUsage);
     return 0;
   }
   long long interval = kDefaultIntervalMs;

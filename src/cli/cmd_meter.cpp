@@ -77,7 +77,7 @@ std::string summary_text(const SessionMeter& m) {
 int cmd_meter(const Args& args) {
   const ParsedOptions opts = parse_options(args, {{"--json", false}});
   if (opts.help && opts.error.empty()) {
-    std::fputs(kMeterUsage, stdout);
+    write_out(kMeterUsage);
     return 0;
   }
   if (!opts.error.empty() || opts.positional.empty()) {
@@ -106,8 +106,7 @@ int cmd_meter(const Args& args) {
   if (opts.flags.count("--json"))
     print_json_line(meter_json(meter));
   else
-    std::fputs(summary_text(meter).c_str(), stdout);
-  std::fflush(stdout);
+    write_out(summary_text(meter));
   return 0;
 }
 

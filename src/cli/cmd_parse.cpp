@@ -23,7 +23,7 @@ constexpr const char* kParseUsage =
 int cmd_parse(const Args& args) {
   const ParsedOptions opts = parse_options(args, {});
   if (opts.help && opts.error.empty()) {
-    std::fputs(kParseUsage, stdout);
+    write_out(kParseUsage);
     return 0;
   }
   if (!opts.error.empty() || opts.positional.empty()) {

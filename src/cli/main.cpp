@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "core/os.h"
 #include "core/zolva_version.h"
@@ -41,22 +42,26 @@ int main(int argc, char** raw_argv) {
     return 2;
   }
   const std::string command = argv[1];
-  if (command == "--version") {
-    std::printf("zolva-logtool %s\n", ZOLVA_VERSION);
-    return 0;
-  }
-  if (command == "-h" || command == "--help" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   // Whatever escapes a command (running out of memory, above all) ends the
   // run with one line, never an abort.
   try {
+    if (command == "-h" || command == "--help" || command == "help") {
+      zolva::cli::write_out(kUsage);
+      return 0;
+    }
+    if (command == "--version") {
+      zolva::cli::write_out(std::string("zolva-logtool ") + ZOLVA_VERSION + "\n");
+      return 0;
+    }
     zolva::cli::Args args(argv + 2, argv + argc);
     if (command == "parse") return zolva::cli::cmd_parse(args);
     if (command == "follow") return zolva::cli::cmd_follow(args);
     if (command == "meter") return zolva::cli::cmd_meter(args);
     if (command == "contest") return zolva::cli::cmd_contest(args);
+  } catch (const zolva::cli::OutputLost& lost) {
+    // As standard tools say it; a result cut short must not pass for whole.
+    std::fprintf(stderr, "zolva-logtool: write error: %s\n", std::strerror(lost.error));
+    return 1;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
     std::fputs("zolva-logtool: out of memory\n", stderr);

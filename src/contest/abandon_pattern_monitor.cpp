@@ -94,7 +94,12 @@ class WhyNotJson : public nlohmann::json_sax<Json> {
 std::variant<Json, std::string> parse_patterns(const std::filesystem::path& path) {
   const std::string name = file_name_text(path);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return name + " がありません";
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return name + " がありません";
+  // A device or a pipe would be read without end (/dev/zero never stops).
+  if (!ec && !std::filesystem::is_regular_file(st)) return name + " は通常のファイルではありません";
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxPatternFileBytes) return name + " が大きすぎます";
   const std::optional<std::string> bytes = read_file_bytes(path);
   if (!bytes) return name + " を読み込めません";
   std::optional<Json> doc = parse_json_strict(*bytes);

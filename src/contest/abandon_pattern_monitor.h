@@ -3,6 +3,7 @@
 // hour (Sunday 22:00-22:59 local time) every message naming a map by one of
 // the pattern file's keywords adds the map and a detection line for the day.
 // GUI thread only; nothing is saved.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include "core/clock.h"
 
 namespace zolva {
+
+// A pattern file holds a few dozen keywords; one far larger is a mistake
+// (a wrong path) and is refused rather than read into memory.
+inline constexpr std::uintmax_t kMaxPatternFileBytes = std::uintmax_t{64} << 20;
 
 class AbandonPatternMonitor {
  public:
@@ -29,7 +34,8 @@ class AbandonPatternMonitor {
   // The same from another file (the command-line tool's --patterns).
   explicit AbandonPatternMonitor(std::filesystem::path patterns_path);
 
-  // Replaces the map definitions. When the file cannot be read, is not JSON
+  // Replaces the map definitions. When the file cannot be read, is not a
+  // regular file, is larger than kMaxPatternFileBytes, is not JSON
   // (a byte-order mark included), is not an object or has a "map_logs" that
   // is not an object, the previous definitions stay, the result is false and
   // last_load_error() says why. The held day is untouched.

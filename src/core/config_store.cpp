@@ -7,6 +7,7 @@
 #include "core/failure_log.h"
 #include "core/json_read.h"
 #include "core/system_paths.h"
+#include "core/unicode.h"
 
 namespace zolva {
 
@@ -14,12 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The configuration proper: an object. Anything else reads as empty.
-std::optional<Json> read_config_object(const fs::path& path) {
-  JsonFileRead r = read_json_file(path);
+// The configuration proper: an object, with the values it cannot hold left
+// out. Anything else reads as empty.
+std::optional<JsonFileRead> read_config_object(const fs::path& path) {
+  JsonFileRead r = read_json_file_salvaging(path);
   if (r.state != JsonFileState::ok || !r.value.is_object()) return std::nullopt;
-  return std::move(r.value);
+  return r;
 }
+
+LoadedConfig loaded(JsonFileRead&& r) { return {std::move(r.value), std::move(r.skipped)}; }
 
 }  // namespace
 
@@ -32,26 +36,49 @@ fs::path get_legacy_config_path() {
   return base / "ZolvaLogViewer" / "config.json";
 }
 
-Json load_config() {
+LoadedConfig load_config_checked() {
   try {
     const fs::path path = get_config_path();
     std::error_code ec;
     if (fs::exists(path, ec) || ec) {
       auto cfg = read_config_object(path);
-      return cfg ? std::move(*cfg) : Json::object();
+      return cfg ? loaded(std::move(*cfg)) : LoadedConfig{};
     }
     const fs::path legacy = get_legacy_config_path();
-    if (legacy.empty() || !fs::exists(legacy, ec)) return Json::object();
+    if (legacy.empty() || !fs::exists(legacy, ec)) return {};
     auto cfg = read_config_object(legacy);
-    if (!cfg) return Json::object();
+    if (!cfg) return {};
     // A copy that cannot be made is not used: the next start would read the
     // older file again and the two would drift apart.
-    save_config(*cfg);
-    return std::move(*cfg);
+    save_config(cfg->value);
+    return loaded(std::move(*cfg));
   } catch (...) {
     report_current_exception("load configuration");
-    return Json::object();
+    return {};
   }
+}
+
+Json load_config() { return load_config_checked().cfg; }
+
+std::string skipped_values_message(const std::vector<std::string>& skipped) {
+  constexpr std::size_t kNamed = 5;      // keys named in full; the rest counted
+  constexpr std::size_t kKeyBytes = 60;  // a key may be of any length
+  std::string names;
+  for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i) {
+    if (i) names += ", ";
+    const std::string_view key = skipped[i];
+    std::size_t cut = 0;
+    while (cut < key.size()) {
+      std::size_t next = cut;
+      next_code_point(key, next);
+      if (next > kKeyBytes) break;
+      cut = next;
+    }
+    names.append(key.substr(0, cut));
+    if (cut < key.size()) names += "…";
+  }
+  if (skipped.size() > kNamed) names += " ほか" + std::to_string(skipped.size() - kNamed) + "件";
+  return "設定ファイルの読めない値を既定値に戻しました: " + names;
 }
 
 namespace {
@@ -81,7 +108,7 @@ void write_config_over(const fs::path& path, const JsonFileRead& current, const 
 
 void save_config(const Json& data) {
   const fs::path path = get_config_path();
-  write_config_over(path, read_json_file(path), data);
+  write_config_over(path, read_json_file_salvaging(path), data);
 }
 
 bool persist_config(const Json& extra) {
@@ -90,12 +117,14 @@ bool persist_config(const Json& extra) {
     // One reading decides both what is merged and whether the file is kept
     // aside: a file locked during a first read and free at a second would
     // otherwise be replaced by the new keys alone.
-    JsonFileRead current = read_json_file(path);
+    // Values the file cannot hold are left out and the rest is kept: the
+    // player was told of them when the file was loaded.
+    JsonFileRead current = read_json_file_salvaging(path);
     if (current.state == JsonFileState::unreadable) return false;
     Json cfg = Json::object();
     if (current.state == JsonFileState::missing) {
       cfg = load_config();  // the one-time move from the older place
-      current = read_json_file(path);
+      current = read_json_file_salvaging(path);
       if (current.state == JsonFileState::unreadable) return false;
     } else if (current.state == JsonFileState::ok && current.value.is_object()) {
       cfg = current.value;

@@ -1,6 +1,8 @@
 #pragma once
 // The configuration file "ZolvaLogViewer.config.json" in the program folder.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/json_file.h"
 
@@ -11,12 +13,24 @@ std::filesystem::path get_config_path();
 std::filesystem::path get_legacy_config_path();
 
 // Never fails: an empty object for a missing, unreadable or invalid file (a
-// top-level value that is not an object counts as empty). Moves the older
-// file once when only it exists.
+// top-level value that is not an object counts as empty). A value the file
+// holds but that cannot be represented (a number beyond a double, a string
+// that is not Unicode) is left out, so its default applies, and the rest is
+// kept. Moves the older file once when only it exists.
 Json load_config();
 
+struct LoadedConfig {
+  Json cfg = Json::object();
+  std::vector<std::string> skipped;  // top-level keys of the values left out
+};
+// The same, telling which values were left out.
+LoadedConfig load_config_checked();
+
+// What the player is told once when values were left out.
+std::string skipped_values_message(const std::vector<std::string>& skipped);
+
 // Writes the whole dictionary atomically; throws on failure. An existing file
-// that cannot be parsed is kept aside first.
+// that is not a JSON object at all is kept aside first (".broken").
 void save_config(const Json& data);
 
 // Reads the file afresh, replaces the given top-level keys, writes it.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json_file.h"
 
@@ -20,6 +21,21 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 // Nothing for a document nested deeper than kMaxJsonDepth.
 std::optional<Json> parse_json_strict(std::string_view bytes);
 
+// A document that is JSON by its grammar but holds values parse_json_strict
+// refuses (a number beyond a double, an unpaired surrogate escape, bytes
+// that are not UTF-8, a raw control character in a string): those values are
+// left out, members and list entries alike, and everything else is read as
+// parse_json_strict reads it. A document that parse_json_strict reads comes
+// back equal with nothing left out.
+struct SalvagedJson {
+  Json value;
+  // The top-level keys under which something was left out, in file order,
+  // each once (a key that is itself unreadable: as written, made readable).
+  std::vector<std::string> skipped;
+};
+// Nothing when the grammar fails or the nesting is deeper than kMaxJsonDepth.
+std::optional<SalvagedJson> parse_json_salvaging(std::string_view bytes);
+
 enum class JsonFileState {
   missing,     // nothing at the path
   unreadable,  // something is there but could not be read (locked, a folder...)
@@ -30,9 +46,12 @@ enum class JsonFileState {
 struct JsonFileRead {
   JsonFileState state = JsonFileState::missing;
   Json value;  // the document when state is ok, else null
+  std::vector<std::string> skipped;  // salvaging reads: as SalvagedJson::skipped
 };
 
 JsonFileRead read_json_file(const std::filesystem::path& path);
+// The same, but a document with unreadable values is salvaged and ok.
+JsonFileRead read_json_file_salvaging(const std::filesystem::path& path);
 
 // True for true, a non-zero number, a non-empty text, list or object.
 bool json_truthy(const Json& value);

@@ -18,6 +18,11 @@ std::FILE* open_for_writing(const std::filesystem::path& path);
 // Writes what the stream holds through to the disk; false when it could not.
 bool flush_to_disk(std::FILE* f);
 
+// When nothing written to the stream can arrive any more, the errno a write
+// would meet: EBADF when it is closed, EPIPE when its reader has gone (a pipe
+// whose other end was closed). 0 otherwise, and where the system cannot tell.
+int output_gone(std::FILE* f);
+
 // The running executable's path; empty when it cannot be told.
 std::filesystem::path executable_path();
 

@@ -14,7 +14,8 @@ namespace {
 
 std::string grouped(std::uint64_t n) { return group_digits(std::to_string(n)); }
 
-std::string format_breakdown(const std::map<Tally, std::uint64_t>& breakdown, std::string_view unit) {
+std::string format_breakdown(const std::map<Tally, std::uint64_t>& breakdown, std::string_view unit,
+                             bool bounded) {
   if (breakdown.empty()) return "(まだありません)";
   std::vector<std::pair<const Tally*, std::uint64_t>> entries;
   entries.reserve(breakdown.size());
@@ -25,7 +26,7 @@ std::string format_breakdown(const std::map<Tally, std::uint64_t>& breakdown, st
   std::string out;
   for (const auto& [amount, count] : entries) {
     if (!out.empty()) out += '\n';
-    out += amount->grouped();
+    out += bounded ? bounded_tally_text(*amount) : amount->grouped();
     out += unit;
     out += grouped(count);
     out += "件";
@@ -70,12 +71,26 @@ std::string format_hms(std::int64_t sec) {
   return two(h) + ":" + two(m) + ":" + two(s);
 }
 
-std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown) {
-  return format_breakdown(breakdown, "個: ");
+std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown, bool bounded) {
+  return format_breakdown(breakdown, "個: ", bounded);
 }
 
-std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown) {
-  return format_breakdown(breakdown, "Elso: ");
+std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown, bool bounded) {
+  return format_breakdown(breakdown, "Elso: ", bounded);
+}
+
+std::string bounded_number_text(std::string_view leading, std::uint64_t total_digits) {
+  if (total_digits <= kMaxShownDigits && leading.size() >= total_digits)
+    return group_digits(leading.substr(0, total_digits));
+  // About fifteen digits, cut where the full number has a comma.
+  std::size_t shown = std::min<std::size_t>(leading.size(), 15);
+  while (shown > 1 && (total_digits - shown) % 3 != 0) --shown;
+  return group_digits(leading.substr(0, shown)) + "…(" + grouped(total_digits) + "桁)";
+}
+
+std::string bounded_tally_text(const Tally& t) {
+  const std::string digits = t.to_string();
+  return bounded_number_text(digits, digits.size());
 }
 
 MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec) {

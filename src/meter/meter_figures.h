@@ -48,10 +48,23 @@ std::string holy_water_rate_text(const Tally& exp_total, std::int64_t elapsed_se
 // Hours:minutes:seconds, at least two digits each, hours unbounded; negatives read as 0.
 std::string format_hms(std::int64_t sec);
 
-// One line per amount, most frequent first ("3個: 12件"), or "(まだありません)".
-std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown);
+// Longest number shown in full where the display is bounded (the viewer's
+// meter); a longer one shows its leading digits.
+inline constexpr std::size_t kMaxShownDigits = 30;
+
+// A number given by its leading decimal digits and its whole length, bounded:
+// grouped in full up to kMaxShownDigits digits, else its first digits,
+// grouped as in the full number, then "…(" length "桁)", as
+// "1,234,567,890,123…(1,000,000桁)".
+std::string bounded_number_text(std::string_view leading_digits, std::uint64_t total_digits);
+// The same of a whole tally.
+std::string bounded_tally_text(const Tally& t);
+
+// One line per amount, most frequent first ("3個: 12件"), or "(まだありません)";
+// `bounded` writes each amount with bounded_tally_text.
+std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown, bool bounded = false);
 // The same for ELSO ("3,000Elso: 2件").
-std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown);
+std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown, bool bounded = false);
 
 // A record of recent messages (oldest first) as one text, or "(まだありません)".
 std::string format_meter_log(const std::deque<std::string>& lines);

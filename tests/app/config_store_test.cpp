@@ -135,6 +135,44 @@ TEST_F(ConfigStoreTest, UnusableFileCountsAsEmptyAndIsKeptAside) {
   }
 }
 
+// One value the program cannot hold (a number beyond a double, a string that
+// is not Unicode) costs that value alone: the rest is read and, at the next
+// save, written back with the player's other keys; nothing is moved aside.
+TEST_F(ConfigStoreTest, UnrepresentableValuesAreLeftOutAndTheRestKept) {
+  const std::string content =
+      "{\"players_own\": {\"x\": [1, 2]}, \"overlay_alpha\": 1e400, \"selected_tab\": \"\\udcff\",\n"
+      " \"tab_labels\": {\"#ffffff\": \"\xE7\x82\", \"#ff64ff\": \"紫\"}, \"topmost\": true}";
+  tmp_.write("prog/ZolvaLogViewer.config.json", content);
+  const Json kept = Json::parse(R"({"players_own": {"x": [1, 2]}, "tab_labels": {"#ff64ff": "紫"}, "topmost": true})");
+
+  const LoadedConfig loaded = load_config_checked();
+  EXPECT_EQ(loaded.cfg, kept);
+  EXPECT_EQ(loaded.skipped, (std::vector<std::string>{"overlay_alpha", "selected_tab", "tab_labels"}));
+  EXPECT_EQ(load_config(), kept);
+  EXPECT_EQ(skipped_values_message(loaded.skipped),
+            "設定ファイルの読めない値を既定値に戻しました: overlay_alpha, selected_tab, tab_labels");
+
+  ASSERT_TRUE(persist_config({{"overlay", true}}));
+  Json saved = kept;
+  saved["overlay"] = true;
+  EXPECT_EQ(load_config(), saved);
+  EXPECT_TRUE(load_config_checked().skipped.empty());  // told once: the file is sound now
+  EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
+
+  // A whole save over such a file keeps nothing aside either.
+  tmp_.write("prog/ZolvaLogViewer.config.json", content);
+  save_config(kept);
+  EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
+}
+
+TEST(SkippedValuesMessage, NamesAFewKeysShortlyAndCountsTheRest) {
+  const std::string long_key = std::string(58, 'k') + "あい";  // the cut falls inside あ's bytes
+  EXPECT_EQ(skipped_values_message({long_key}),
+            "設定ファイルの読めない値を既定値に戻しました: " + std::string(58, 'k') + "…");
+  EXPECT_EQ(skipped_values_message({"a", "b", "c", "d", "e", "f", "g"}),
+            "設定ファイルの読めない値を既定値に戻しました: a, b, c, d, e ほか2件");
+}
+
 // Older Windows editors put a byte-order mark before the text.
 TEST_F(ConfigStoreTest, MarkedFileIsReadAndRewrittenWithoutTheMark) {
   tmp_.write("prog/ZolvaLogViewer.config.json", "\xEF\xBB\xBF{\"topmost\": true}");

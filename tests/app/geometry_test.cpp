@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zolva {
 namespace {
 
@@ -61,6 +63,34 @@ TEST(GeometryTest, VisibleOnlyWithEightyPixelsOnScreen) {
   for (const Case& c : cases) {
     EXPECT_EQ(geometry_text_is_visible(c.text, c.screen), c.visible) << c.text;
   }
+}
+
+// A stored size or place that the screen cannot hold is brought inside the
+// area windows may take: the size shrinks to it, then the place moves in.
+TEST(GeometryTest, FitsIntoTheAvailableArea) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const ScreenArea area{0, 40, 1920, 1000};  // a task bar above
+  const struct {
+    const char* name;
+    Geometry stored, fitted;
+  } cases[] = {
+      {"fits: unchanged", {800, 600, 100, 80}, {800, 600, 100, 80}},
+      {"absurd size", {99999, 99999, 0, 0}, {1920, 1000, 0, 40}},
+      {"wider only", {5000, 600, 100, 80}, {1920, 600, 0, 80}},
+      {"right edge past the screen", {800, 600, 1800, 80}, {800, 600, 1120, 80}},
+      {"title bar above the area", {800, 600, 100, -300}, {800, 600, 100, 40}},
+      {"left of the area", {800, 600, -500, 100}, {800, 600, 0, 100}},
+      {"ends of an int", {kMax, kMax, kMin, kMax}, {1920, 1000, 0, 40}},
+      {"exactly the area", {1920, 1000, 0, 40}, {1920, 1000, 0, 40}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_geometry_to_area(c.stored, area), c.fitted) << c.name;
+  }
+  // An area off the origin (a second screen's) keeps its own offsets.
+  EXPECT_EQ(fit_geometry_to_area({3000, 3000, 0, 0}, {1920, 0, 1280, 1024}), (Geometry{1280, 1024, 1920, 0}));
+  // No area known: as stored.
+  EXPECT_EQ(fit_geometry_to_area({99999, 99999, 0, 0}, {}), (Geometry{99999, 99999, 0, 0}));
 }
 
 }  // namespace

@@ -26,6 +26,32 @@ TEST(TabOrderTest, ArrangesPresentTabsByTheRememberedOrder) {
   }
 }
 
+// Many labels (a hand-edited file): each key keeps the place where it was
+// first set and takes the last label given, defaults included; the map
+// writes back in that order. Time stays linear (bench/config_lists_bench).
+TEST(TabOrderTest, ManyLabelsKeepFirstPlaceAndLastLabel) {
+  std::string text = R"({"tab_labels": {)";
+  for (int i = 0; i < 3000; ++i) text += "\"#" + std::to_string(i % 2000) + "\": \"l" + std::to_string(i) + "\", ";
+  text += R"("#ffffff": "白"}})";
+  const TabLabelMap labels = read_tab_preferences(Json::parse(text)).labels;
+  ASSERT_EQ(labels.entries().size(), default_tab_labels().size() + 2000);
+  EXPECT_EQ(labels.entries()[1], std::make_pair(std::string("#ffffff"), std::string("白")));
+  EXPECT_EQ(labels.entries()[default_tab_labels().size()].first, "#0");
+  EXPECT_EQ(labels.label_for("#0"), "l2000");
+  EXPECT_EQ(labels.label_for("#1999"), "l1999");
+  EXPECT_EQ(labels.label_for("#nope"), "#nope");
+  EXPECT_TRUE(labels.contains("#1500"));
+  EXPECT_FALSE(labels.contains("#2000"));
+  const Json written = labels.to_json();
+  ASSERT_EQ(written.size(), labels.entries().size());
+  std::size_t i = 0;
+  for (const auto& [key, value] : written.items()) {
+    EXPECT_EQ(key, labels.entries()[i].first);
+    EXPECT_EQ(value, labels.entries()[i].second);
+    ++i;
+  }
+}
+
 TEST(TabOrderTest, ReadsPreferencesTolerantly) {
   const Json cfg = Json::parse(R"({
     "tab_order": ["#ffffff", 5, "ALL"],

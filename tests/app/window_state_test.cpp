@@ -38,6 +38,18 @@ TEST(WindowStateTest, StartUpTakesOnlyUsableValues) {
     EXPECT_EQ(s.expanded_geometry, c.expanded) << c.cfg;
     EXPECT_EQ(s.alpha, c.alpha) << c.cfg;
   }
+  // With the screen's area known, what is applied is fitted into it; what is
+  // off the screen still is not applied at all.
+  const ScreenArea area{0, 0, kScreen.width, kScreen.height - 40};
+  const InitialWindowState fitted = read_initial_window_state(
+      Json::parse(R"({"window_geometry": "99999x99999+0+0", "window_geometry_expanded": "800x600+9000+0"})"),
+      kScreen, area);
+  EXPECT_EQ(fitted.geometry, format_geometry({area.width, area.height, 0, 0}));
+  EXPECT_EQ(fitted.expanded_geometry, fitted.geometry);  // the off-screen one stands aside
+  EXPECT_EQ(restorable_geometry(" 500x400+20+30 ", kScreen, area), "500x400+20+30");
+  EXPECT_EQ(restorable_geometry("500x400+20+30", kScreen, std::nullopt), "500x400+20+30");
+  EXPECT_EQ(restorable_geometry(Json(5), kScreen, area), "");
+
   const InitialWindowState flags = read_initial_window_state(
       Json::parse(R"({"topmost": 1, "overlay": "", "chat_collapsed": [0]})"), kScreen);
   EXPECT_TRUE(flags.topmost);

@@ -182,7 +182,7 @@ TEST_F(MonitorTest, UnreadablePatternFileIsNamedInTheReason) {
   std::filesystem::remove(get_abandon_patterns_path());
   std::filesystem::create_directory(get_abandon_patterns_path());  // exists, yet no file to read
   EXPECT_FALSE(monitor.reload());
-  EXPECT_EQ(monitor.last_load_error(), "abandon_patterns.json を読み込めません");
+  EXPECT_EQ(monitor.last_load_error(), "abandon_patterns.json は通常のファイルではありません");
   EXPECT_EQ(monitor.map_logs().size(), 3u);
 }
 

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "contest/abandon_pattern_monitor.h"
 #include "core/json_file.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -110,6 +114,47 @@ TEST_F(CmdContestTest, ExitStatuses) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.json"));
+}
+
+// What is wrong with a pattern file or a log is named as it is: no file, not
+// a regular file (a device never ends, a folder holds no text), too large.
+TEST_F(CmdContestTest, NamesWhatIsWrongWithTheFiles) {
+  const std::filesystem::path folder = dir.path() / "patterns.d";
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path huge = dir.write("huge.json", "{}");
+  std::filesystem::resize_file(huge, kMaxPatternFileBytes + 1);  // sparse: costs no disk
+  const std::filesystem::path log_folder = dir.path() / "logs" / "ZolvaChatLog_2024_06_03.html";
+  std::filesystem::create_directories(log_folder);
+  const std::string prefix = "zolva-logtool contest: ";
+  const struct {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{sunday.string(), "--patterns", "/dev/zero"},
+       "",
+       prefix + "cannot load pattern file /dev/zero: zero は通常のファイルではありません\n"},
+      {{sunday.string(), "--patterns", folder.string()},
+       "",
+       prefix + "cannot load pattern file " + folder.string() + ": patterns.d は通常のファイルではありません\n"},
+      {{sunday.string(), "--patterns", huge.string()},
+       "",
+       prefix + "cannot load pattern file " + huge.string() + ": huge.json が大きすぎます\n"},
+      {{sunday.string(), "--patterns", (dir.path() / "none.json").string()},
+       "",
+       prefix + "pattern file not found: " + (dir.path() / "none.json").string() + "\n"},
+      {{log_folder.string(), "--patterns", patterns.string()},
+       "ログ解析に失敗: " + std::make_error_code(std::errc::is_a_directory).message() + "\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    std::vector<std::string> argv = {ZOLVA_LOGTOOL_PATH, "contest"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const test::ProcessResult run = test::run_process(argv);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "core/json_file.h"
 #include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
+#include "meter/figure_cache.h"
 #include "meter/magic_eye.h"
 #include "meter/meter_visibility.h"
 #include "meter/session_meter.h"
@@ -393,6 +394,8 @@ class App : public QObject {
   // seam for tests, which may replace it at any time after construction.
   MonotonicClock monotonic_clock = monotonic_seconds;
   SessionMeter meter{[this] { return monotonic_clock(); }};
+  // The meter's figure texts between ticks (a total is formatted when it changes).
+  MeterFigureCache meter_figure_cache;
   MagicEyeTimer magic_eye{[this] { return monotonic_clock(); }};
   // Its install folder follows zolva_install_dir above at every scan.
   CharacterDetector character_detector{[this] { return monotonic_clock(); }};

@@ -23,16 +23,7 @@ void App::_init_desktop_settings(const Json& cfg) {
   overlay_hotkey_cfg = parse_hotkey(cfg_text(cfg, cfgkey::OVERLAY_HOTKEY, ""), DEFAULT_OVERLAY_HOTKEY);
   meter_hotkey_cfg = parse_hotkey(cfg_text(cfg, cfgkey::METER_HOTKEY, ""), DEFAULT_METER_HOTKEY);
   reset_hotkey_cfg = parse_hotkey(cfg_text(cfg, cfgkey::RESET_HOTKEY, ""), DEFAULT_RESET_HOTKEY);
-  tab_sound_enabled.clear();
-  for (const auto& [key, label] : default_tab_labels())
-    if (key != ALL_TAB_KEY) tab_sound_enabled[key] = false;
-  const Json& stored = cfg_value(cfg, cfgkey::TAB_SOUND_ENABLED);
-  if (stored.is_object()) {
-    for (auto& [key, on] : tab_sound_enabled) {
-      const auto it = stored.find(key);
-      if (it != stored.end()) on = json_truthy(*it);
-    }
-  }
+  tab_sound_enabled = read_tab_sound_enabled(cfg);
   sound_volume = cfg_sound_volume(cfg);
   if (desktop && !_native_hotkey_filter && QCoreApplication::instance()) {
     _native_hotkey_filter = std::make_shared<NativeHotkeyFilter>(desktop);

@@ -50,7 +50,7 @@ void App::_reset_meter() {
 }
 
 void App::_update_stats() {
-  MeterFigures f = meter_figures(meter, _current_magic_eye_remaining_sec());
+  MeterFigures f = meter_figure_cache.refresh(meter, _current_magic_eye_remaining_sec());
   // Each value notifies its widgets only when its text changed, so an idle
   // tick repaints nothing.
   exp_total_var.set(std::move(f.exp_total_var));
@@ -126,6 +126,7 @@ void App::_open_meter_window() {
       .topmost_var = topmost_var,
       .overlay_var = overlay_var,
       .visible = [this](std::string_view key) { return _meter_visible(key); },
+      .exact_total = [this](std::string_view figure) { return meter_figure_cache.exact_total(figure); },
       .toggle_meter = [this] { _toggle_meter(); },
       .reset_meter = [this] { _reset_meter(); },
       .apply_topmost = [this] { _apply_topmost(); },

@@ -23,13 +23,25 @@ namespace zolva {
 
 namespace {
 
-std::optional<ScreenSize> screen_size_of(const QWidget* win) {
+const QScreen* screen_of(const QWidget* win) {
   const QScreen* screen = win ? win->screen() : nullptr;
-  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+std::optional<ScreenSize> screen_size_of(const QWidget* win) {
+  const QScreen* screen = screen_of(win);
   if (!screen) return std::nullopt;
   const QSize s = screen->size();
   if (s.width() <= 0 || s.height() <= 0) return std::nullopt;
   return ScreenSize{s.width(), s.height()};
+}
+
+// Where windows may go on that screen: without task bars and docks.
+std::optional<ScreenArea> screen_area_of(const QWidget* win) {
+  const QScreen* screen = screen_of(win);
+  const QRect r = screen ? screen->availableGeometry() : QRect();
+  if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
+  return ScreenArea{r.x(), r.y(), r.width(), r.height()};
 }
 
 // Lays out what is pending without running timers or input (the tick must
@@ -98,7 +110,7 @@ void App::_queue_save_window_state() {
 void App::_on_root_configure() { _queue_save_window_state(); }
 
 void App::_apply_initial_config(const Json& cfg) {
-  const InitialWindowState s = read_initial_window_state(cfg, screen_size_of(root));
+  const InitialWindowState s = read_initial_window_state(cfg, screen_size_of(root), screen_area_of(root));
   if (!s.geometry.empty()) _apply_geometry_text(root, s.geometry);
   _expanded_geometry = s.expanded_geometry;
   if (s.alpha) alpha_var.set(*s.alpha);
@@ -140,12 +152,9 @@ bool App::_geometry_is_visible(QWidget* win, const std::string& geometry) const 
 
 void App::_restore_window_geometry(QWidget* win, const std::string& key) {
   try {
-    const Json cfg = load_config();
-    const Json& v = cfg_value(cfg, key);
-    if (!v.is_string()) return;
-    const std::string text(trim(v.get_ref<const std::string&>()));
-    if (text.empty() || !_geometry_is_visible(win, text)) return;
-    _apply_geometry_text(win, text);
+    const std::string text =
+        restorable_geometry(cfg_value(load_config(), key), screen_size_of(win), screen_area_of(win));
+    if (!text.empty()) _apply_geometry_text(win, text);
   } catch (...) {
     report_current_exception("restore window geometry");
   }

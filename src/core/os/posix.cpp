@@ -1,5 +1,7 @@
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -14,6 +16,13 @@ bool local_time(std::time_t t, std::tm& out) { return localtime_r(&t, &out) != n
 std::FILE* open_for_writing(const fs::path& path) { return std::fopen(path.c_str(), "wb"); }
 
 bool flush_to_disk(std::FILE* f) { return std::fflush(f) == 0 && ::fsync(fileno(f)) == 0; }
+
+int output_gone(std::FILE* f) {
+  pollfd p{fileno(f), POLLOUT, 0};
+  if (::poll(&p, 1, 0) != 1) return 0;
+  if (p.revents & POLLNVAL) return EBADF;
+  return (p.revents & (POLLERR | POLLHUP)) ? EPIPE : 0;
+}
 
 fs::path executable_path() {
   std::error_code ec;

@@ -17,6 +17,9 @@ std::FILE* open_for_writing(const fs::path& path) { return _wfopen(path.c_str(),
 
 bool flush_to_disk(std::FILE* f) { return std::fflush(f) == 0 && _commit(_fileno(f)) == 0; }
 
+// A closed pipe shows only when written to.
+int output_gone(std::FILE*) { return 0; }
+
 fs::path executable_path() {
   std::wstring buf(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));

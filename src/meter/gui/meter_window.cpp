@@ -1,8 +1,11 @@
 #include "meter/gui/meter_window.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,7 +38,9 @@ QFont figure_font(const QFont& base) {
 // Rows of a caption on the left and its figure, right-aligned, on the right.
 class FigureRows {
  public:
-  FigureRows(QGroupBox* box, int margin) : grid_(new QGridLayout(box)), box_(box) {
+  using ExactText = std::function<std::string(std::string_view)>;
+  FigureRows(QGroupBox* box, int margin, ExactText exact)
+      : grid_(new QGridLayout(box)), box_(box), exact_(std::move(exact)) {
     grid_->setContentsMargins(margin, margin, margin, margin);
     grid_->setHorizontalSpacing(8);
     grid_->setVerticalSpacing(6);
@@ -50,6 +55,14 @@ class FigureRows {
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v->setFont(figure_font(v->font()));
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long total shows bounded; its every digit is still one copy away.
+    auto* copy = new QAction(QStringLiteral("値をコピー"), v);
+    QObject::connect(copy, &QAction::triggered, v, [v, exact = exact_, figure = std::string(name)] {
+      const std::string full = exact ? exact(figure) : std::string();
+      QGuiApplication::clipboard()->setText(full.empty() ? v->text() : QString::fromStdString(full));
+    });
+    v->addAction(copy);
+    v->setContextMenuPolicy(Qt::ActionsContextMenu);
     grid_->addWidget(c, row_, 0);
     grid_->addWidget(v, row_, 1);
     ++row_;
@@ -60,6 +73,7 @@ class FigureRows {
  private:
   QGridLayout* grid_;
   QGroupBox* box_;
+  ExactText exact_;
   int row_ = 0;
 };
 
@@ -124,7 +138,7 @@ void MeterWindow::build_contents() {
   top->setColumnStretch(1, 1);
   if (on("basic_exp")) {
     auto* basic = new QGroupBox(QStringLiteral("基本計測"), content_);
-    FigureRows rows(basic, 10);
+    FigureRows rows(basic, 10, m.exact_total);
     rows.add("経験値", m.exp_total_var, "exp_total_var");
     rows.add("経験値/時", m.exp_h_var, "exp_h_var");
     rows.add("聖水/時", m.holy_h_var, "holy_h_var");
@@ -143,7 +157,7 @@ void MeterWindow::build_contents() {
     top->addWidget(basic, 0, 0);
   }
   auto* extra = new QGroupBox(QStringLiteral("追加計測"), content_);
-  FigureRows extra_rows(extra, 10);
+  FigureRows extra_rows(extra, 10, m.exact_total);
   if (on("map_fragment")) extra_rows.add("地図切れ端 総数", m.fragment_total_var, "fragment_total_var");
   if (on("magic_eye")) extra_rows.add("魔法の目 残り", m.magic_eye_var, "magic_eye_var");
   if (on("rubicona")) {

@@ -42,6 +42,8 @@ struct MeterWindowModel {
 
   // The section switch of a key of METER_VISIBILITY_LABELS, read at each build.
   std::function<bool(std::string_view)> visible;
+  // The exact value of a total figure by its name, for copying; "" for others.
+  std::function<std::string(std::string_view)> exact_total;
   std::function<void()> toggle_meter;
   std::function<void()> reset_meter;
   std::function<void()> apply_topmost;

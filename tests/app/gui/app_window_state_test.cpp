@@ -5,11 +5,13 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "app/gui/app_fixture.h"
+#include "app/geometry.h"
 #include "app/gui/top_area.h"
 
 namespace zolva::test {
@@ -71,12 +73,13 @@ TEST_F(WindowStateTest, CollapsedStartKeepsTheStoredExpandedGeometry) {
     Json cfg;
     QSize size_after_uncheck;  // the collapsed size stands in, as far as the chat allows
   };
+  // Sizes within the offscreen screen (800x600): larger ones are fitted to it.
   const Case cases[] = {
       {Json{{"chat_collapsed", true},
-            {"window_geometry", "1000x150+10+20"},
-            {"window_geometry_expanded", "1100x700+10+20"}},
-       QSize(1100, 700)},
-      {Json{{"chat_collapsed", true}, {"window_geometry", "1000x150+10+20"}}, QSize(1000, 150)},
+            {"window_geometry", "700x150+10+20"},
+            {"window_geometry_expanded", "760x500+10+20"}},
+       QSize(760, 500)},
+      {Json{{"chat_collapsed", true}, {"window_geometry", "700x150+10+20"}}, QSize(700, 150)},
   };
   for (const Case& c : cases) {
     App& a = start(c.cfg);
@@ -145,6 +148,36 @@ TEST_F(WindowStateTest, SavesAreDebouncedAndShutdownSavesAtOnce) {
   EXPECT_FALSE(a._tick_timer->isActive());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(root.isNull());
+}
+
+// A hand-edited 99999x99999 opens no window larger than the screen, neither
+// the main window nor a sub-window, and what is saved is what is shown.
+TEST_F(WindowStateTest, AbsurdSizesAreFittedToTheScreenAndSavedAsShown) {
+  persist_config(Json{{"window_geometry", "99999x99999+0+0"},
+                      {"window_geometry_expanded", "99999x99999+0+0"},
+                      {"meter_window_geometry", "99999x99999+0+0"}});
+  App& a = start(stored());
+  const QRect area = a.root->screen()->availableGeometry();
+  // On the screen, and no larger than it unless the window's least size is.
+  const auto inside = [&](const QWidget* w) {
+    return area.contains(w->pos()) && w->width() <= std::max(area.width(), w->minimumWidth()) &&
+           w->height() <= std::max(area.height(), w->minimumHeight());
+  };
+  EXPECT_TRUE(inside(a.root)) << geometry_of(a.root);
+
+  a._open_meter_window();
+  ASSERT_TRUE(a.meter_win);
+  EXPECT_TRUE(inside(a.meter_win)) << geometry_of(a.meter_win);
+
+  a._save_window_state();
+  a._close_meter_window();
+  for (const char* key : {"window_geometry", "window_geometry_expanded", "meter_window_geometry"}) {
+    const auto saved = parse_geometry_string(stored()[key].get<std::string>());
+    ASSERT_TRUE(saved) << key;
+    EXPECT_LE(saved->width, std::max(area.width(), a.root->minimumWidth())) << key;
+    EXPECT_LE(saved->height, std::max(area.height(), a.root->minimumHeight())) << key;
+  }
+  EXPECT_EQ(stored()["window_geometry"], geometry_of(a.root));
 }
 
 TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves) {

@@ -1,10 +1,16 @@
 // The application's meter, magic-eye countdown and character detection,
 // driven tick by tick on a hand-moved monotonic clock.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/gui/app_fixture.h"
 #include "meter/fake_clock.h"
+#include "meter/tally.h"
 
 namespace zolva::test {
 namespace {
@@ -184,6 +190,32 @@ TEST_F(AppMeterTest, AFolderSetWhileRunningIsScannedFromTheNextTick) {
   tick_after(0.7);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
   EXPECT_EQ(a._current_character_name(), "Carol");
+}
+
+// One chat line carrying a million-digit ELSO gain: the window shows the total
+// and its rate bounded, and "値をコピー" still hands over every digit.
+TEST_F(AppMeterTest, MillionDigitTotalShowsBoundedAndCopiesExact) {
+  App& a = start();
+  a._tick();
+  a._toggle_meter();
+  a._open_meter_window();
+  ASSERT_TRUE(a.meter_win);
+  const std::string digits(1'000'000, '7');
+  append_log(log_line(2, "[ELSO " + digits + "ポイント]を[1]個獲得しました"));
+  tick_after(1.0);
+  auto* total = a.meter_win->findChild<QLabel*>("elso_total_var");
+  ASSERT_NE(total, nullptr);
+  EXPECT_EQ(total->text().toStdString(), "7,777,777,777,777…(1,000,000桁)");
+  EXPECT_EQ(a.elso_h_var.get(), "27,999,999,999,999…(1,000,004桁)");
+  EXPECT_EQ(a.meter_elso_breakdown_var.get(), "7,777,777,777,777…(1,000,000桁)Elso: 1件");
+
+  ASSERT_FALSE(total->actions().isEmpty());
+  total->actions().front()->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            Tally::from_digit_values(std::vector<std::uint8_t>(1'000'000, 7)).grouped());
+  // A figure that is no total copies what it shows.
+  a.meter_win->findChild<QLabel*>("elapsed_var")->actions().front()->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "00:00:01");
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   };
   Win wins[] = {
       {"show_tasks_window", "tasks_window_geometry", [&] { return &manager(); },
-       [&] { app->_close_tasks_window(); }, "900x480+40+30"},
+       [&] { app->_close_tasks_window(); }, "780x480+10+30"},  // within the 800x600 offscreen screen
       {"show_tasks_overlay_window", "tasks_overlay_window_geometry", [&] { return &tracker(); },
        [&] { app->_close_tasks_overlay_window(); }, "300x400+500+60"},
   };
