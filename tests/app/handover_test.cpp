@@ -9,7 +9,8 @@ namespace {
 
 TEST(HandOverTest, RoundTripsTheFolder) {
   for (const std::optional<std::filesystem::path>& dir :
-       {std::optional<std::filesystem::path>{}, std::optional<std::filesystem::path>{"/home/プレイヤー/logs \"x\""},
+       {std::optional<std::filesystem::path>{},
+        std::optional<std::filesystem::path>{"/home/プレイヤー/logs \"x\""},
         // Bytes that are no UTF-8 (a name some file systems allow) arrive unchanged.
         std::optional<std::filesystem::path>{path_from_utf8("/home/p/logs_\xff\xfe\xe3\x81")}}) {
     const std::string msg = handover_message({dir});
@@ -32,10 +33,10 @@ TEST(HandOverTest, RejectsWhatNoSecondStartSends) {
       std::string(R"({"dir": "/a)") + '\0' + R"(b"})",
       "{\"dir\": \"/\xff\"}",
       R"({"dir": "/logs", "pad": ")" + std::string(MAX_HANDOVER_BYTES, 'x') + "\"}",
-      R"({"dir_bytes": "2f6c6f6773"})",         // text, which comes as "dir"
-      R"({"dir_bytes": "2f6c6f67ff0"})",        // odd length
-      R"({"dir_bytes": "2f6c6f67FF"})",         // not as written
-      R"({"dir_bytes": "6c6f6773ff"})",         // relative
+      R"({"dir_bytes": "2f6c6f6773"})",   // text, which comes as "dir"
+      R"({"dir_bytes": "2f6c6f67ff0"})",  // odd length
+      R"({"dir_bytes": "2f6c6f67FF"})",   // not as written
+      R"({"dir_bytes": "6c6f6773ff"})",   // relative
       R"({"dir_bytes": "2f00ff"})",
       R"({"dir": "/logs", "dir_bytes": "2fff"})",
   };

@@ -46,7 +46,8 @@ ProcessMatch process_runs(long long pid, const fs::path& executable) {
   // the kernel keeps the first 15 bytes: a name that differs settles it.
   std::ifstream comm(proc + "/comm");
   std::string name;
-  if (comm && std::getline(comm, name) && !name.empty() && name != executable.filename().string().substr(0, 15))
+  if (comm && std::getline(comm, name) && !name.empty() &&
+      name != executable.filename().string().substr(0, 15))
     return ProcessMatch::other;
   return ProcessMatch::unknown;
 }

@@ -1,6 +1,8 @@
 // One running copy per configuration folder, with the real program: a later
 // start hands its folder over and exits; a copy killed outright, one whose
 // folder is full, and one that is closing do not block the next start.
+#include "app/gui/single_instance.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +18,6 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app_fixture.h"
-#include "app/gui/single_instance.h"
 #include "app/handover.h"
 #include "app/path_text.h"
 #include "core/failure_log.h"
@@ -78,7 +79,8 @@ class SingleInstanceTest : public ::testing::Test {
   }
   std::string folder(const char* name) const { return path_to_utf8(fs::canonical(dir.path() / name)); }
   static Json load_config_at(const fs::path& folder) {
-    const Json cfg = Json::parse(read_file_bytes(folder / "ZolvaLogViewer.config.json").value_or("{}"), nullptr, false);
+    const Json cfg =
+        Json::parse(read_file_bytes(folder / "ZolvaLogViewer.config.json").value_or("{}"), nullptr, false);
     return cfg.is_object() ? cfg : Json::object();
   }
   // The followed folder as the running copy stored it, once it equals want.
@@ -162,7 +164,8 @@ TEST_F(SingleInstanceTest, ALaterStartWithAFolderNameThatIsNotTextSwitchesAndNev
 }
 
 TEST_F(SingleInstanceTest, AFirstStartWithAFolderNameThatIsNotTextSaysWhyAndFollowsTheConfiguredOne) {
-  write_file_atomic(dir.path() / "ZolvaLogViewer.config.json", dump_json_text(Json{{"log_dir", folder("a")}}));
+  write_file_atomic(dir.path() / "ZolvaLogViewer.config.json",
+                    dump_json_text(Json{{"log_dir", folder("a")}}));
   RunningProcess first({exe.string(), "--dir", odd_folder()});
   EXPECT_TRUE(eventually([this] {
     const std::string log = failure_log();
@@ -202,7 +205,8 @@ TEST_F(SingleInstanceTest, SavesThatFindNoSpaceAreLoggedAndWrittenOnceSpaceRetur
 // takes later starts, whether they can write the lock or not.
 TEST_F(SingleInstanceTest, ACopyRunningWithoutALockStillTakesLaterStarts) {
   for (const bool later_also_full : {true, false}) {
-    SCOPED_TRACE(later_also_full ? "the later start can write no lock either" : "the lock is free for the later start");
+    SCOPED_TRACE(later_also_full ? "the later start can write no lock either"
+                                 : "the lock is free for the later start");
     RunningProcess first({exe.string(), "--dir", folder("a")}, file_size_limit(0));
     ASSERT_TRUE(answers());
     ASSERT_FALSE(fs::exists(lock()));
@@ -252,8 +256,9 @@ TEST_F(SingleInstanceTest, ALockWhoseProcessNowRunsAnotherProgramIsTakenOver) {
     EXPECT_TRUE(answers());
     next.stop(SIGKILL);
   }
-  EXPECT_NE(failure_log().find("process " + std::to_string(copy_elsewhere.pid()) + ", which runs another program"),
-            std::string::npos)
+  EXPECT_NE(
+      failure_log().find("process " + std::to_string(copy_elsewhere.pid()) + ", which runs another program"),
+      std::string::npos)
       << failure_log();
 }
 
