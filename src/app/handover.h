@@ -16,7 +16,7 @@ struct HandOver {
 };
 
 // One JSON line. dir should already be absolute: the running copy has
-// another working folder.
+// another working folder. A folder whose name is not UTF-8 arrives unchanged.
 std::string handover_message(const HandOver& h);
 
 // The message read back; absent for anything malformed, oversized or with a

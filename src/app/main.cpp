@@ -18,6 +18,14 @@
 #include "core/failure_log.h"
 #include "desktop/command_args.h"
 
+namespace {
+
+// How long a later start waits for a running copy that is starting or
+// closing to answer or to let go of its lock.
+constexpr int kSecondStartWaitMs = 10000;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> all = zolva::utf8_command_args(argc, argv);
   const std::vector<std::string> args(all.empty() ? all.end() : all.begin() + 1, all.end());
@@ -42,35 +50,52 @@ int main(int argc, char** argv) {
   // A second copy on one configuration would register the hotkeys twice and
   // overwrite the other's files: it hands its folder over instead.
   zolva::SingleInstance instance(zolva::get_config_path().parent_path());
-  if (!instance.acquire()) {
+  std::string message;
+  try {
     zolva::HandOver handover;
     if (cl.options->dir && !cl.options->dir->empty())
       handover.dir = zolva::resolve_log_dir(cl.options->dir, zolva::Json::object(), cwd);
-    if (instance.hand_over(zolva::handover_message(handover), 5000)) {
+    message = zolva::handover_message(handover);
+  } catch (...) {
+    // A later start never dies on its arguments: the running copy still comes forward.
+    message = zolva::handover_message({});
+  }
+  switch (instance.start(message, kSecondStartWaitMs)) {
+    case zolva::SingleInstance::Start::handed_over:
       std::puts("ZolvaLogViewer は既に起動しています: 起動中のウィンドウに切り替えました");
       return 0;
-    }
-    std::fputs("ZolvaLogViewer は既に起動していますが、応答がありません\n", stderr);
-    return 1;
+    case zolva::SingleInstance::Start::no_answer:
+      std::fputs("ZolvaLogViewer は既に起動していますが、応答がありません\n", stderr);
+      return 1;
+    case zolva::SingleInstance::Start::run:
+      break;
   }
 
   const zolva::LoadedConfig loaded = zolva::load_config_checked();
   const zolva::Json& cfg = loaded.cfg;
-  const std::filesystem::path log_dir = zolva::resolve_log_dir(cl.options->dir, cfg, cwd);
+  std::filesystem::path log_dir = zolva::resolve_log_dir(cl.options->dir, cfg, cwd);
+  std::string refused;
+  if (!zolva::path_is_text(log_dir) && cl.options->dir && !cl.options->dir->empty()) {
+    // Such a folder could not be shown, typed or stored: start as without --dir.
+    refused = zolva::folder_name_not_text_message(log_dir);
+    log_dir = zolva::resolve_log_dir(std::nullopt, cfg, cwd);
+    std::fprintf(stderr, "%s\n", refused.c_str());
+    zolva::report_failure("start", refused + "; following " + zolva::path_to_utf8(log_dir));
+  }
   const int interval_ms = zolva::effective_interval_ms(cl.options->interval_ms);
 
   auto* root = new QWidget;
   QObject::connect(root, &QObject::destroyed, &qt_app, &QCoreApplication::quit);
   zolva::App app(root, log_dir, interval_ms, cfg);
-  instance.listen([&app](const std::string& message) {
-    if (const auto h = zolva::parse_handover(message)) app._on_second_start(h->dir);
-  });
   // Said once: the first save writes the file without the values left out.
   if (!loaded.skipped.empty()) {
     const std::string notice = zolva::skipped_values_message(loaded.skipped);
     zolva::report_failure("load configuration", notice);
     app.status_var.set(notice);
   }
+  // Construction ends with texts of its own; this one must be seen.
+  if (!refused.empty()) app.status_var.set(refused);
+  app._serve_second_starts(instance);
   root->show();
   const int status = qt_app.exec();
   zolva::flush_failure_log();

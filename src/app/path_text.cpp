@@ -1,5 +1,7 @@
 #include "app/path_text.h"
 
+#include "core/unicode.h"
+
 namespace zolva {
 
 std::string path_to_utf8(const std::filesystem::path& p) {
@@ -9,6 +11,25 @@ std::string path_to_utf8(const std::filesystem::path& p) {
 
 std::filesystem::path path_from_utf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+bool path_is_text(const std::filesystem::path& p) {
+  try {
+    return is_valid_utf8(path_to_utf8(p));
+  } catch (...) {
+    return false;  // a wide name that does not convert
+  }
+}
+
+std::string folder_name_not_text_message(const std::filesystem::path& p) {
+  std::string raw;
+  try {
+    raw = path_to_utf8(p);
+  } catch (...) {
+  }
+  std::string shown;
+  for (std::size_t i = 0; i < raw.size();) append_utf8(shown, next_code_point(raw, i));
+  return "ログフォルダの名前が UTF-8 ではないため使えません: " + shown;
 }
 
 }  // namespace zolva

@@ -10,4 +10,13 @@ namespace zolva {
 std::string path_to_utf8(const std::filesystem::path& p);
 std::filesystem::path path_from_utf8(std::string_view text);
 
+// Whether the path reads as UTF-8 text. Only such a folder can be shown,
+// typed into the settings dialog and stored in the configuration; a name
+// some file systems allow (any bytes) cannot make that round trip.
+bool path_is_text(const std::filesystem::path& p);
+
+// The status-line text for a log folder refused for that reason, its name
+// shown with the unreadable bytes replaced.
+std::string folder_name_not_text_message(const std::filesystem::path& p);
+
 }  // namespace zolva

@@ -83,6 +83,11 @@ std::string skipped_values_message(const std::vector<std::string>& skipped) {
 
 namespace {
 
+std::string utf8_text(const fs::path& path) {
+  const std::u8string s = path.u8string();
+  return std::string(s.begin(), s.end());
+}
+
 // Writes `data` over the file whose current state the caller has just read,
 // so that the decision to keep a broken file aside rests on that one reading.
 void write_config_over(const fs::path& path, const JsonFileRead& current, const Json& data) {
@@ -92,12 +97,12 @@ void write_config_over(const fs::path& path, const JsonFileRead& current, const 
     case JsonFileState::unreadable:
       // Possibly locked for a moment by another program; never replace what
       // could not even be looked at.
-      throw std::runtime_error("cannot read " + path.string());
+      throw std::runtime_error("cannot read " + utf8_text(path));
     case JsonFileState::invalid:
     case JsonFileState::ok:
       if (current.state == JsonFileState::invalid || !current.value.is_object()) {
         // Hand edits gone wrong stay recoverable.
-        if (!keep_aside(path)) throw std::runtime_error("cannot keep " + path.string() + " aside");
+        if (!keep_aside(path)) throw std::runtime_error("cannot keep " + utf8_text(path) + " aside");
       }
       break;
   }
@@ -111,31 +116,56 @@ void save_config(const Json& data) {
   write_config_over(path, read_json_file_salvaging(path), data);
 }
 
+namespace {
+
+// What saves could not write (a full disk, a read-only file), for the file
+// they were meant for: merged into the next save, so a failure loses nothing
+// that a later save can write, and the file read back at close cannot undo
+// what the player set meanwhile.
+struct Unsaved {
+  fs::path file;
+  Json keys = Json::object();
+};
+
+Unsaved& unsaved() {
+  static Unsaved u;
+  return u;
+}
+
+}  // namespace
+
 bool persist_config(const Json& extra) {
+  Json keys = Json::object();
+  fs::path path;
   try {
-    const fs::path path = get_config_path();
+    path = get_config_path();
+    if (unsaved().file == path) keys = std::move(unsaved().keys);
+    unsaved() = Unsaved{};
+    if (extra.is_object()) {
+      for (const auto& [key, value] : extra.items()) keys[key] = value;
+    }
     // One reading decides both what is merged and whether the file is kept
     // aside: a file locked during a first read and free at a second would
     // otherwise be replaced by the new keys alone.
     // Values the file cannot hold are left out and the rest is kept: the
-    // player was told of them when the file was loaded.
+    // player was told of them when the file was loaded. A file that cannot
+    // be read at all is not written over; the keys wait for the next save.
     JsonFileRead current = read_json_file_salvaging(path);
-    if (current.state == JsonFileState::unreadable) return false;
+    if (current.state == JsonFileState::unreadable) throw std::runtime_error("the file cannot be read");
     Json cfg = Json::object();
     if (current.state == JsonFileState::missing) {
       cfg = load_config();  // the one-time move from the older place
       current = read_json_file_salvaging(path);
-      if (current.state == JsonFileState::unreadable) return false;
+      if (current.state == JsonFileState::unreadable) throw std::runtime_error("the file cannot be read");
     } else if (current.state == JsonFileState::ok && current.value.is_object()) {
       cfg = current.value;
     }
-    if (extra.is_object()) {
-      for (const auto& [key, value] : extra.items()) cfg[key] = value;
-    }
+    for (const auto& [key, value] : keys.items()) cfg[key] = value;
     write_config_over(path, current, cfg);
     return true;
   } catch (...) {
     report_current_exception("save configuration");
+    if (!path.empty()) unsaved() = Unsaved{path, std::move(keys)};
     return false;
   }
 }

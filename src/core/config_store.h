@@ -34,7 +34,9 @@ std::string skipped_values_message(const std::vector<std::string>& skipped);
 void save_config(const Json& data);
 
 // Reads the file afresh, replaces the given top-level keys, writes it.
-// Never throws; returns false when the write failed.
+// Never throws; returns false when the write failed, which goes to the
+// failure log. The keys of a failed save are kept in memory and written with
+// the next save that succeeds.
 bool persist_config(const Json& extra);
 
 }  // namespace zolva

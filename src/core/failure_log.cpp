@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxBursts = 16;        // distinct failures tracked at once
 constexpr std::size_t kMaxMessageBytes = 400;  // a line stays a line
+constexpr std::size_t kMaxUnwrittenBytes = 16 * 1024;  // held while the disk is full
 
 std::string one_line(std::string_view text) {
   std::string out(text.substr(0, kMaxMessageBytes));
@@ -76,6 +77,7 @@ void FailureLog::flush() noexcept {
     if (!lock) return;
     for (Burst& b : bursts_) close_burst(b);
     bursts_.clear();
+    write_unwritten();
   } catch (...) {
   }
 }
@@ -93,10 +95,20 @@ void FailureLog::write_line(const Burst& burst, std::uint64_t count) {
   std::string line = stamp + burst.step + ": " + burst.message;
   if (count > 1) line += " (" + std::to_string(count) + " times)";
   line += '\n';
+  if (unwritten_.size() + line.size() > kMaxUnwrittenBytes) {
+    // The oldest held lines give way, whole.
+    const std::size_t cut = unwritten_.find('\n', unwritten_.size() + line.size() - kMaxUnwrittenBytes);
+    unwritten_.erase(0, cut == std::string::npos ? unwritten_.size() : cut + 1);
+  }
+  unwritten_ += line;
+  write_unwritten();
+}
 
+void FailureLog::write_unwritten() {
+  if (unwritten_.empty()) return;
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(file_, ec);
-  if (!ec && size + line.size() > cap_bytes_) {
+  if (!ec && size + unwritten_.size() > cap_bytes_) {
     // One older generation: the previous file becomes ".1", replacing its own.
     fs::path older = file_;
     older += ".1";
@@ -104,7 +116,10 @@ void FailureLog::write_line(const Burst& burst, std::uint64_t count) {
     fs::rename(file_, older, ec);
   }
   std::ofstream out(file_, std::ios::binary | std::ios::app);
-  if (out) out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  if (!out) return;
+  out.write(unwritten_.data(), static_cast<std::streamsize>(unwritten_.size()));
+  out.flush();
+  if (out) unwritten_.clear();
 }
 
 namespace {

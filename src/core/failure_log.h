@@ -3,7 +3,8 @@
 // configuration, so a player whose meter stopped counting has something to
 // send. One line per failure (local time, step, message); a failure repeating
 // within a minute is counted and written once with its count. The file is
-// capped and one older generation kept. Nothing here throws or waits for a
+// capped and one older generation kept. Lines that cannot be written (a full
+// disk) wait in memory for the next write. Nothing here throws or waits for a
 // lock, and nothing runs unless something failed.
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,7 @@ class FailureLog {
 
   void write_line(const Burst& burst, std::uint64_t count);
   void close_burst(Burst& burst);
+  void write_unwritten();
 
   std::filesystem::path file_;
   std::uintmax_t cap_bytes_;
@@ -52,6 +54,7 @@ class FailureLog {
   LocalClock local_;
   std::mutex mutex_;
   std::vector<Burst> bursts_;  // the few failures seen lately
+  std::string unwritten_;      // whole lines the file did not take yet
 };
 
 // The program's log, set up once by the application ("ZolvaLogViewer.log" in

@@ -1,5 +1,6 @@
 #include "core/json_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -227,29 +228,60 @@ bool is_read_only(const fs::path& path) {
   return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+std::string write_failure_reason(const std::error_code& ec) {
+  if (!ec) return "write failed";
+  if (ec == std::errc::no_space_on_device) return "no space left";
+  if (ec == std::errc::read_only_file_system) return "read-only";
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) return "access denied";
+  if (ec == std::errc::not_a_directory) return "not a folder";
+  if (ec == std::errc::is_a_directory) return "is a folder";
+  if (ec == std::errc::file_too_large) return "file too large";
+  if (ec == std::errc::no_such_file_or_directory) return "folder missing";
+  return ec.message();
+}
+
+namespace {
+
+// The file being saved and why it could not be: the same words for the same
+// cause, never the temporary file's random name, so repeats count as one.
+[[noreturn]] void throw_write_failure(const char* what, const fs::path& target, const std::string& reason) {
+  const std::u8string name = target.u8string();
+  throw std::runtime_error(std::string(what) + " " + std::string(name.begin(), name.end()) + ": " + reason);
+}
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
 void write_file_atomic(const fs::path& path, std::string_view bytes) {
   std::error_code ec;
   // Renaming over a read-only file works on some systems: the mark is the
   // player's wish that it stays as it is.
-  if (is_read_only(path)) throw std::runtime_error(path.string() + " is read-only");
+  if (is_read_only(path)) throw_write_failure("cannot write", path, "read-only");
   const fs::file_status old = fs::status(path, ec);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   const fs::path tmp = temp_sibling(path);
+  errno = 0;
   std::FILE* f = os::open_for_writing(tmp);
-  if (!f) throw std::runtime_error("cannot create " + tmp.string());
+  if (!f) throw_write_failure("cannot write", path, write_failure_reason(last_error()));
+  errno = 0;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool flushed = written && os::flush_to_disk(f);
+  std::error_code failure;
+  if (!flushed) failure = last_error();
+  errno = 0;
   const bool closed = std::fclose(f) == 0;
-  if (!written || !flushed || !closed) {
+  if (!closed && !failure) failure = last_error();
+  if (!flushed || !closed) {
     fs::remove(tmp, ec);
-    throw std::runtime_error("cannot write " + tmp.string());
+    throw_write_failure("cannot write", path, write_failure_reason(failure));
   }
   if (fs::is_regular_file(old)) fs::permissions(tmp, old.permissions() & fs::perms::all, ec);
   fs::rename(tmp, path, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(tmp, ignored);
-    throw std::runtime_error("cannot replace " + path.string() + ": " + ec.message());
+    throw_write_failure("cannot replace", path, write_failure_reason(ec));
   }
   remove_stale_temporaries(path);
 }

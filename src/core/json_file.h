@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -37,12 +38,16 @@ bool is_read_only(const std::filesystem::path& path);
 // its folder): short, hidden and the same for every write of that target.
 std::string temporary_name_prefix(const std::filesystem::path& target);
 
+// A write failure's cause in a few fixed words ("no space left",
+// "read-only", "not a folder", ...), the system's own text for the rest.
+std::string write_failure_reason(const std::error_code& ec);
+
 // Writes bytes to a temporary file in the same folder, flushes it and renames
 // it over `path`, so a crash never leaves a truncated file. The replacement
 // keeps the old file's permissions; a read-only file is never replaced.
 // Creates missing parent folders. A success removes temporaries that earlier
 // writes of the same file left behind. Throws std::runtime_error on failure
-// (the temporary file is removed first).
+// (the temporary file is removed first), naming `path` and the cause.
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Moves an unreadable file out of the way before it is overwritten:

@@ -26,6 +26,13 @@ int output_gone(std::FILE* f);
 // The running executable's path; empty when it cannot be told.
 std::filesystem::path executable_path();
 
+// Whether process `pid` runs the program at `executable`: that file name in
+// that folder (a copy or link of the program in another folder is another
+// program: it keeps its files there). A process that is gone runs none;
+// unknown when the system will not say.
+enum class ProcessMatch { same, other, unknown };
+ProcessMatch process_runs(long long pid, const std::filesystem::path& executable);
+
 // An environment variable as a path, read so that non-ASCII values survive;
 // empty when unset or empty.
 std::filesystem::path environment_path(const char* name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "core/failure_log.h"
 #include "core/json_file.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -204,6 +205,49 @@ TEST_F(ConfigStoreTest, FileThatCannotBeReadIsNeverReplaced) {
   EXPECT_THROW(save_config({{"topmost", true}}), std::exception);
   EXPECT_TRUE(fs::is_directory(config()));
   EXPECT_EQ(files_in_prog(), std::vector<std::string>{"ZolvaLogViewer.config.json"});
+}
+
+// A full disk or a read-only file: what the player set is not lost with the
+// failed save, nor undone by the next save rewriting the file as read.
+TEST_F(ConfigStoreTest, KeysOfFailedSavesAreWrittenWithTheNextSaveThatSucceeds) {
+  set_failure_log_dir(tmp_.path());
+  tmp_.write("prog/ZolvaLogViewer.config.json", "{\"pad\": 1, \"topmost\": true}");
+  fs::permissions(config(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_FALSE(persist_config({{"overlay_hotkey", "Ctrl+Q"}, {"topmost", false}}));
+  EXPECT_FALSE(persist_config({{"sound_volume", 0.5}, {"overlay_hotkey", "Ctrl+W"}}));
+  EXPECT_EQ(config_bytes(), "{\"pad\": 1, \"topmost\": true}");
+  fs::permissions(config(), fs::perms::owner_write, fs::perm_options::add);
+
+  ASSERT_TRUE(persist_config({{"window_geometry", "10x10+0+0"}}));
+  EXPECT_EQ(load_config(), Json::parse(R"({"pad": 1, "topmost": false, "overlay_hotkey": "Ctrl+W",
+                                           "sound_volume": 0.5, "window_geometry": "10x10+0+0"})"));
+  // Written once: a later edit of the file by hand stands.
+  tmp_.write("prog/ZolvaLogViewer.config.json", "{\"pad\": 2}");
+  ASSERT_TRUE(persist_config({{"overlay", true}}));
+  EXPECT_EQ(load_config(), Json::parse(R"({"pad": 2, "overlay": true})"));
+
+  // Both failures were one cause on one file, so they merge: the line, then
+  // its one repeat at the flush.
+  flush_failure_log();
+  const std::string log = read_file_bytes(tmp_.path() / kFailureLogName).value_or("");
+  const std::string line = " save configuration: cannot write " + config().string() + ": read-only\n";
+  std::size_t lines = 0;
+  for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << log;
+  set_failure_log_dir({});
+}
+
+// Keys that a save for another configuration file could not write are not
+// that file's.
+TEST_F(ConfigStoreTest, KeysOfAFailedSaveStayWithTheirFile) {
+  tmp_.write("prog/ZolvaLogViewer.config.json", "{}");
+  fs::permissions(config(), fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(persist_config({{"topmost", true}}));
+  fs::permissions(config(), fs::perms::owner_write, fs::perm_options::add);
+  set_app_base_dir(tmp_.path() / "other");
+  ASSERT_TRUE(persist_config({{"overlay", true}}));
+  EXPECT_EQ(load_config(), Json({{"overlay", true}}));
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/path_text.h"
+
 namespace zolva {
 namespace {
 
 TEST(HandOverTest, RoundTripsTheFolder) {
   for (const std::optional<std::filesystem::path>& dir :
-       {std::optional<std::filesystem::path>{}, std::optional<std::filesystem::path>{"/home/プレイヤー/logs \"x\""}}) {
+       {std::optional<std::filesystem::path>{},
+        std::optional<std::filesystem::path>{"/home/プレイヤー/logs \"x\""},
+        // Bytes that are no UTF-8 (a name some file systems allow) arrive unchanged.
+        std::optional<std::filesystem::path>{path_from_utf8("/home/p/logs_\xff\xfe\xe3\x81")}}) {
     const std::string msg = handover_message({dir});
     EXPECT_EQ(msg.back(), '\n');
     EXPECT_EQ(msg.find('\n'), msg.size() - 1);  // one line whatever the folder holds
@@ -28,6 +33,12 @@ TEST(HandOverTest, RejectsWhatNoSecondStartSends) {
       std::string(R"({"dir": "/a)") + '\0' + R"(b"})",
       "{\"dir\": \"/\xff\"}",
       R"({"dir": "/logs", "pad": ")" + std::string(MAX_HANDOVER_BYTES, 'x') + "\"}",
+      R"({"dir_bytes": "2f6c6f6773"})",   // text, which comes as "dir"
+      R"({"dir_bytes": "2f6c6f67ff0"})",  // odd length
+      R"({"dir_bytes": "2f6c6f67FF"})",   // not as written
+      R"({"dir_bytes": "6c6f6773ff"})",   // relative
+      R"({"dir_bytes": "2f00ff"})",
+      R"({"dir": "/logs", "dir_bytes": "2fff"})",
   };
   for (const std::string& c : cases) EXPECT_FALSE(parse_handover(c)) << c.substr(0, 40);
   EXPECT_TRUE(parse_handover(R"({"unknown": true})"));

@@ -88,6 +88,27 @@ TEST(FailureLog, CappedWithOneOlderGeneration) {
   EXPECT_FALSE(std::filesystem::exists(current.string() + ".2"));
 }
 
+// A full disk refuses the line; it waits in memory and is written, in its
+// place, once the file takes lines again: at the next line or at the end.
+TEST(FailureLog, LinesTheDiskRefusedAreWrittenOnceItTakesThemAgain) {
+  for (const bool at_the_end : {false, true}) {
+    SCOPED_TRACE(at_the_end ? "flushed at the end" : "with the next line");
+    LogFixture f;
+    const auto file = f.dir.path() / kFailureLogName;
+    std::filesystem::create_symlink("/dev/full", file);
+    FailureLog& log = f.open();
+    log.report("save", "no space left");
+    std::filesystem::remove(file);  // space returns
+    if (at_the_end) {
+      log.flush();
+      EXPECT_EQ(f.text(), "2024-03-10 22:05:09 save: no space left\n");
+    } else {
+      log.report("poll", "gone");
+      EXPECT_EQ(f.text(), "2024-03-10 22:05:09 save: no space left\n2024-03-10 22:05:09 poll: gone\n");
+    }
+  }
+}
+
 TEST(FailureLog, AnUnwritableFolderIsNoFailure) {
   LogFixture f;
   f.dir.write("blocked", "a file where the folder should be");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -167,6 +169,38 @@ TEST(JsonFile, ReplacementKeepsThePermissionBits) {
     EXPECT_EQ(fs::status(path).permissions() & P::all, bits);
     EXPECT_EQ(read_file_bytes(path).value_or(""), "new");
   }
+}
+
+// The failure log merges repeats by their text: a failed write names the file
+// being saved and the cause, never the temporary file's random name.
+TEST(JsonFile, FailedWritesNameTheFileAndTheCause) {
+  test::TempDir dir;
+  const fs::path plain = dir.write("plain", "x");
+  const fs::path read_only = dir.write("ro.json", "mine");
+  fs::permissions(read_only, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const struct {
+    fs::path target;
+    const char* cause;
+  } cases[] = {
+      {plain / "c.json", "not a folder"},
+      {read_only, "read-only"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> messages;
+    for (int i = 0; i < 2; ++i) {
+      try {
+        write_file_atomic(c.target, "new");
+        ADD_FAILURE() << c.target << " written";
+      } catch (const std::runtime_error& e) {
+        messages.push_back(e.what());
+      }
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "cannot write " + c.target.string() + ": " + c.cause);
+    EXPECT_EQ(messages[1], messages[0]);
+  }
+  fs::permissions(read_only, fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::string slurp(const std::filesystem::path& p) {
 
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input) {
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, const ChildSetup& setup) {
   TempDir dir;
   const auto in_path = dir.write("stdin", input);
   const auto out_path = dir.path() / "stdout";
@@ -52,6 +52,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (setup) setup();
     exec(argv);
   }
   int wstatus = 0;
@@ -59,7 +60,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   return {exit_status(wstatus), slurp(out_path), slurp(err_path)};
 }
 
-RunningProcess::RunningProcess(const std::vector<std::string>& argv) {
+RunningProcess::RunningProcess(const std::vector<std::string>& argv, const ChildSetup& setup) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -70,6 +71,7 @@ RunningProcess::RunningProcess(const std::vector<std::string>& argv) {
     dup2(fds[1], 1);
     dup2(null, 2);
     close(fds[0]);
+    if (setup) setup();
     exec(argv);
   }
   close(fds[1]);

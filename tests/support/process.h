@@ -1,5 +1,6 @@
 #pragma once
 // Runs a command-line program from a test (POSIX only).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,19 @@ struct ProcessResult {
   std::string err;
 };
 
+// What the child does before it runs the program (limits, signal
+// dispositions that the program inherits).
+using ChildSetup = std::function<void()>;
+
 // Runs argv[0] with the arguments, feeding `input` on standard input, and
 // waits for it.
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "");
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "",
+                          const ChildSetup& setup = {});
 
 // A program left running, its standard output read line by line.
 class RunningProcess {
  public:
-  explicit RunningProcess(const std::vector<std::string>& argv);
+  explicit RunningProcess(const std::vector<std::string>& argv, const ChildSetup& setup = {});
   ~RunningProcess();
   RunningProcess(const RunningProcess&) = delete;
   RunningProcess& operator=(const RunningProcess&) = delete;
@@ -30,6 +36,7 @@ class RunningProcess {
   // Waits up to timeout_ms for the program to end by itself: true with its
   // exit status in *status (-1 when it did not exit normally).
   bool wait_exit(int timeout_ms, int* status);
+  int pid() const { return pid_; }
 
  private:
   int pid_ = -1;

@@ -154,6 +154,9 @@ void App::_build_main_window() {
 void App::_on_close() {
   if (_is_app_closing) return;
   _is_app_closing = true;
+  // Later starts stop being taken first: a start handed to a copy that is
+  // going would leave no window.
+  emit closing();
   auto step = [](auto&& f) {
     try {
       f();

@@ -49,6 +49,7 @@ namespace zolva {
 class ChatFinder;
 class FindBar;
 class SettingsDialog;
+class SingleInstance;
 class TrayIcon;
 struct MenuEntry;
 class TopArea;
@@ -68,6 +69,8 @@ class App : public QObject {
   static constexpr int COLLAPSED_MIN_WIDTH = 900;
   static constexpr int DEFAULT_MAIN_WIDTH = 1200;  // also the expanded size when none is known
   static constexpr int DEFAULT_MAIN_HEIGHT = 760;
+  // The status line after a configuration save that could not be written.
+  static constexpr std::string_view SAVE_FAILED_TEXT = "設定の保存に失敗しました (詳細は ZolvaLogViewer.log)";
 
   App(QWidget* root, std::filesystem::path log_dir, int interval_ms, Json initial_cfg = Json::object());
   ~App() override;
@@ -84,7 +87,15 @@ class App : public QObject {
   // A later start on the same configuration: come forward, and follow the
   // folder it was given (app_tray.cpp).
   void _on_second_start(const std::optional<std::filesystem::path>& dir);
+  // Hears later starts on `instance` until shutdown begins.
+  void _serve_second_starts(SingleInstance& instance);
   void _on_close();
+
+ signals:
+  // Shutdown has begun (the first step of _on_close).
+  void closing();
+
+ public:
 
   // ---- Chat tabs (app_tabs.cpp)
   void _add_tab(const std::string& key);
@@ -114,7 +125,9 @@ class App : public QObject {
   void _sound_keyword_alert();
 
   // ---- Configuration, window state and geometry (app_window_state.cpp)
-  void _persist_config(const Json& extra);
+  // False when the file could not be written: the status line says so, and
+  // the keys wait in memory for the next save that succeeds.
+  bool _persist_config(const Json& extra);
   void _save_window_state();
   void _queue_save_window_state();
   void _on_root_configure();

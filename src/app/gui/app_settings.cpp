@@ -78,8 +78,16 @@ void App::_apply_settings() {
   const SettingsValues v = dlg->values();
   const fs::path cwd = working_folder();
 
-  // 2. Nothing is applied until the log folder is known to be good.
-  const ResolvedFolder log_dir = resolve_folder_setting(v.log_dir, cwd);
+  // 2. Nothing is applied until the log folder is known to be good. A
+  // followed folder whose name is not text (the working folder at start)
+  // shows garbled and can never be typed: left as shown, it stays, so the
+  // other settings can still be saved.
+  ResolvedFolder log_dir = resolve_folder_setting(v.log_dir, cwd);
+  if (reader && !path_is_text(reader->directory) &&
+      QString::fromStdString(v.log_dir).trimmed() ==
+          QString::fromStdString(path_to_utf8(reader->directory)).trimmed()) {
+    log_dir = {FolderCheck::ok, reader->directory};
+  }
   if (log_dir.check == FolderCheck::empty) {
     status_var.set("フォルダを入力してください");
     return;
@@ -152,14 +160,16 @@ void App::_apply_settings() {
   } else {
     zolva_install_dir.reset();
   }
-  _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
-                        zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
+  // A save that succeeds also writes what the failed ones before it held:
+  // the last one tells whether everything is on disk.
+  const bool saved = _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
+                                           zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
 
   // 11.
   if (!reader || !same_folder(log_dir.folder, reader->directory)) {
     _set_log_dir(log_dir.folder, true);
   } else {
-    status_var.set("設定を保存しました");
+    status_var.set(saved ? std::string("設定を保存しました") : std::string(SAVE_FAILED_TEXT));
   }
 
   // 12.

@@ -5,6 +5,9 @@
 
 #include "app/gui/app.h"
 #include "app/gui/contained.h"
+#include "app/gui/single_instance.h"
+#include "app/handover.h"
+#include "app/path_text.h"
 #include "app/resource_paths.h"
 #include "app/settings_rules.h"
 #include "desktop/gui/tray.h"
@@ -76,7 +79,19 @@ void App::_on_second_start(const std::optional<std::filesystem::path>& dir) {
     root->raise();
     root->activateWindow();
   }
+  if (dir && !path_is_text(*dir)) {
+    // It could be neither shown, nor typed, nor stored: as at a first start.
+    status_var.set(folder_name_not_text_message(*dir));
+    return;
+  }
   if (dir && (!reader || !same_folder(*dir, reader->directory))) _set_log_dir(*dir, true);
+}
+
+void App::_serve_second_starts(SingleInstance& instance) {
+  instance.listen([this](const std::string& message) {
+    if (const auto h = parse_handover(message)) _on_second_start(h->dir);
+  });
+  connect(this, &App::closing, &instance, &SingleInstance::stop_listening);
 }
 
 void App::_toggle_overlay_from_tray() {

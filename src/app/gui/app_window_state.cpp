@@ -66,7 +66,11 @@ void finish_pending_layout(QWidget* win) {
 
 }  // namespace
 
-void App::_persist_config(const Json& extra) { persist_config(extra); }
+bool App::_persist_config(const Json& extra) {
+  if (persist_config(extra)) return true;
+  status_var.set(std::string(SAVE_FAILED_TEXT));
+  return false;
+}
 
 std::string App::_window_geometry_text(const QWidget* win) {
   // Size of the client area; place of the frame's top-left corner.

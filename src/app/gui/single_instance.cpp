@@ -6,11 +6,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <system_error>
 
 #include "app/handover.h"
 #include "app/path_text.h"
+#include "core/failure_log.h"
+#include "core/os.h"
 
 namespace zolva {
 
@@ -20,12 +23,22 @@ namespace {
 
 QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+constexpr int kConnectMs = 500;
+// How long a later start waits for the running copy to say it took the
+// message. One that stays connected but silent is busy, not closing (a
+// closing copy drops the connection): it reads the message when it can.
+constexpr int kAnswerMs = 3000;
+constexpr int kRetryMs = 100;
+
 }  // namespace
 
 SingleInstance::SingleInstance(const fs::path& config_dir, QObject* parent)
-    : QObject(parent), name_(server_name(config_dir)) {
-  lock_ = std::make_unique<QLockFile>(utf8(path_to_utf8(config_dir / "ZolvaLogViewer.lock")));
-  // Never stale by age: a lock is stale only when its process is gone.
+    : QObject(parent),
+      name_(server_name(config_dir)),
+      lock_path_(utf8(path_to_utf8(config_dir / "ZolvaLogViewer.lock"))) {
+  lock_ = std::make_unique<QLockFile>(lock_path_);
+  // Never stale by age: a lock is stale only when its process is gone or
+  // runs another program.
   lock_->setStaleLockTime(0);
 }
 
@@ -45,27 +58,80 @@ QString SingleInstance::server_name(const fs::path& config_dir) {
   return runtime.isEmpty() ? leaf : QDir(runtime).filePath(leaf);
 }
 
-bool SingleInstance::acquire() {
-  if (lock_->tryLock(0)) return true;
-  return lock_->error() != QLockFile::LockFailedError;
+SingleInstance::Start SingleInstance::start(const std::string& message, int wait_ms) {
+  const QDeadlineTimer deadline(wait_ms);
+  while (true) {
+    if (lock_->tryLock(0) || take_over_lock()) {
+      // A copy that started while its folder could hold no lock runs
+      // without one.
+      if (send(message)) {
+        lock_->unlock();
+        return Start::handed_over;
+      }
+      return Start::run;
+    }
+    if (lock_->error() != QLockFile::LockFailedError) {
+      // Nothing can be written here now (a full disk, a read-only folder):
+      // only the socket tells whether a copy runs.
+      report_failure("start", "cannot write " + lock_path_.toStdString());
+      return send(message) ? Start::handed_over : Start::run;
+    }
+    if (send(message)) return Start::handed_over;
+    // The holder may still be starting, or closing: then its lock is free soon.
+    if (deadline.hasExpired()) return Start::no_answer;
+    QThread::msleep(kRetryMs);
+  }
 }
 
-bool SingleInstance::hand_over(const std::string& message, int timeout_ms) {
-  const QDeadlineTimer deadline(timeout_ms);
-  while (true) {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (socket.waitForConnected(500)) {
-      socket.write(QByteArray::fromStdString(message));
-      const bool sent = socket.waitForBytesWritten(2000);
-      socket.disconnectFromServer();
-      if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(2000);
-      return sent;
+bool SingleInstance::send(const std::string& message) const {
+  QLocalSocket socket;
+  socket.connectToServer(name_);
+  if (!socket.waitForConnected(kConnectMs)) return false;
+  socket.write(QByteArray::fromStdString(message));
+  if (!socket.waitForBytesWritten(kConnectMs)) return false;
+  const QDeadlineTimer deadline(kAnswerMs);
+  QByteArray reply;
+  while (!reply.contains('\n')) {
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+      if (socket.state() != QLocalSocket::ConnectedState) {
+        reply += socket.readAll();
+        break;  // dropped: the copy is closing
+      }
+      if (deadline.hasExpired()) return true;
+      continue;
     }
-    // The running copy may still be starting.
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(100);
+    reply += socket.readAll();
   }
+  socket.disconnectFromServer();
+  return reply == kTaken;
+}
+
+bool SingleInstance::holder_is_another_program(qint64* pid_out) const {
+  qint64 pid = 0;
+  QString host, app;
+  if (!lock_->getLockInfo(&pid, &host, &app)) return false;  // being written, or gone
+  // Another machine's process (a shared folder) cannot be looked at.
+  if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
+  if (pid_out) *pid_out = pid;
+  return os::process_runs(pid, os::executable_path()) == os::ProcessMatch::other;
+}
+
+// The lock's process id was reused after a crash: the lock is stale though
+// its process lives.
+bool SingleInstance::take_over_lock() {
+  if (lock_->error() != QLockFile::LockFailedError) return false;
+  qint64 pid = 0;
+  if (!holder_is_another_program(&pid)) return false;
+  // Two later starts may decide this at once; the same guard the lock file's
+  // own stale removal takes keeps the check and the removal together.
+  QLockFile guard(lock_path_ + QStringLiteral(".rmlock"));
+  if (!guard.tryLock(0)) return false;
+  qint64 again = 0;
+  if (!holder_is_another_program(&again) || again != pid) return false;
+  if (!lock_->removeStaleLockFile()) return false;
+  report_failure("start", "took over " + lock_path_.toStdString() + " from process " + std::to_string(pid) +
+                              ", which runs another program");
+  return lock_->tryLock(0);
 }
 
 void SingleInstance::listen(std::function<void(const std::string&)> on_message) {
@@ -74,24 +140,59 @@ void SingleInstance::listen(std::function<void(const std::string&)> on_message) 
   // A socket file left by a copy that died; the lock says none runs now.
   QLocalServer::removeServer(name_);
   if (!server_->listen(name_)) return;
+  listening_ = true;
   connect(server_, &QLocalServer::newConnection, this, [this, on_message] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       auto buffer = std::make_shared<QByteArray>();
-      connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-        buffer->append(socket->readAll());
-        if (static_cast<std::size_t>(buffer->size()) > MAX_HANDOVER_BYTES) socket->abort();
-      });
-      auto finish = [socket, buffer, on_message] {
-        buffer->append(socket->readAll());
-        socket->deleteLater();
-        if (static_cast<std::size_t>(buffer->size()) <= MAX_HANDOVER_BYTES && on_message)
-          on_message(buffer->toStdString());
+      auto done = std::make_shared<bool>(false);
+      // One message a connection: its line, or what came before the
+      // connection ended.
+      auto take = [this, socket, buffer, done, on_message] {
+        if (*done) return;
+        *done = true;
+        if (!listening_ || static_cast<std::size_t>(buffer->size()) > MAX_HANDOVER_BYTES) {
+          socket->abort();
+          return;
+        }
+        if (on_message) on_message(buffer->toStdString());
+        if (socket->state() == QLocalSocket::ConnectedState) {
+          socket->write(kTaken);
+          socket->disconnectFromServer();
+        }
       };
-      connect(socket, &QLocalSocket::disconnected, socket, finish);
+      connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, take] {
+        buffer->append(socket->readAll());
+        if (static_cast<std::size_t>(buffer->size()) > MAX_HANDOVER_BYTES) {
+          socket->abort();
+        } else if (buffer->contains('\n')) {
+          take();
+        }
+      });
+      connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, take] {
+        buffer->append(socket->readAll());
+        take();
+        socket->deleteLater();
+      });
       // Gone before we listened to it: what it sent is buffered already.
-      if (socket->state() == QLocalSocket::UnconnectedState) finish();
+      if (socket->bytesAvailable() > 0) {
+        buffer->append(socket->readAll());
+        if (buffer->contains('\n')) take();
+      }
+      if (socket->state() == QLocalSocket::UnconnectedState) {
+        take();
+        socket->deleteLater();
+      }
     }
   });
+}
+
+void SingleInstance::stop_listening() {
+  listening_ = false;
+  if (!server_) return;
+  server_->close();
+  // Connections already taken but not yet read end unanswered, so their
+  // senders know to wait.
+  for (QLocalSocket* socket : server_->findChildren<QLocalSocket*>()) socket->abort();
 }
 
 }  // namespace zolva

@@ -20,25 +20,43 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const std::filesystem::path& config_dir, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // True when this is the only copy, or when the folder cannot hold a lock
-  // at all (nothing could be saved there either). A lock left by a copy that
-  // died is taken over.
-  bool acquire();
+  enum class Start {
+    run,          // the only copy (or the folder holds no lock and none answers)
+    handed_over,  // a running copy took the message
+    no_answer,    // a copy of this program holds the lock and did not answer
+  };
 
-  // A later start: sends message to the running copy, waiting up to
-  // timeout_ms for it to listen. False when nobody took it.
-  bool hand_over(const std::string& message, int timeout_ms);
+  // Decides a start. While another copy holds the lock it is asked to take
+  // `message`; a copy that is closing does not take it, and its lock is
+  // waited for up to wait_ms. A lock held by a process that is not this
+  // program (its id reused after a crash) is taken over. Where the lock
+  // cannot be written at all, or was free, the socket still tells whether a
+  // copy that could not write its own lock is running.
+  Start start(const std::string& message, int wait_ms);
 
   // The running copy: every message a later start sends.
   void listen(std::function<void(const std::string&)> on_message);
+
+  // Shutdown has begun: later starts are no longer taken, so they wait for
+  // the lock and start themselves.
+  void stop_listening();
 
   // Derived from the folder's path by a hash, so no path text reaches it.
   static QString server_name(const std::filesystem::path& config_dir);
 
  private:
+  // The running copy's answer to a message it took.
+  static constexpr char kTaken[] = "ok\n";
+
+  bool send(const std::string& message) const;
+  bool holder_is_another_program(qint64* pid = nullptr) const;
+  bool take_over_lock();
+
   QString name_;
+  QString lock_path_;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
+  bool listening_ = false;
 };
 
 }  // namespace zolva

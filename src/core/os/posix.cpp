@@ -1,8 +1,12 @@
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/os.h"
@@ -28,6 +32,32 @@ fs::path executable_path() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : exe;
+}
+
+ProcessMatch process_runs(long long pid, const fs::path& executable) {
+  if (pid <= 0 || static_cast<pid_t>(pid) != pid || executable.empty()) return ProcessMatch::unknown;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return ProcessMatch::other;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  std::string exe = fs::read_symlink(proc + "/exe", ec).string();
+  if (!ec) {
+    // The file was replaced or removed while the process runs.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+    const fs::path running(exe);
+    if (running == executable) return ProcessMatch::same;
+    const bool same = running.filename() == executable.filename() &&
+                      fs::equivalent(running.parent_path(), executable.parent_path(), ec);
+    return same ? ProcessMatch::same : ProcessMatch::other;
+  }
+  // Another user's process hides its executable but not its name, of which
+  // the kernel keeps the first 15 bytes: a name that differs settles it.
+  std::ifstream comm(proc + "/comm");
+  std::string name;
+  if (comm && std::getline(comm, name) && !name.empty() &&
+      name != executable.filename().string().substr(0, 15))
+    return ProcessMatch::other;
+  return ProcessMatch::unknown;
 }
 
 fs::path environment_path(const char* name) {

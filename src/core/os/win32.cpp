@@ -28,6 +28,32 @@ fs::path executable_path() {
   return fs::path(buf);
 }
 
+ProcessMatch process_runs(long long pid, const fs::path& executable) {
+  if (pid <= 0 || pid > 0xffffffffLL || executable.empty()) return ProcessMatch::unknown;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return GetLastError() == ERROR_INVALID_PARAMETER ? ProcessMatch::other : ProcessMatch::unknown;
+  std::wstring image(32768, L'\0');
+  DWORD n = static_cast<DWORD>(image.size());
+  const bool named = QueryFullProcessImageNameW(h, 0, image.data(), &n) != 0;
+  DWORD code = 0;
+  const bool exited = GetExitCodeProcess(h, &code) && code != STILL_ACTIVE;
+  CloseHandle(h);
+  if (exited) return ProcessMatch::other;
+  if (!named) return ProcessMatch::unknown;
+  image.resize(n);
+  // Names compare as the file system does: letter case ignored.
+  const auto same_name = [](const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+  };
+  const fs::path running(image);
+  if (same_name(running.native(), executable.native())) return ProcessMatch::same;
+  std::error_code ec;
+  const bool same = same_name(running.filename().native(), executable.filename().native()) &&
+                    fs::equivalent(running.parent_path(), executable.parent_path(), ec);
+  return same ? ProcessMatch::same : ProcessMatch::other;
+}
+
 fs::path environment_path(const char* name) {
   const std::wstring wide(name, name + std::char_traits<char>::length(name));
   const wchar_t* v = _wgetenv(wide.c_str());

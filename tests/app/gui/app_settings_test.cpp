@@ -392,5 +392,70 @@ TEST_F(AppSettingsTest, FolderPickersStartAtTheTypedFolder) {
   }
 }
 
+// A full disk or a read-only file: saving the dialog is said to have failed,
+// and what the player set is written with the next save (here the close),
+// not lost to that save rewriting the file as read.
+TEST_F(AppSettingsTest, AFailedSaveIsSaidAndItsValuesAreWrittenWithTheNextSave) {
+  start();
+  const fs::path cfg = get_config_path();
+  persist_config(Json{{"pad", 1}});
+  const std::string before = read_file_bytes(cfg).value_or("<missing>");
+  fs::permissions(cfg, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  SettingsDialog* dlg = open_dialog();
+  edit_all(dlg, path_to_utf8(logs), "");
+  app->_apply_settings();
+  EXPECT_EQ(app->status_var.get(), App::SAVE_FAILED_TEXT);
+  EXPECT_EQ(read_file_bytes(cfg).value_or("<missing>"), before);
+  EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");  // in force meanwhile
+
+  fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
+  app->_on_close();
+  Json stored_now = stored();
+  EXPECT_EQ(stored_now["pad"], 1);
+  EXPECT_EQ(stored_now["overlay_alpha"], 0.5);
+  EXPECT_EQ(stored_now["overlay_hotkey"], "Ctrl+Shift+P");
+  EXPECT_EQ(stored_now["meter_visibility"]["elso"], false);
+  EXPECT_EQ(stored_now["tab_sound_enabled"]["#ff64ff"], true);
+  EXPECT_EQ(stored_now["sound_volume"], 0.3);
+}
+
+// A folder whose name is not UTF-8 (the working folder the program was
+// started in) shows garbled in the dialog and cannot be typed: it must not
+// stop every other setting from being saved.
+TEST_F(AppSettingsTest, AFollowedFolderWhoseNameIsNotTextLeavesTheOtherSettingsSavable) {
+  logs = prog_.path() / "logs_\xff\xfe";
+  fs::create_directories(logs);
+  start();
+  SettingsDialog* dlg = open_dialog();
+  dlg->alpha_slider->setValue(500);
+  app->_apply_settings();
+  EXPECT_EQ(app->status_var.get(), "設定を保存しました");
+  EXPECT_EQ(app->reader->directory, logs);
+  EXPECT_EQ(stored()["overlay_alpha"], 0.5);
+  EXPECT_FALSE(stored().contains("log_dir"));
+
+  // Another folder typed in is taken as ever.
+  const fs::path other = folder("other");
+  dlg = open_dialog();
+  dlg->log_dir_edit->setText(QString::fromStdString(path_to_utf8(other)));
+  app->_apply_settings();
+  EXPECT_EQ(app->reader->directory, other);
+  EXPECT_EQ(stored()["log_dir"], path_to_utf8(other));
+}
+
+// Handed over by a later start, such a folder is refused with the reason, as
+// at a first start, and the running copy keeps its folder.
+TEST_F(AppSettingsTest, ALaterStartsFolderWhoseNameIsNotTextIsRefusedWithTheReason) {
+  start();
+  const fs::path odd = prog_.path() / "logs_\xff";
+  fs::create_directories(odd);
+  app->_on_second_start(odd);
+  EXPECT_EQ(app->status_var.get(), "ログフォルダの名前が UTF-8 ではないため使えません: " + path_to_utf8(prog_.path()) +
+                                       "/logs_\xef\xbf\xbd");
+  EXPECT_EQ(app->reader->directory, logs);
+  EXPECT_FALSE(stored().contains("log_dir"));
+}
+
 }  // namespace
 }  // namespace zolva::test
