@@ -20,7 +20,7 @@ linux_tool=${ZOLVA_LINUX_LOGTOOL:-$root/build/src/zolva-logtool}
 screenshots=0
 [[ ${1:-} == --screenshots ]] && screenshots=1
 
-for tool in wine64 wineboot Xvfb openbox trayer xdotool xwininfo xwd python3; do
+for tool in wine64 Xvfb openbox trayer xdotool xwininfo xwd python3; do
   command -v "$tool" >/dev/null || [[ -x /usr/lib/wine/$tool ]] || { echo "check: $tool is missing" >&2; exit 1; }
 done
 export PATH=/usr/lib/wine:$PATH
@@ -55,9 +55,9 @@ pids+=($!)
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 pids+=($!)
 t0=$(date +%s)
-timeout 180 wineboot -i >/dev/null 2>&1 || bad "the Wine prefix could not be made"
+timeout 180 wine64 wineboot -i >/dev/null 2>&1 || bad "the Wine prefix could not be made"
 echo "wine prefix ready in $(( $(date +%s) - t0 )) s"
-win_path() { winepath -w "$1" 2>/dev/null; }
+win_path() { wine64 winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 appdata=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming
 [[ -d $appdata ]] || appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)
 
