@@ -251,6 +251,21 @@ namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
+// Windows reports a path through a file as missing; the cause is the same
+// as where the system says "not a directory", so it is named the same.
+std::string open_failure_reason(const fs::path& path, const std::error_code& failure) {
+  if (failure == std::errc::no_such_file_or_directory) {
+    std::error_code ec;
+    for (fs::path p = path.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+      const fs::file_status st = fs::status(p, ec);
+      if (fs::is_directory(st)) break;
+      if (fs::exists(st)) return write_failure_reason(std::make_error_code(std::errc::not_a_directory));
+      if (p == p.parent_path()) break;
+    }
+  }
+  return write_failure_reason(failure);
+}
+
 }  // namespace
 
 void write_file_atomic(const fs::path& path, std::string_view bytes) {
@@ -263,7 +278,7 @@ void write_file_atomic(const fs::path& path, std::string_view bytes) {
   const fs::path tmp = temp_sibling(path);
   errno = 0;
   std::FILE* f = os::open_for_writing(tmp);
-  if (!f) throw_write_failure("cannot write", path, write_failure_reason(last_error()));
+  if (!f) throw_write_failure("cannot write", path, open_failure_reason(tmp, last_error()));
   errno = 0;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool flushed = written && os::flush_to_disk(f);
