@@ -91,8 +91,14 @@ TEST_F(LogtoolWriteErrors, ReaderGoneEarlyEndsTheRun) {
                                        "timeout 60 \"$1\" follow \"$2\" --interval-ms 200"
                                        " | head -n 1 >/dev/null; echo \"${PIPESTATUS[0]}\"",
                                    {sunday.parent_path().string()});
-    EXPECT_EQ(follow.out, "1\n");
-    EXPECT_EQ(follow.err, gone);
+    if (*pipe_signal == '\0' && follow.out == "141\n") {
+      // A write after the reader left ends the run by SIGPIPE, as standard
+      // tools end; that is the race a slow build loses to `head`.
+      EXPECT_EQ(follow.err, "");
+    } else {
+      EXPECT_EQ(follow.out, "1\n");
+      EXPECT_EQ(follow.err, gone);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QTranslator>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/qt_translation.h"
@@ -40,9 +41,16 @@ struct Prompt {
 
 Prompt cancel_next_prompt(const std::function<void()>& open) {
   Prompt p;
-  QTimer::singleShot(200, qApp, [&p] {
+  // Looked at once it has the focus, or after 5 s: a heavy dialog (the file
+  // pickers) can take a while to come up on a slow build.
+  auto* poll = new QTimer(qApp);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, qApp, [&p, poll, waited] {
     QWidget* modal = QApplication::activeModalWidget();
     auto* dialog = qobject_cast<QDialog*>(modal);
+    if ((!dialog || !dialog->isActiveWindow()) && (*waited += 50) < 5000) return;
+    poll->stop();
+    poll->deleteLater();
     if (!dialog) {
       if (modal) modal->close();
       return;
@@ -54,6 +62,7 @@ Prompt cancel_next_prompt(const std::function<void()>& open) {
       if (b->isVisible()) p.buttons << b->text();
     dialog->reject();
   });
+  poll->start(50);
   open();
   return p;
 }
