@@ -22,5 +22,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DZOLVA_SANITIZE=ON -DZOLVA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build-asan -j "$(nproc)"
 built=$SECONDS
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+# The real-desktop viewer check times its key holds and clicks for a viewer
+# at full speed; the ordinary build runs it (the sanitized viewer is too slow
+# for its timings).
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
+  -E '^desktop_x11_real_viewer$'
+
 printf 'sanitizer build %ds, tests %ds\n' "$((built - start))" "$((SECONDS - built))"
