@@ -20,7 +20,9 @@ void check_viewer(const std::vector<std::string>& args) {
     const auto dir = resolve_log_dir(outcome.options->dir, Json::object(), "/home/player");
     FUZZ_CHECK(dir.is_absolute());
   } else if (outcome.exit_status == 0) {
-    FUZZ_CHECK(outcome.out.starts_with("usage: ZolvaLogViewer") && outcome.err.empty());
+    // Help, or the version line for a lone --version.
+    const bool version = args.size() == 1 && args[0] == "--version";
+    FUZZ_CHECK(outcome.out.starts_with(version ? "ZolvaLogViewer " : "usage: ZolvaLogViewer") && outcome.err.empty());
   } else {
     FUZZ_CHECK(outcome.exit_status == 2 && outcome.err.starts_with("usage: ZolvaLogViewer"));
   }
