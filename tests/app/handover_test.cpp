@@ -8,11 +8,13 @@ namespace zolva {
 namespace {
 
 TEST(HandOverTest, RoundTripsTheFolder) {
+  // Absolute on every system: "/home" alone has no drive on Windows.
+  const std::string home = path_to_utf8(std::filesystem::absolute("/home"));
   for (const std::optional<std::filesystem::path>& dir :
        {std::optional<std::filesystem::path>{},
-        std::optional<std::filesystem::path>{"/home/プレイヤー/logs \"x\""},
+        std::optional<std::filesystem::path>{path_from_utf8(home + "/プレイヤー/logs \"x\"")},
         // Bytes that are no UTF-8 (a name some file systems allow) arrive unchanged.
-        std::optional<std::filesystem::path>{path_from_utf8("/home/p/logs_\xff\xfe\xe3\x81")}}) {
+        std::optional<std::filesystem::path>{path_from_utf8(home + "/p/logs_\xff\xfe\xe3\x81")}}) {
     const std::string msg = handover_message({dir});
     EXPECT_EQ(msg.back(), '\n');
     EXPECT_EQ(msg.find('\n'), msg.size() - 1);  // one line whatever the folder holds

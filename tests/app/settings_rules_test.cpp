@@ -15,7 +15,7 @@ TEST(SettingsRulesTest, ResolvesTypedFolders) {
   fs::create_directories(home.path() / "logs" / "日本語");
   fs::create_directories(cwd.path() / "rel");
   home.write("file.txt", "x");
-  fs::create_directory_symlink(home.path() / "logs", cwd.path() / "link");
+  const bool links = test::try_dir_symlink(home.path() / "logs", cwd.path() / "link");
   const fs::path real_home = fs::canonical(home.path());
   const fs::path real_cwd = fs::canonical(cwd.path());
   test::ScopedEnv env("HOME", home.path().string());
@@ -38,6 +38,7 @@ TEST(SettingsRulesTest, ResolvesTypedFolders) {
       {"~/file.txt", FolderCheck::invalid, {}},  // a file is no folder
   };
   for (const Case& c : cases) {
+    if (c.text == "link" && !links) continue;
     const ResolvedFolder r = resolve_folder_setting(c.text, cwd.path());
     EXPECT_EQ(r.check, c.check) << c.text;
     EXPECT_EQ(r.folder, c.folder) << c.text;
@@ -80,8 +81,9 @@ TEST(SettingsRulesTest, ExistingFoldersAreTheSameOnlyWhenTheyAreOneFolder) {
   test::TempDir dir;
   fs::create_directories(dir.path() / "Logs");
   fs::create_directories(dir.path() / "other");
-  fs::create_directory_symlink(dir.path() / "Logs", dir.path() / "alias");
-  EXPECT_TRUE(same_folder(dir.path() / "Logs", dir.path() / "alias"));
+  if (test::try_dir_symlink(dir.path() / "Logs", dir.path() / "alias")) {
+    EXPECT_TRUE(same_folder(dir.path() / "Logs", dir.path() / "alias"));
+  }
   EXPECT_FALSE(same_folder(dir.path() / "Logs", dir.path() / "other"));
   // Where the file system tells the two apart, so does the comparison;
   // where it cannot look, the texts decide.

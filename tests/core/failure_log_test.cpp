@@ -91,6 +91,7 @@ TEST(FailureLog, CappedWithOneOlderGeneration) {
 // A full disk refuses the line; it waits in memory and is written, in its
 // place, once the file takes lines again: at the next line or at the end.
 TEST(FailureLog, LinesTheDiskRefusedAreWrittenOnceItTakesThemAgain) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
   for (const bool at_the_end : {false, true}) {
     SCOPED_TRACE(at_the_end ? "flushed at the end" : "with the next line");
     LogFixture f;

@@ -165,6 +165,8 @@ TEST(JsonFile, ReplacementKeepsThePermissionBits) {
     test::TempDir dir;
     const fs::path path = dir.write("c.json", "old");
     fs::permissions(path, bits);
+    // Windows keeps only a read-only flag: nothing more to carry over.
+    if ((fs::status(path).permissions() & P::all) != bits) GTEST_SKIP() << "the file system keeps no such bits";
     write_file_atomic(path, "new");
     EXPECT_EQ(fs::status(path).permissions() & P::all, bits);
     EXPECT_EQ(read_file_bytes(path).value_or(""), "new");

@@ -36,4 +36,10 @@ fs::path TempDir::write(const fs::path& relative, std::string_view bytes) const 
   return p;
 }
 
+bool try_dir_symlink(const fs::path& target, const fs::path& link) {
+  std::error_code ec;
+  fs::create_directory_symlink(target, link, ec);
+  return !ec;
+}
+
 }  // namespace zolva::test

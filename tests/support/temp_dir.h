@@ -20,4 +20,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Makes `link` a link to the folder `target`; false where links cannot be
+// made (Windows without the right to create them).
+bool try_dir_symlink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 }  // namespace zolva::test
