@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the viewer's Windows dependencies (GMP, ICU, GoogleTest and
-# Qt's base module) from Debian's own source packages, at the versions the
+# Cross-builds the viewer's Windows dependencies (GMP, ICU, GoogleTest,
+# SQLite and Qt's base module) from Debian's own source packages, at the versions the
 # host has, into one cache folder that build.sh and check.sh use:
 #
 #   ${XDG_CACHE_HOME:-~/.cache}/zolva-win64/deps-<versions>-<script hash>
@@ -29,7 +29,7 @@ fi
 
 packages=(dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
           cmake ninja-build perl python3 m4 make qt6-base-dev qt6-base-dev-tools
-          libgmp-dev libicu-dev libgtest-dev)
+          libgmp-dev libicu-dev libgtest-dev libsqlite3-dev tcl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -67,7 +67,7 @@ step() {  # step NAME FUNCTION: runs FUNCTION once, timed, stamped when done
 
 # Source packages through a private apt set-up: the machine's own sources,
 # as deb-src entries, with lists of their own; nothing of the system changes.
-fetch_sources() {
+private_apt_setup() {
   local apt=$work/apt
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts"
   : >"$apt/sources.list"
@@ -81,16 +81,24 @@ fetch_sources() {
       *.list) sed -n 's/^deb[[:space:]]/deb-src /p' "$f" >"$apt/parts/$(basename "$f")" ;;
     esac
   done
-  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
-              -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o Debug::NoLocking=1
-              -o APT::Sandbox::User=root)
-  apt-get "${opts[@]}" -qq update
+}
+
+fetch_sources() {
+  private_apt_setup
+  private_apt -qq update
   rm -rf "$work/src" && mkdir -p "$work/src"
-  (cd "$work/src" && apt-get "${opts[@]}" -qq source \
+  (cd "$work/src" && private_apt -qq source \
       "qt6-base=$QT_SRC_VERSION" "icu=$ICU_SRC_VERSION" "gmp=$GMP_SRC_VERSION" \
-      "googletest=$GTEST_SRC_VERSION" >/dev/null)
+      "googletest=$GTEST_SRC_VERSION" "sqlite3=$SQLITE_SRC_VERSION" >/dev/null)
   ls "$work/src"
+}
+
+private_apt() {
+  local apt=$work/apt
+  apt-get -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts" \
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives" \
+    -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o Debug::NoLocking=1 \
+    -o APT::Sandbox::User=root "$@"
 }
 
 build_gmp() {
@@ -135,6 +143,28 @@ build_gtest() {
   cmake --install "$work/gtest" >/dev/null
 }
 
+build_sqlite() {
+  local src
+  src=$(find "$work/src" -maxdepth 1 -type d -name 'sqlite3-*' | head -1)
+  # A cache begun before SQLite joined it has no copy of its source yet.
+  if [[ -z $src ]]; then
+    [[ -f $work/apt/sources.list ]] || { private_apt_setup && private_apt -qq update; }
+    (cd "$work/src" && private_apt -qq source "sqlite3=$SQLITE_SRC_VERSION" >/dev/null)
+    src=$(find "$work/src" -maxdepth 1 -type d -name 'sqlite3-*' | head -1)
+  fi
+  # The one-file form of the library is generated with this machine's tools;
+  # it is then compiled for Windows as a static library.
+  rm -rf "$work/sqlite" && mkdir -p "$work/sqlite"
+  (cd "$work/sqlite" && CC=gcc "$src/configure" --disable-tcl >configure.log 2>&1 &&
+    make sqlite3.c >make.log 2>&1 &&
+    $CC -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION \
+      -c sqlite3.c -o sqlite3.o &&
+    $cross-ar rcs libsqlite3.a sqlite3.o)
+  install -Dm644 "$work/sqlite/sqlite3.h" "$ZOLVA_WIN_DEPS/include/sqlite3.h"
+  install -Dm644 "$work/sqlite/sqlite3ext.h" "$ZOLVA_WIN_DEPS/include/sqlite3ext.h"
+  install -Dm644 "$work/sqlite/libsqlite3.a" "$ZOLVA_WIN_DEPS/lib/libsqlite3.a"
+}
+
 build_qt() {
   local src
   src=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
@@ -166,6 +196,7 @@ step sources fetch_sources
 step gmp build_gmp
 step gtest build_gtest
 step icu build_icu
+step sqlite build_sqlite
 step qt build_qt
 echo "== all: $(( $(date +%s) - total_start )) s this run" | tee -a "$ZOLVA_WIN_DEPS/times.txt"
 touch "$ZOLVA_WIN_DEPS/.complete"
