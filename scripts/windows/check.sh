@@ -58,7 +58,7 @@ t0=$(date +%s)
 timeout 180 wine64 wineboot -i >/dev/null 2>&1 || bad "the Wine prefix could not be made"
 echo "wine prefix ready in $(( $(date +%s) - t0 )) s"
 win_path() { wine64 winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-appdata=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming
+appdata=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming
 [[ -d $appdata ]] || appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)
 
 # --- the test suites ------------------------------------------------------

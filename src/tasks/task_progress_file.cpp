@@ -63,7 +63,7 @@ std::string normalize_char_filename(std::string_view name) {
     }
   }
   if (out.empty()) return "unknown";
-  if (is_reserved_device_stem(out)) out.insert(0, "_");
+  if (is_reserved_device_stem(out)) out = "_" + out;
   if (out.size() > kMaxStemBytes) {
     // "~" never comes out of the mapping above, so a cut name cannot meet a
     // whole one, and the hash of the whole name keeps two long names apart.
