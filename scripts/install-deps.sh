@@ -10,7 +10,7 @@ packages=(
   libgmp-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
   libx11-dev libxext-dev libasound2-dev
   g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils trayer
   lintian desktop-file-utils appstream

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/path_text.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -12,13 +13,15 @@ namespace fs = std::filesystem;
 
 TEST(SettingsRulesTest, ResolvesTypedFolders) {
   test::TempDir home, cwd;
-  fs::create_directories(home.path() / "logs" / "日本語");
+  const fs::path japanese = path_from_utf8("日本語");
+  fs::create_directories(home.path() / "logs" / japanese);
   fs::create_directories(cwd.path() / "rel");
   home.write("file.txt", "x");
   const bool links = test::try_dir_symlink(home.path() / "logs", cwd.path() / "link");
   const fs::path real_home = fs::canonical(home.path());
   const fs::path real_cwd = fs::canonical(cwd.path());
-  test::ScopedEnv env("HOME", home.path().string());
+  // Windows looks at USERPROFILE first.
+  test::ScopedEnv env("HOME", home.path().string()), profile("USERPROFILE", home.path().string());
 
   struct Case {
     std::string text;
@@ -29,7 +32,7 @@ TEST(SettingsRulesTest, ResolvesTypedFolders) {
       {"", FolderCheck::empty, {}},
       {" \t\u3000", FolderCheck::empty, {}},  // ideographic space trims too
       {"~", FolderCheck::ok, real_home},
-      {"  ~/logs/日本語  ", FolderCheck::ok, real_home / "logs" / "日本語"},
+      {"  ~/logs/日本語  ", FolderCheck::ok, real_home / "logs" / japanese},
       {"~nobody", FolderCheck::invalid, {}},  // another user's home is not expanded
       {"rel", FolderCheck::ok, real_cwd / "rel"},
       {"rel/../rel/", FolderCheck::ok, real_cwd / "rel"},
