@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 ccache
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libicu-dev nlohmann-json3-dev
-  libgmp-dev
+  libgmp-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
   clang-14 libclang-rt-14-dev llvm-14
