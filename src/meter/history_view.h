@@ -19,6 +19,11 @@ enum class HistoryPeriod { today, this_week, all };
 inline constexpr const char* HISTORY_PERIOD_LABELS[] = {"今日", "今週", "すべて"};
 inline constexpr const char* HISTORY_ALL_CHARACTERS = "全キャラクター";
 inline constexpr const char* HISTORY_WINDOW_TITLE = "計測履歴";
+// Captions of the charts: the running session's, each session's of a period,
+// and the chosen session's.
+inline constexpr const char* RECENT_CHART_CAPTION = "経験値/時 (直近60分)";
+inline constexpr const char* PERIOD_CHART_CAPTION = "経験値/時 (計測ごと)";
+inline constexpr const char* SESSION_CHART_CAPTION = "経験値/時 (1分ごと)";
 inline constexpr const char* HISTORY_COLUMNS[] = {"日付",   "キャラクター", "計測時間", "経験値",
                                                    "経験値/時", "ELSO",        "ELSO/時",  "討伐数"};
 
