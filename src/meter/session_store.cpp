@@ -35,9 +35,11 @@ const char* const kMigrations[SessionStore::kSchemaVersion] = {
     "CREATE INDEX sessions_character ON sessions(character, started)",
 };
 
-// Totals as decimal text: they outgrow every integer type.
+// Totals as decimal text: they outgrow every integer type. Rows are
+// addressed by rowid, which "id" names in our schema: a file whose "id" is
+// no alias of it (a hand-made table) still finds its rows.
 constexpr const char* kColumns =
-    "id, started, ended, character, running_sec, exp, rune, kills, elso, map_fragments, rubicona_powder,"
+    "rowid, started, ended, character, running_sec, exp, rune, kills, elso, map_fragments, rubicona_powder,"
     " rubicona_crystal, holy_waters";
 
 std::string utf8(const fs::path& p) {
@@ -183,7 +185,8 @@ bool SessionStore::open(Mode mode) {
   const bool read_only = mode == Mode::read_only;
   version_ = 0;
   const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  if (read_only && !fs::exists(file_)) throw std::runtime_error("no session history at " + utf8(file_));
+  std::error_code ec;
+  if (read_only && !fs::exists(file_, ec)) throw std::runtime_error("no session history at " + utf8(file_));
   try {
     int rc = sqlite3_open_v2(utf8(file_).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc, "open " + utf8(file_));
@@ -212,7 +215,7 @@ bool SessionStore::open(Mode mode) {
     if (version_ > kSchemaVersion) {
       // A later program's file: read what is known, change nothing.
       writable_ = false;
-      if (!read_only) notice_ = "計測履歴は新しい版のものなので、このセッションは記録しません";
+      if (!read_only) notice_ = "計測履歴は新しい版のプログラムのものなので、記録しません";
     } else if (!read_only) {
       exec(db_, "PRAGMA journal_mode=WAL");
       // In WAL mode a crash of the process loses nothing committed; only a
@@ -260,7 +263,7 @@ std::int64_t SessionStore::save(const SessionRecord& r) {
     Statement s(db_,
                 "UPDATE sessions SET started=?1, ended=?2, character=?3, running_sec=?4, exp=?5, rune=?6,"
                 " kills=?7, elso=?8, map_fragments=?9, rubicona_powder=?10, rubicona_crystal=?11,"
-                " holy_waters=?12, minutes=?13 WHERE id=?14");
+                " holy_waters=?12, minutes=?13 WHERE rowid=?14");
     bind_all(s);
     s.bind(14, id);
     s.step();
@@ -282,7 +285,7 @@ std::int64_t SessionStore::save(const SessionRecord& r) {
 bool SessionStore::remove(std::int64_t id) {
   if (!writable()) throw std::runtime_error("session history cannot be written: " + error_);
   Transaction t(db_);
-  Statement s(db_, "DELETE FROM sessions WHERE id=?1");
+  Statement s(db_, "DELETE FROM sessions WHERE rowid=?1");
   s.bind(1, id);
   s.step();
   const bool removed = sqlite3_changes(db_) > 0;
@@ -295,7 +298,7 @@ std::vector<SessionRecord> SessionStore::sessions(const SessionQuery& query) con
   if (!db_ || version_ == 0) return out;
   Statement s(db_, (std::string("SELECT ") + kColumns +
                     " FROM sessions WHERE (?1 IS NULL OR character = ?1) AND (?2 IS NULL OR started >= ?2)"
-                    " ORDER BY started DESC, id DESC")
+                    " ORDER BY started DESC, rowid DESC")
                        .c_str());
   if (query.character)
     s.bind(1, *query.character);
@@ -326,7 +329,7 @@ std::vector<SessionRecord> SessionStore::sessions(const SessionQuery& query) con
 
 std::vector<MinuteGain> SessionStore::minutes(std::int64_t id) const {
   if (!db_ || version_ == 0) return {};
-  Statement s(db_, "SELECT minutes FROM sessions WHERE id=?1");
+  Statement s(db_, "SELECT minutes FROM sessions WHERE rowid=?1");
   s.bind(1, id);
   return s.step() ? decode_minutes(s.text(0)) : std::vector<MinuteGain>{};
 }

@@ -171,6 +171,21 @@ TEST_F(SessionStoreTest, AVersionOneFileIsCarriedForwardWithItsSessions) {
   EXPECT_EQ(store.notice(), "");
 }
 
+TEST_F(SessionStoreTest, AHandMadeTableWhoseIdIsNoRowidStillFindsItsRows) {
+  std::string schema = std::string(kVersion1).substr(0, std::string(kVersion1).find("INSERT"));
+  schema.replace(schema.find("id INTEGER PRIMARY KEY"), 22, "id INT PRIMARY KEY");  // no alias of rowid
+  run_sql(file, schema + "PRAGMA user_version=2;");
+  SessionStore store(file);
+  ASSERT_TRUE(store.writable()) << store.error();
+  SessionRecord r = numbered_session(4);
+  r.id = store.save(r);
+  EXPECT_EQ(store.minutes(r.id), r.minutes);
+  ASSERT_EQ(store.sessions().size(), 1u);
+  EXPECT_EQ(store.sessions()[0].id, r.id);
+  EXPECT_EQ(store.save(r), r.id);
+  EXPECT_TRUE(store.remove(r.id));
+}
+
 struct Damage {
   const char* name;
   void (*make)(const fs::path& file);
