@@ -31,9 +31,14 @@ std::vector<double> SessionHistory::recent_chart(const SessionMeter& meter) cons
 std::string SessionHistory::keep(const SessionMeter& meter, const LocalDateTime& now,
                                  std::string_view character) noexcept {
   try {
-    const std::optional<SessionRecord> record = recorder_.take(meter, now, character);
+    std::optional<SessionRecord> record = recorder_.take(meter, now, character);
     if (!record) return {};
-    recorder_.stored_as(store_.save(*record));
+    SessionRecord unchanged = *record;
+    if (last_kept_) unchanged.ended = last_kept_->ended;
+    if (last_kept_ && unchanged == *last_kept_) return {};
+    record->id = store_.save(*record);
+    recorder_.stored_as(record->id);
+    last_kept_ = std::move(record);
     return {};
   } catch (const std::exception& e) {
     report_failure("record session", e.what());
@@ -48,6 +53,7 @@ std::string SessionHistory::keep_and_restart(const SessionMeter& meter, const Lo
                                              std::string_view character) noexcept {
   std::string status = keep(meter, now, character);
   recorder_.restart();
+  last_kept_.reset();
   return status;
 }
 

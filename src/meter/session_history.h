@@ -4,6 +4,7 @@
 // call throws; the ones the player caused return a text for the status line.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,10 @@ class SessionHistory {
   void tick(const SessionMeter& meter, const LocalDateTime& now, std::string_view character) noexcept;
 
   // Keeps the session as it stands: when the meter stops, and when the
-  // viewer closes while it runs. Calling it again later updates the same
-  // session. "" on success (or when there was nothing worth keeping), else
-  // the status text.
+  // viewer closes. Calling it again later updates the same session; a call
+  // that finds nothing changed since the last (closing after a stop) writes
+  // nothing, so the session keeps its end. "" on success (or when there was
+  // nothing worth keeping), else the status text.
   std::string keep(const SessionMeter& meter, const LocalDateTime& now, std::string_view character) noexcept;
   // Before the meter is reset: keeps the session and begins the next one.
   std::string keep_and_restart(const SessionMeter& meter, const LocalDateTime& now,
@@ -45,6 +47,7 @@ class SessionHistory {
  private:
   SessionStore store_;
   SessionRecorder recorder_;
+  std::optional<SessionRecord> last_kept_;  // its end aside
 };
 
 inline constexpr std::string_view SESSION_SAVE_FAILED_STATUS = "計測履歴に保存できませんでした";

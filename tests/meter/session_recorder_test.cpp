@@ -122,6 +122,24 @@ TEST_F(RecorderTest, HistoryKeepsOneRowPerSessionAcrossStopsAndANewOneAfterReset
   EXPECT_EQ(history.store().sessions().size(), 2u);
 }
 
+TEST_F(RecorderTest, ClosingAfterAStopLeavesTheSessionsEndAsItWas) {
+  test::TempDir dir;
+  SessionHistory history(dir.path() / "h.sqlite3");
+  meter.start();
+  history.tick(meter, local_time(2026, 12, 16, 20), "A");
+  clock.advance(90);
+  meter.stop();
+  EXPECT_EQ(history.keep(meter, local_time(2026, 12, 16, 21), "A"), "");
+  EXPECT_EQ(history.keep(meter, local_time(2026, 12, 16, 23), "A"), "");  // closing
+  ASSERT_EQ(history.store().sessions().size(), 1u);
+  EXPECT_EQ(history.store().sessions()[0].ended, local_time(2026, 12, 16, 21));
+  // Started again and closed while it runs: the end moves.
+  meter.start();
+  clock.advance(5);
+  EXPECT_EQ(history.keep(meter, local_time(2026, 12, 16, 23, 30), "A"), "");
+  EXPECT_EQ(history.store().sessions()[0].ended, local_time(2026, 12, 16, 23, 30));
+}
+
 TEST_F(RecorderTest, AFailedSaveIsASentenceForTheStatusLineNotAnException) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "h.sqlite3");
