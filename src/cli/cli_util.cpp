@@ -37,6 +37,11 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
   return read;
 }
 
+Json tally_json(const Tally& t) {
+  if (auto small = t.to_u64()) return Json(*small);
+  return Json(t.to_string());
+}
+
 void append_entry_members(std::string& out, const Entry& entry) {
   out += "{\"bracket_time\": ";
   append_json_string(out, entry.bracket_time);

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "core/json_file.h"
 #include "ingest/entry.h"
+#include "meter/tally.h"
 
 namespace zolva::cli {
 
@@ -67,6 +68,10 @@ class OutputBuffer {
 
 // {"bracket_time", "color", "message", "sec_of_day"} (null when absent).
 Json entry_json(const Entry& entry);
+
+// A JSON number while it fits in 64 bits, else its exact digits as a string,
+// so no reader loses a digit.
+Json tally_json(const Tally& t);
 
 // One JSON value on one line: ", " and ": " between members, non-ASCII as
 // itself, invalid UTF-8 replaced.

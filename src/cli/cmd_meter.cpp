@@ -26,12 +26,6 @@ constexpr const char* kMeterUsage =
     "               of decimal digits, so no reader loses a digit.\n"
     "  -h, --help   show this help\n";
 
-// A JSON number while it fits in 64 bits, else its exact digits as a string.
-Json tally_json(const Tally& t) {
-  if (auto small = t.to_u64()) return Json(*small);
-  return Json(t.to_string());
-}
-
 Json breakdown_json(const std::map<Tally, std::uint64_t>& breakdown) {
   Json j = Json::object();
   for (const auto& [amount, count] : breakdown) j[amount.to_string()] = count;

@@ -12,5 +12,6 @@ int cmd_parse(const Args& args);
 int cmd_follow(const Args& args);
 int cmd_meter(const Args& args);
 int cmd_contest(const Args& args);
+int cmd_history(const Args& args);
 
 }  // namespace zolva::cli

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "  follow DIR           follow the newest chat log of DIR as the viewer does\n"
     "  meter FILE...        total the gains of the files as the meter would\n"
     "  contest FILE         replay a Sunday's log through the contest monitor\n"
+    "  history              print the meter sessions the viewer has kept\n"
     "\n"
     "Run 'zolva-logtool <command> --help' for a command's options.\n";
 
@@ -58,6 +59,7 @@ int main(int argc, char** raw_argv) {
     if (command == "follow") return zolva::cli::cmd_follow(args);
     if (command == "meter") return zolva::cli::cmd_meter(args);
     if (command == "contest") return zolva::cli::cmd_contest(args);
+    if (command == "history") return zolva::cli::cmd_history(args);
   } catch (const zolva::cli::OutputLost& lost) {
     // As standard tools say it; a result cut short must not pass for whole.
     std::fprintf(stderr, "zolva-logtool: write error: %s\n", std::strerror(lost.error));

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "core/os.h"
 
@@ -26,6 +27,40 @@ LocalDateTime to_local(std::time_t t) {
 }
 
 LocalDateTime local_now() { return to_local(std::time(nullptr)); }
+
+std::string format_local_timestamp(const LocalDateTime& t) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return buf;
+}
+
+std::optional<LocalDateTime> parse_local_timestamp(std::string_view text) {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':')
+    return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t len, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + len; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  LocalDateTime d;
+  if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || !number(11, 2, d.hour) ||
+      !number(14, 2, d.minute) || !number(17, 2, d.second))
+    return std::nullopt;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] || d.hour > 23 || d.minute > 59 ||
+      d.second > 60)
+    return std::nullopt;
+  int y = 0, m = 0, day = 0;
+  civil_from_days(days_from_civil(d.year, d.month, d.day), y, m, day);
+  if (m != d.month || day != d.day) return std::nullopt;  // 29 February of a common year
+  d.weekday = weekday_of(d.year, d.month, d.day);
+  return d;
+}
 
 // Howard Hinnant's civil-date algorithms.
 long long days_from_civil(int y, int m, int d) {

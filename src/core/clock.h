@@ -3,6 +3,9 @@
 // drive them; local dates come as plain records.
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace zolva {
 
@@ -19,6 +22,11 @@ struct LocalDateTime {
 };
 
 LocalDateTime to_local(std::time_t t);
+// YYYY-MM-DDTHH:MM:SS
+std::string format_local_timestamp(const LocalDateTime& t);
+// The reverse, weekday filled in; nullopt for anything but that form with a
+// real date and time.
+std::optional<LocalDateTime> parse_local_timestamp(std::string_view text);
 LocalDateTime local_now();
 using LocalClock = std::function<LocalDateTime()>;
 

@@ -50,6 +50,14 @@ Tally Tally::from_digit_values(const std::vector<std::uint8_t>& digits) {
   return t;
 }
 
+std::optional<Tally> Tally::from_decimal(std::string_view digits) {
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  Tally t;
+  mpz_set_str(t.value_, std::string(digits).c_str(), 10);
+  return t;
+}
+
 std::optional<std::uint64_t> Tally::to_u64() const {
   if (mpz_sizeinbase(value_, 2) > 64) return std::nullopt;
   std::uint64_t v = 0;
@@ -82,6 +90,12 @@ Tally& Tally::operator+=(const Tally& other) {
 Tally operator*(const Tally& a, const Tally& b) {
   Tally r;
   mpz_mul(r.value_, a.value_, b.value_);
+  return r;
+}
+
+Tally saturating_minus(const Tally& a, const Tally& b) {
+  Tally r;
+  if (mpz_cmp(a.value_, b.value_) > 0) mpz_sub(r.value_, a.value_, b.value_);
   return r;
 }
 

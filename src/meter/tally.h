@@ -27,6 +27,10 @@ class Tally {
   // Digit values 0-9, most significant first; an empty list is 0.
   static Tally from_digit_values(const std::vector<std::uint8_t>& digits);
 
+  // A plain run of decimal digits (leading zeros allowed); nullopt for
+  // anything else, an empty text included.
+  static std::optional<Tally> from_decimal(std::string_view digits);
+
   bool is_zero() const { return mpz_sgn(value_) == 0; }
   std::optional<std::uint64_t> to_u64() const;
   // Nearest double for numbers up to 2^64, close beyond; +infinity past the double range.
@@ -38,6 +42,8 @@ class Tally {
   Tally& operator+=(const Tally& other);
   friend Tally operator+(Tally a, const Tally& b) { return a += b; }
   friend Tally operator*(const Tally& a, const Tally& b);
+  // a - b, or 0 when b is the larger: a tally never goes below zero.
+  friend Tally saturating_minus(const Tally& a, const Tally& b);
   // Quotient truncated toward zero; divisor must not be 0.
   Tally divided_by(std::uint64_t divisor) const;
 
@@ -49,6 +55,8 @@ class Tally {
 };
 
 // Groups a plain run of decimal digits: "1234567" -> "1,234,567".
+Tally saturating_minus(const Tally& a, const Tally& b);
+
 std::string group_digits(std::string_view digits);
 
 }  // namespace zolva

@@ -81,13 +81,6 @@ fs::path task_progress_path(std::string_view character) {
   return get_task_state_dir() / path_from_utf8(normalize_char_filename(character) + ".json");
 }
 
-std::string format_local_timestamp(const LocalDateTime& t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  return buf;
-}
-
 std::optional<Json> progress_map_of(const Json& document) {
   if (!document.is_object()) return std::nullopt;
   const auto it = document.find("progress");

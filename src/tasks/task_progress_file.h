@@ -26,9 +26,6 @@ std::filesystem::path get_task_state_dir();
 std::string normalize_char_filename(std::string_view name);
 std::filesystem::path task_progress_path(std::string_view character);
 
-// YYYY-MM-DDTHH:MM:SS
-std::string format_local_timestamp(const LocalDateTime& t);
-
 // The map inside a parsed file: the "progress" member of an object, or the
 // object itself when it has none; nullopt when the shape is wrong.
 std::optional<Json> progress_map_of(const Json& document);

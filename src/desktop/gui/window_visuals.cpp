@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -41,6 +43,20 @@ void bring_to_player(QWidget* win) {
   win->show();
   win->raise();
   win->activateWindow();
+}
+
+bool ask_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner) {
+  QMessageBox box(owner);
+  box.setIcon(QMessageBox::Warning);
+  box.setWindowTitle(QString::fromStdString(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromStdString(question));
+  QPushButton* yes = box.addButton(QStringLiteral("削除する"), QMessageBox::AcceptRole);
+  QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  run_prompt(box);
+  return box.clickedButton() == yes;
 }
 
 int run_prompt(QDialog& dialog) {

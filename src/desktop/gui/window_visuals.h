@@ -2,6 +2,7 @@
 // Toolkit side of the desktop backends: widgets in, native window ids out.
 #include <QAbstractNativeEventFilter>
 #include <memory>
+#include <string>
 
 class QDialog;
 class QWidget;
@@ -26,6 +27,10 @@ void bring_to_player(QWidget* win);
 // Runs a modal prompt owned by `dialog`'s parent: above that owner's window
 // when the owner stays on top, raised and focused once shown.
 int run_prompt(QDialog& dialog);
+
+// Asks in a warning box with "削除する" and "キャンセル" (the default, also on
+// Escape); the question is plain text, never markup. True to delete.
+bool ask_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner);
 
 // Hands the toolkit's native events to the backend, which keeps the hotkey
 // messages that the toolkit's own loop would otherwise swallow.

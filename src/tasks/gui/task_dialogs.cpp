@@ -1,8 +1,6 @@
 #include "tasks/gui/task_dialogs.h"
 
 #include <QColorDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "desktop/gui/window_visuals.h"
 
@@ -18,18 +16,8 @@ std::optional<std::string> ask_task_color(const std::string& initial, const std:
 }
 
 bool ask_task_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner) {
-  QMessageBox box(owner);
-  box.setIcon(QMessageBox::Warning);
-  box.setWindowTitle(QString::fromStdString(title));
-  // Titles are the player's own text: never markup.
-  box.setTextFormat(Qt::PlainText);
-  box.setText(QString::fromStdString(question));
-  QPushButton* yes = box.addButton(QStringLiteral("削除する"), QMessageBox::AcceptRole);
-  QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-  box.setDefaultButton(no);
-  box.setEscapeButton(no);
-  run_prompt(box);
-  return box.clickedButton() == yes;
+  // Titles are the player's own text: asked as plain text.
+  return ask_delete_confirmation(title, question, owner);
 }
 
 }  // namespace zolva

@@ -1,0 +1,48 @@
+#pragma once
+// A small bar chart of per-hour rates: one bar per value, oldest on the
+// left, the highest value written at the top. Colours come from the caller,
+// so the chart follows whatever window holds it.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace zolva {
+
+struct ChartColors {
+  // The window theme's violet background, pale text, frame and blue accent.
+  QColor background{0x24, 0x1b, 0x3a};
+  QColor frame{0x4a, 0x3a, 0x70};
+  QColor text{0xef, 0xe8, 0xff};
+  QColor bar{0x4f, 0x76, 0xff};
+  QColor highlight{0xff, 0xe0, 0x82};  // the chosen bar
+};
+
+class SessionChart : public QWidget {
+ public:
+  explicit SessionChart(ChartColors colors = {}, QWidget* parent = nullptr);
+
+  // Values below 0 or not finite draw as 0.
+  void set_values(std::vector<double> values);
+  const std::vector<double>& values() const { return values_; }
+  // The caption at the top left ("経験値/時 (直近60分)").
+  void set_caption(const QString& caption);
+  // The bar drawn in the highlight colour; -1 for none.
+  void set_highlight(int index);
+  // The text of the scale: the largest value, grouped, "/時" appended.
+  QString scale_text() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ChartColors colors_;
+  std::vector<double> values_;
+  QString caption_;
+  int highlight_ = -1;
+};
+
+}  // namespace zolva

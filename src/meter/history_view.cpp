@@ -1,0 +1,105 @@
+#include "meter/history_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "meter/meter_figures.h"
+#include "meter/session_meter.h"
+
+namespace zolva {
+
+std::optional<LocalDateTime> period_start(HistoryPeriod period, const LocalDateTime& now) {
+  if (period == HistoryPeriod::all) return std::nullopt;
+  long long days = days_from_civil(now.year, now.month, now.day);
+  if (period == HistoryPeriod::this_week) days -= weekday_of(now.year, now.month, now.day);
+  LocalDateTime start;
+  civil_from_days(days, start.year, start.month, start.day);
+  start.weekday = weekday_of(start.year, start.month, start.day);
+  return start;
+}
+
+SessionQuery history_query(const std::string& character, HistoryPeriod period, const LocalDateTime& now) {
+  SessionQuery q;
+  if (!character.empty()) q.character = character;
+  q.since = period_start(period, now);
+  return q;
+}
+
+namespace {
+
+std::string rate_text(const Tally& total, std::int64_t running_sec) {
+  return bounded_tally_text(SessionMeter::whole_rate_per_hour(total, running_sec));
+}
+
+}  // namespace
+
+HistoryRow history_row(const SessionRecord& r) {
+  HistoryRow row;
+  row.id = r.id;
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d", r.started.year, r.started.month, r.started.day,
+                r.started.hour, r.started.minute);
+  row.date = date;
+  row.character = r.character;
+  row.running = format_hms(r.running_sec);
+  row.exp = bounded_tally_text(r.totals.exp);
+  row.exp_per_hour = rate_text(r.totals.exp, r.running_sec);
+  row.elso = bounded_tally_text(r.totals.elso);
+  row.elso_per_hour = rate_text(r.totals.elso, r.running_sec);
+  row.kills = bounded_tally_text(r.totals.kills);
+  return row;
+}
+
+HistoryTotals history_totals(const std::vector<SessionRecord>& records) {
+  HistoryTotals t;
+  for (const SessionRecord& r : records) {
+    ++t.sessions;
+    t.running_sec += r.running_sec;
+    t.exp += r.totals.exp;
+    t.elso += r.totals.elso;
+    t.kills += r.totals.kills;
+  }
+  return t;
+}
+
+std::string history_totals_text(const HistoryTotals& t) {
+  return "合計 " + std::to_string(t.sessions) + "件  計測時間 " + format_hms(t.running_sec) + "  経験値 " +
+         bounded_tally_text(t.exp) + " (" + rate_text(t.exp, t.running_sec) + "/時)  ELSO " +
+         bounded_tally_text(t.elso) + " (" + rate_text(t.elso, t.running_sec) + "/時)  討伐数 " +
+         bounded_tally_text(t.kills);
+}
+
+double minute_exp_per_hour(const Tally& exp) { return exp.to_double() * 60.0; }
+
+std::vector<double> recent_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t current_minute,
+                                        int count) {
+  std::vector<double> out(static_cast<std::size_t>(std::max(count, 0)), 0.0);
+  const std::int64_t first = current_minute - count + 1;
+  // Only the tail of a long session matters: walk back from the end.
+  for (auto it = minutes.rbegin(); it != minutes.rend() && it->minute >= first; ++it) {
+    if (it->minute > current_minute) continue;
+    out[static_cast<std::size_t>(it->minute - first)] = minute_exp_per_hour(it->exp);
+  }
+  return out;
+}
+
+std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t running_sec) {
+  std::int64_t count = (std::max<std::int64_t>(running_sec, 0) + 59) / 60;
+  if (!minutes.empty()) count = std::max(count, minutes.back().minute + 1);
+  // A hand-edited minute far out must not ask for a huge series.
+  count = std::min<std::int64_t>(count, 7 * 24 * 60);
+  std::vector<double> out(static_cast<std::size_t>(count), 0.0);
+  for (const MinuteGain& m : minutes)
+    if (m.minute >= 0 && m.minute < count) out[static_cast<std::size_t>(m.minute)] = minute_exp_per_hour(m.exp);
+  return out;
+}
+
+std::vector<double> sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first) {
+  std::vector<double> out;
+  out.reserve(newest_first.size());
+  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it)
+    out.push_back(SessionMeter::rate_per_hour(it->totals.exp, it->running_sec));
+  return out;
+}
+
+}  // namespace zolva

@@ -1,0 +1,90 @@
+#pragma once
+// The kept meter sessions: one SQLite database beside the configuration.
+// Every write is one transaction in WAL mode, so a process killed at any
+// moment loses at most the session being written, and a reader (the
+// command-line tool) sees whole sessions while the viewer writes. A file
+// that is not a database, or a damaged one, is set aside as "<name>.broken"
+// and a new one started; one that merely cannot be opened (locked, no
+// permission) is left alone and history is off for the run.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "meter/session_record.h"
+
+struct sqlite3;
+
+namespace zolva {
+
+inline constexpr const char* kSessionHistoryFileName = "ZolvaLogViewer.history.sqlite3";
+
+// The database file in the folder the configuration lives in.
+std::filesystem::path session_history_path();
+
+// Which sessions to read: one character's, and those started at or after a
+// local time. Empty members select everything.
+struct SessionQuery {
+  std::optional<std::string> character;
+  std::optional<LocalDateTime> since;
+};
+
+class SessionStore {
+ public:
+  // 1: the sessions table. 2: indexes on the start and the character.
+  static constexpr int kSchemaVersion = 2;
+
+  enum class Mode { read_write, read_only };
+
+  // Never throws: a store that could not be opened is not ok() and says why
+  // in error(); notice() holds a text for the status line when the opening
+  // did something the player should know of (a file set aside).
+  explicit SessionStore(std::filesystem::path file, Mode mode = Mode::read_write);
+  ~SessionStore();
+  SessionStore(const SessionStore&) = delete;
+  SessionStore& operator=(const SessionStore&) = delete;
+
+  bool ok() const { return db_ != nullptr; }
+  bool writable() const { return ok() && writable_; }
+  const std::string& notice() const { return notice_; }
+  const std::string& error() const { return error_; }
+  const std::filesystem::path& file() const { return file_; }
+  int schema_version() const { return version_; }
+
+  // Stores the session in one transaction: updates the row of record.id
+  // when it is still there, else adds a row. Returns the row's id. Throws
+  // std::runtime_error when it cannot be written.
+  std::int64_t save(const SessionRecord& record);
+  // Removes a session; false when there was none of that id. Throws when the
+  // store cannot be written.
+  bool remove(std::int64_t id);
+
+  // Newest first, without their minutes. Rows that cannot be read (a hand
+  // edit) are left out. Throws std::runtime_error on a read failure.
+  std::vector<SessionRecord> sessions(const SessionQuery& query = {}) const;
+  // One session's gains by minute; empty when there is none.
+  std::vector<MinuteGain> minutes(std::int64_t id) const;
+  // The characters that have sessions, in order.
+  std::vector<std::string> characters() const;
+
+ private:
+  bool open(Mode mode);
+  void close();
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  bool writable_ = false;
+  int version_ = 0;
+  std::string notice_;
+  std::string error_;
+};
+
+// The minutes as stored: "minute:exp:kills" joined by ";".
+std::string encode_minutes(const std::vector<MinuteGain>& minutes);
+// The reverse; entries that do not read as such, or are out of order, are
+// dropped.
+std::vector<MinuteGain> decode_minutes(std::string_view text);
+
+}  // namespace zolva

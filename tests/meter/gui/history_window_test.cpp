@@ -1,0 +1,124 @@
+// The history window over a real store: filters, totals, charts, deletion.
+#include "meter/gui/history_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "meter/session_test_records.h"
+#include "support/temp_dir.h"
+
+namespace zolva {
+namespace {
+
+using test::local_time;
+
+class HistoryWindowTest : public ::testing::Test {
+ protected:
+  HistoryWindowTest() {
+    add("Alice", local_time(2026, 12, 16, 20), 3600, 1000, {{0, 10, 1}, {2, 30, 1}});  // today (Wednesday)
+    add("Bob", local_time(2026, 12, 15, 20), 1800, 500, {});                         // this week
+    add("Alice", local_time(2026, 12, 1, 20), 7200, 200, {});                        // earlier
+  }
+  std::int64_t add(const char* who, LocalDateTime start, std::int64_t sec, std::uint64_t exp,
+                   std::vector<MinuteGain> minutes) {
+    SessionRecord r;
+    r.started = r.ended = start;
+    r.character = who;
+    r.running_sec = sec;
+    r.totals.exp = exp;
+    r.minutes = std::move(minutes);
+    return store.save(r);
+  }
+  HistoryWindow& open() {
+    window = std::make_unique<HistoryWindow>(HistoryWindowModel{
+        store, [] { return local_time(2026, 12, 16, 22); },
+        [this](const std::string& question, QWidget*) {
+          asked.push_back(question);
+          return answer;
+        },
+        [this](const std::string& s) { statuses.push_back(s); }, ChartColors{}});
+    return *window;
+  }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < window->list->topLevelItemCount(); ++i)
+      out.push_back(window->list->topLevelItem(i)->text(c).toStdString());
+    return out;
+  }
+
+  test::TempDir dir;
+  SessionStore store{dir.path() / "h.sqlite3"};
+  std::unique_ptr<HistoryWindow> window;
+  std::vector<std::string> asked, statuses;
+  bool answer = false;
+};
+
+TEST_F(HistoryWindowTest, ShowsThisWeekNewestFirstWithTotalsAndTheChart) {
+  HistoryWindow& w = open();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("計測履歴"));
+  EXPECT_EQ(w.period_box->currentText(), QStringLiteral("今週"));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"2026-12-16 20:00", "2026-12-15 20:00"}));
+  EXPECT_EQ(column(4), (std::vector<std::string>{"1,000", "1,000"}));
+  EXPECT_EQ(w.list->headerItem()->text(4), QStringLiteral("経験値/時"));
+  EXPECT_EQ(w.totals_label->text().toStdString(),
+            "合計 2件  計測時間 01:30:00  経験値 1,500 (1,000/時)  ELSO 0 (0/時)  討伐数 0");
+  EXPECT_EQ(w.period_chart->values(), (std::vector<double>{1000, 1000}));  // oldest first
+  EXPECT_TRUE(w.session_chart->values().empty());
+  EXPECT_FALSE(w.delete_button->isEnabled());
+}
+
+TEST_F(HistoryWindowTest, FiltersByCharacterAndPeriod) {
+  HistoryWindow& w = open();
+  ASSERT_EQ(w.character_box->count(), 3);  // every character, Alice, Bob
+  EXPECT_EQ(w.character_box->itemText(0), QStringLiteral("全キャラクター"));
+  w.period_box->setCurrentIndex(static_cast<int>(HistoryPeriod::all));
+  EXPECT_EQ(column(1), (std::vector<std::string>{"Alice", "Bob", "Alice"}));
+  w.character_box->setCurrentIndex(w.character_box->findText("Alice"));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"2026-12-16 20:00", "2026-12-01 20:00"}));
+  w.period_box->setCurrentIndex(static_cast<int>(HistoryPeriod::today));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"2026-12-16 20:00"}));
+  // A session kept meanwhile shows on refresh, under the same filters.
+  add("Alice", local_time(2026, 12, 16, 21), 60, 1, {});
+  add("Carol", local_time(2026, 12, 16, 21), 60, 1, {});
+  w.refresh();
+  EXPECT_EQ(w.character_box->currentText(), QStringLiteral("Alice"));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"2026-12-16 21:00", "2026-12-16 20:00"}));
+  EXPECT_EQ(w.character_box->count(), 4);
+}
+
+TEST_F(HistoryWindowTest, SelectingASessionShowsItsMinutesAndMarksItsBar) {
+  HistoryWindow& w = open();
+  w.list->setCurrentItem(w.list->topLevelItem(0));
+  EXPECT_EQ(w.session_chart->values(), (std::vector<double>{600, 0, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                            0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                            0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                            0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(w.delete_button->isEnabled());
+}
+
+TEST_F(HistoryWindowTest, DeletesOnlyAfterTheConfirmation) {
+  HistoryWindow& w = open();
+  w.list->setCurrentItem(w.list->topLevelItem(1));
+  w.delete_button->click();
+  ASSERT_EQ(asked, (std::vector<std::string>{"2026-12-15 20:00 Bob の計測を削除しますか？"}));
+  EXPECT_EQ(store.sessions().size(), 3u);
+  EXPECT_TRUE(statuses.empty());
+  answer = true;
+  w.delete_button->click();
+  EXPECT_EQ(store.sessions().size(), 2u);
+  EXPECT_EQ(column(1), (std::vector<std::string>{"Alice"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"計測履歴から削除しました"}));
+}
+
+TEST_F(HistoryWindowTest, ShowsMarkupInANameAsPlainText) {
+  add("<b>x</b>", local_time(2026, 12, 16, 21), 60, 1, {});
+  open();
+  EXPECT_EQ(column(1).front(), "<b>x</b>");
+}
+
+}  // namespace
+}  // namespace zolva

@@ -1,0 +1,130 @@
+// zolva-logtool history, run as a separate process over a history file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "meter/session_store.h"
+#include "meter/session_test_records.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace zolva {
+namespace {
+
+using test::local_time;
+
+const std::string kTool = ZOLVA_LOGTOOL_PATH;
+
+class LogtoolHistory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SessionRecord a;
+    a.started = local_time(2026, 12, 15, 20, 0, 0);
+    a.ended = local_time(2026, 12, 15, 21, 0, 5);
+    a.character = "Alice";
+    a.running_sec = 3600;
+    a.totals.exp = test::huge(0);
+    a.totals.kills = 3;
+    a.totals.elso = 1500;
+    a.totals.holy_waters = 2;
+    a.minutes = {{0, 10, 1}, {59, 20, 2}};
+    SessionRecord b;
+    b.started = local_time(2026, 12, 16, 8, 30, 0);
+    b.ended = local_time(2026, 12, 16, 8, 31, 0);
+    b.character = "=ボブ, \"2\"";  // as a spreadsheet would take for a formula
+    b.running_sec = 60;
+    b.totals.exp = 100;
+    b.totals.rune = 7;
+    SessionStore store(db);
+    store.save(a);
+    store.save(b);
+  }
+  test::ProcessResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), {kTool, "history", "--db", db.string()});
+    return test::run_process(args);
+  }
+  test::TempDir dir;
+  std::filesystem::path db = dir.path() / kSessionHistoryFileName;
+};
+
+TEST_F(LogtoolHistory, JsonLinesNewestFirstWithExactTotals) {
+  const auto r = run({"--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"id\": 2, \"started\": \"2026-12-16T08:30:00\", \"ended\": \"2026-12-16T08:31:00\", "
+            "\"character\": \"=ボブ, \\\"2\\\"\", \"running_sec\": 60, \"exp_total\": 100, \"rune_total\": 7, "
+            "\"kill_count\": 0, \"elso_total\": 0, \"map_fragment_total\": 0, \"rubicona_powder_total\": 0, "
+            "\"rubicona_crystal_total\": 0, \"holy_water_count\": 0, \"minutes\": []}\n"
+            "{\"id\": 1, \"started\": \"2026-12-15T20:00:00\", \"ended\": \"2026-12-15T21:00:05\", "
+            "\"character\": \"Alice\", \"running_sec\": 3600, \"exp_total\": \"1000000000000000000000000\", "
+            "\"rune_total\": 0, \"kill_count\": 3, \"elso_total\": 1500, \"map_fragment_total\": 0, "
+            "\"rubicona_powder_total\": 0, \"rubicona_crystal_total\": 0, \"holy_water_count\": 2, "
+            "\"minutes\": [[0, 10, 1], [59, 20, 2]]}\n");
+}
+
+TEST_F(LogtoolHistory, CsvQuotesAndDisarmsFieldsAndFiltersApply) {
+  auto r = run({"--csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "id,started,ended,character,running_sec,exp_total,rune_total,kill_count,elso_total,"
+            "map_fragment_total,rubicona_powder_total,rubicona_crystal_total,holy_water_count\r\n"
+            "2,2026-12-16T08:30:00,2026-12-16T08:31:00,\"'=ボブ, \"\"2\"\"\",60,100,7,0,0,0,0,0,0\r\n"
+            "1,2026-12-15T20:00:00,2026-12-15T21:00:05,Alice,3600,1000000000000000000000000,0,3,1500,0,0,0,2\r\n");
+  r = run({"--csv", "--character", "Alice"});
+  EXPECT_EQ(r.out.find("ボブ"), std::string::npos);
+  EXPECT_NE(r.out.find("Alice"), std::string::npos);
+  r = run({"--csv", "--since", "2026-12-16"});
+  EXPECT_NE(r.out.find("ボブ"), std::string::npos);
+  EXPECT_EQ(r.out.find("Alice"), std::string::npos);
+}
+
+TEST_F(LogtoolHistory, PlainTextShowsTheWindowsFiguresAndTotals) {
+  const auto r = run({"--character", "Alice"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "2026-12-15 20:00  Alice  01:00:00  経験値 1,000,000,000,000,000,000,000,000 "
+            "(1,000,000,000,000,000,000,000,000/時)  ELSO 1,500 (1,500/時)  討伐数 3\n"
+            "合計 1件  計測時間 01:00:00  経験値 1,000,000,000,000,000,000,000,000 "
+            "(1,000,000,000,000,000,000,000,000/時)  ELSO 1,500 (1,500/時)  討伐数 3\n");
+}
+
+TEST_F(LogtoolHistory, ExitStatusesAndNoFileYet) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--since", "2026-13-01"}, 2},
+      {{"--since", "yesterday"}, 2},
+      {{"--json", "--csv"}, 2},
+      {{"extra"}, 2},
+      {{"--bogus"}, 2},
+      {{"--help"}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find("usage: zolva-logtool history"), std::string::npos);
+  }
+  const auto none = test::run_process({kTool, "history", "--json", "--db", (dir.path() / "none").string()});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "none"));
+  dir.write("bad", std::string(4096, 'x'));
+  const auto bad = test::run_process({kTool, "history", "--db", (dir.path() / "bad").string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.broken"));
+}
+
+TEST_F(LogtoolHistory, ReadsWhileTheViewerHoldsTheFileOpenForWriting) {
+  SessionStore viewer(db);
+  ASSERT_TRUE(viewer.writable());
+  SessionRecord c = test::numbered_session(1, "Carol");
+  viewer.save(c);
+  const auto r = run({"--csv", "--character", "Carol"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Carol"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zolva
