@@ -300,16 +300,9 @@ class App : public QObject {
   std::atomic<bool> topmost_enabled{false};
   std::atomic<bool> overlay_enabled{false};
 
-  // Meter figures, shown by the meter window.
-  BoundValue<std::string> exp_total_var{"0"}, exp_h_var{"0"}, holy_h_var{"聖水/時 0.00"};
-  BoundValue<std::string> rune_total_var{"0"}, rune_h_var{"0"};
-  BoundValue<std::string> kill_total_var{"0"}, kill_h_var{"0"}, fragment_total_var{"0"};
-  BoundValue<std::string> elso_total_var{"0"}, elso_h_var{"0"};
-  BoundValue<std::string> rubicona_powder_total_var{"0"}, rubicona_powder_h_var{"0"};
-  BoundValue<std::string> rubicona_crystal_total_var{"0"}, rubicona_crystal_h_var{"0"};
-  BoundValue<std::string> elapsed_var{"00:00:00"}, magic_eye_var{"00:00:00"};
-  BoundValue<std::string> meter_state_var{"計測: 停止中"}, meter_btn_var{"計測開始"};
-  BoundValue<std::string> meter_elso_breakdown_var{""}, meter_fragment_breakdown_var{""};
+  // The meter figures by name ("exp_total_var"), as last refreshed; the
+  // meter window shows them.
+  MeterFigures meter_texts;
 
   // Section switches of the meter window.
   MeterVisibility meter_visibility = default_meter_visibility();
