@@ -142,18 +142,19 @@ class App : public QObject {
   static std::string _window_geometry_text(const QWidget* win);
   static bool _apply_geometry_text(QWidget* win, const std::string& text);
 
-  // ---- Sub-window lifecycle shared through the table (sub_windows.cpp)
+  // ---- Window lifecycle, driven by the window table (sub_windows.cpp)
   // Open: a window already open is brought forward (true) and its show key
-  // stored; else the window's class is built, then _begin_sub_window (title,
-  // default size, icon, geometry restore and persistence, close button), its
-  // contents, then _finish_open_sub_window (shown, show key, visual sync).
+  // stored; else the row's factory builds it, and it is titled, sized, given
+  // the icon, its geometry restored and kept, its close button routed, shown,
+  // its show key stored and its visuals synced. Either way the row refreshes it.
+  void _open_sub_window(const SubWindow& row);
   bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
-  void _begin_sub_window(const SubWindow& row, QWidget* win);
-  void _finish_open_sub_window(const SubWindow& row);
   // Saves the geometry at once, destroys the window and, unless the program
   // is closing, stores the show key false.
   void _close_sub_window(const SubWindow& row);
   void _toggle_sub_window(const SubWindow& row);
+  // "Always on top", and for an overlay window opacity and click-through.
+  void _sync_sub_window_visuals(const SubWindow& row);
 
   // ---- Theme and icon (app.cpp)
   void _configure_styles();
@@ -251,6 +252,8 @@ class App : public QObject {
   void _stop_tray();
   void _refresh_tray_menu();
   std::string _tray_tooltip() const;
+  // The window table's entries of both menus; `right_click` toggles.
+  void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
   // ---- Tray icon and popup menu (app_tray.cpp)
   QImage _create_tray_image() const;
   void _show_left_click_menu();

@@ -72,27 +72,23 @@ void App::_assign_unknown_magic_eye_to(const std::string& character) {
   magic_eye.assign_unknown_magic_eye_to(character);
 }
 
-void App::_open_meter_window() {
-  const SubWindow& row = sub_window_of(&App::meter_win);
-  if (_bring_sub_window_forward(row)) {
-    _build_meter_window_contents(meter_win);  // a changed switch shows at once
-    return;
-  }
+QWidget* create_meter_window(App& a) {
   auto* win = new MeterWindow(MeterWindowModel{
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
-      .visible = [this](std::string_view key) { return _meter_visible(key); },
-      .exact_total = [this](std::string_view figure) { return meter_figure_cache.exact_total(figure); },
-      .toggle_meter = [this] { _toggle_meter(); },
-      .reset_meter = [this] { _reset_meter(); },
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
+      .topmost_var = a.topmost_var,
+      .overlay_var = a.overlay_var,
+      .visible = [&a](std::string_view key) { return a._meter_visible(key); },
+      .exact_total = [&a](std::string_view figure) { return a.meter_figure_cache.exact_total(figure); },
+      .toggle_meter = [&a] { a._toggle_meter(); },
+      .reset_meter = [&a] { a._reset_meter(); },
+      .apply_topmost = [&a] { a._apply_topmost(); },
+      .toggle_overlay = [&a] { a._toggle_overlay(); },
   });
-  _begin_sub_window(row, win);
-  win->show_figures(meter_texts);
-  _build_meter_window_contents(win);
-  _finish_open_sub_window(row);
+  win->show_figures(a.meter_texts);
+  win->build_contents();
+  return win;
 }
+
+void App::_open_meter_window() { _open_sub_window(sub_window_of(&App::meter_win)); }
 
 void App::_close_meter_window() { _close_sub_window(sub_window_of(&App::meter_win)); }
 
