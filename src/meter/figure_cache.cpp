@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "meter/figure_fill.h"
 #include "meter/recognizers.h"
 
 namespace zolva {
@@ -85,36 +86,27 @@ MeterFigures MeterFigureCache::refresh(const SessionMeter& meter, std::int64_t m
     holy_water_log_.shown = format_meter_log(meter.holy_water_logs);
   }
 
-  MeterFigures f;
-  const std::int64_t elapsed = meter.elapsed_sec();
-  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) {
+  return fill_meter_figures(meter, magic_eye_remaining_sec, [&](std::size_t i, std::int64_t elapsed) {
     const MeterFigure& row = METER_FIGURES[i];
-    std::string& text = f.texts[i];
     switch (row.kind) {
       case FigureKind::Total:
-        text = totals_[i].shown;
-        break;
+        return totals_[i].shown;
       case FigureKind::Rate:
-        text = totals_[kTotalRow[i]].rate_text(elapsed);
-        break;
+        return totals_[kTotalRow[i]].rate_text(elapsed);
       case FigureKind::HolyRate: {
         // Short totals keep the exact two decimals; a long one is past reading them.
         const Total& t = totals_[kTotalRow[i]];
-        text = t.dropped == 0 ? holy_water_rate_text(meter.*row.total, elapsed)
+        return t.dropped == 0 ? holy_water_rate_text(meter.*row.total, elapsed)
                               : "聖水/時 " + t.rate_text(elapsed, kHolyWaterDigits);
-        break;
       }
       case FigureKind::Breakdown:
-        text = breakdowns_[i].shown;
-        break;
+        return breakdowns_[i].shown;
       case FigureKind::HolyLog:
-        text = holy_water_log_.shown;
-        break;
+        return holy_water_log_.shown;
       default:
-        text = plain_figure_text(row.kind, meter, elapsed, magic_eye_remaining_sec);
+        return std::string();
     }
-  }
-  return f;
+  });
 }
 
 std::string MeterFigureCache::exact_total(std::string_view figure) const {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "meter/figure_fill.h"
 #include "meter/recognizers.h"
 
 namespace zolva {
@@ -123,33 +124,23 @@ std::string plain_figure_text(FigureKind kind, const SessionMeter& meter, std::i
 }
 
 MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec) {
-  MeterFigures f;
-  // One reading of the clock serves every figure.
-  const std::int64_t elapsed = meter.elapsed_sec();
-  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) {
+  return fill_meter_figures(meter, magic_eye_remaining_sec, [&](std::size_t i, std::int64_t elapsed) {
     const MeterFigure& row = METER_FIGURES[i];
-    std::string& text = f.texts[i];
     switch (row.kind) {
       case FigureKind::Total:
-        text = (meter.*row.total).grouped();
-        break;
+        return (meter.*row.total).grouped();
       case FigureKind::Rate:
-        text = SessionMeter::whole_rate_per_hour(meter.*row.total, elapsed).grouped();
-        break;
+        return SessionMeter::whole_rate_per_hour(meter.*row.total, elapsed).grouped();
       case FigureKind::HolyRate:
-        text = holy_water_rate_text(meter.*row.total, elapsed);
-        break;
+        return holy_water_rate_text(meter.*row.total, elapsed);
       case FigureKind::Breakdown:
-        text = format_breakdown(meter.*row.breakdown, row.unit);
-        break;
+        return format_breakdown(meter.*row.breakdown, row.unit);
       case FigureKind::HolyLog:
-        text = format_meter_log(meter.holy_water_logs);
-        break;
+        return format_meter_log(meter.holy_water_logs);
       default:
-        text = plain_figure_text(row.kind, meter, elapsed, magic_eye_remaining_sec);
+        return std::string();
     }
-  }
-  return f;
+  });
 }
 
 std::string format_meter_log(const std::deque<std::string>& lines) {
