@@ -93,7 +93,9 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 
 App::~App() {
   // Windows still open (the settings dialog among them) call back into this object.
-  for (const SubWindow& row : sub_windows()) delete (this->*row.win).data();
+  for (const SubWindow& row : sub_windows())
+    if (row.win) delete (this->*row.win).data();
+  for (auto& [row, win] : _unnamed_windows) delete win.data();
   // The find result lets go of its pane while every pane still stands.
   delete _chat_finder;
   _chat_finder = nullptr;

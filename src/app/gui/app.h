@@ -155,6 +155,8 @@ class App : public QObject {
   void _toggle_sub_window(const SubWindow& row);
   // "Always on top", and for an overlay window opacity and click-through.
   void _sync_sub_window_visuals(const SubWindow& row);
+  // The row's window: its field, or the table's place for a row without one.
+  QPointer<QWidget>& _window_of(const SubWindow& row);
 
   // ---- Theme and icon (app.cpp)
   void _configure_styles();
@@ -361,6 +363,8 @@ class App : public QObject {
 
   // Sub-windows (absent while closed); the settings dialog is a SettingsDialog.
   QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
+  // The windows of rows that have no field above.
+  std::map<const SubWindow*, QPointer<QWidget>> _unnamed_windows;
 
   // ---- State: tasks
   // Replaced at construction by the book of the configuration, whose period

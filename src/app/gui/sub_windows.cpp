@@ -66,6 +66,12 @@ const SubWindow& sub_window_of(QPointer<QWidget> App::*win) {
   throw std::logic_error("no such sub-window");
 }
 
+const SubWindow& sub_window_titled(std::string_view title) {
+  for (const SubWindow& row : kSubWindows)
+    if (row.title == title) return row;
+  throw std::logic_error("no such sub-window");
+}
+
 void App::_open_sub_window(const SubWindow& row) {
   if (_bring_sub_window_forward(row, row.take_focus)) {
     row.refresh(*this, false);
@@ -80,7 +86,7 @@ void App::_open_sub_window(const SubWindow& row) {
   _bind_window_geometry_persist(win, std::string(row.geometry_key));
   // The close button goes through the window's close operation.
   win->installEventFilter(this);
-  this->*row.win = win;
+  _window_of(row) = win;
   win->show();
   if (!row.show_key.empty()) _persist_config(Json{{std::string(row.show_key), true}});
   contained([&] { _sync_sub_window_visuals(row); });
@@ -88,7 +94,7 @@ void App::_open_sub_window(const SubWindow& row) {
 }
 
 bool App::_bring_sub_window_forward(const SubWindow& row, bool take_focus) {
-  QWidget* w = (this->*row.win).data();
+  QWidget* w = _window_of(row).data();
   if (!w) return false;
   if (w->isMinimized()) w->showNormal();
   w->show();
@@ -99,7 +105,7 @@ bool App::_bring_sub_window_forward(const SubWindow& row, bool take_focus) {
 }
 
 void App::_close_sub_window(const SubWindow& row) {
-  QPointer<QWidget>& field = this->*row.win;
+  QPointer<QWidget>& field = _window_of(row);
   if (QWidget* w = field.data()) {
     _persist_window_geometry_now(std::string(row.geometry_key), w);
     w->removeEventFilter(this);
@@ -111,7 +117,7 @@ void App::_close_sub_window(const SubWindow& row) {
 }
 
 void App::_toggle_sub_window(const SubWindow& row) {
-  if (this->*row.win) {
+  if (_window_of(row)) {
     _close_sub_window(row);
   } else {
     _open_sub_window(row);
@@ -119,7 +125,7 @@ void App::_toggle_sub_window(const SubWindow& row) {
 }
 
 void App::_sync_sub_window_visuals(const SubWindow& row) {
-  QWidget* win = (this->*row.win).data();
+  QWidget* win = _window_of(row).data();
   if (!win) return;
   contained([&] { set_window_topmost(win, topmost_var.get()); });
   if (!row.overlay) return;
@@ -130,14 +136,19 @@ void App::_sync_sub_window_visuals(const SubWindow& row) {
 
 bool App::_is_sub_window_close(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Close) return false;
-  for (const SubWindow& row : sub_windows()) {
-    if ((this->*row.win).data() == watched) {
-      event->ignore();
-      contained([&] { _close_sub_window(row); });
-      return true;
-    }
-  }
-  return false;
+  const SubWindow* closing = nullptr;
+  for (const SubWindow& row : sub_windows())
+    if (row.win && (this->*row.win).data() == watched) closing = &row;
+  for (const auto& [row, w] : _unnamed_windows)
+    if (w.data() == watched) closing = row;
+  if (!closing) return false;
+  event->ignore();
+  contained([&] { _close_sub_window(*closing); });
+  return true;
+}
+
+QPointer<QWidget>& App::_window_of(const SubWindow& row) {
+  return row.win ? this->*row.win : _unnamed_windows[&row];
 }
 
 void App::_add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click) {

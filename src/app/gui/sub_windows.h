@@ -28,6 +28,8 @@ struct SubWindow {
   std::string_view show_key;
   int default_width;
   int default_height;
+  // The application's field for the window; null: the table keeps it (see
+  // App::_window_of), so a new window needs no field of its own.
   QPointer<QWidget> App::*win;
   // Builds the window with its contents, bound to the application, unshown.
   QWidget* (*create)(App&);
@@ -52,6 +54,8 @@ std::span<const SubWindow> sub_windows();
 
 // The row whose window field is `win`.
 const SubWindow& sub_window_of(QPointer<QWidget> App::*win);
+// The row of a window by its title, for a button that opens it.
+const SubWindow& sub_window_titled(std::string_view title);
 
 // The factories of the rows, each beside its subsystem's operations.
 QWidget* create_meter_window(App& app);

@@ -151,5 +151,40 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A new window is its class and a row: without a field of its own in the
+// application, the table keeps it, routes its close button and stores its keys.
+TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
+  static int refreshed = 0;
+  static const SubWindow row{"新しい画面", "new_window_geometry", "show_new_window", 300, 200, nullptr,
+                             [](App&) { return new QWidget; }, [](App&, bool) { ++refreshed; }, true, true,
+                             "新しい画面", 9, "_toggle_new_window", "_open_new_window", "_sync_new_window_visuals"};
+  App& a = start();
+  a._open_sub_window(row);
+  QPointer<QWidget> w = a._window_of(row).data();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle().toStdString(), "新しい画面");
+  EXPECT_EQ(w->size(), QSize(300, 200));
+  EXPECT_EQ(stored()["show_new_window"], true);
+  a._open_sub_window(row);  // brought forward, refreshed again
+  EXPECT_EQ(a._window_of(row).data(), w.data());
+  EXPECT_EQ(refreshed, 2);
+
+  w->close();
+  EXPECT_FALSE(a._window_of(row));
+  EXPECT_EQ(stored()["show_new_window"], false);
+  EXPECT_TRUE(stored()["new_window_geometry"].is_string());
+
+  a._toggle_sub_window(row);
+  EXPECT_TRUE(a._window_of(row));
+  a._toggle_sub_window(row);
+  EXPECT_FALSE(a._window_of(row));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(SubWindowTest, ARowIsFoundByItsTitle) {
+  for (const SubWindow& row : sub_windows()) EXPECT_EQ(&sub_window_titled(row.title), &row);
+  EXPECT_THROW(sub_window_titled("no such window"), std::logic_error);
+}
+
 }  // namespace
 }  // namespace zolva::test
