@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now += 7.5;
   }
   const MeterFigures figures = meter_figures(meter, meter.elapsed_sec());
-  FUZZ_CHECK(figures.exp_total_var == meter.exp_total.grouped());
+  FUZZ_CHECK(figures["exp_total_var"] == meter.exp_total.grouped());
   return 0;
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
@@ -26,43 +28,34 @@ constexpr const char* kMeterUsage =
     "               of decimal digits, so no reader loses a digit.\n"
     "  -h, --help   show this help\n";
 
-Json breakdown_json(const std::map<Tally, std::uint64_t>& breakdown) {
+Json breakdown_json(const MeterBreakdown& breakdown) {
   Json j = Json::object();
   for (const auto& [amount, count] : breakdown) j[amount.to_string()] = count;
   return j;
 }
 
 Json meter_json(const SessionMeter& m) {
+  std::vector<const MeterFigure*> keyed;
+  for (const MeterFigure& f : METER_FIGURES)
+    if (!f.json_key.empty()) keyed.push_back(&f);
+  std::ranges::sort(keyed, {}, &MeterFigure::json_position);
   Json j = Json::object();
-  j["exp_total"] = tally_json(m.exp_total);
-  j["rune_total"] = tally_json(m.rune_total);
-  j["kill_count"] = tally_json(m.kill_count);
-  j["map_fragment_total"] = tally_json(m.map_fragment_total);
-  j["map_fragment_breakdown"] = breakdown_json(m.map_fragment_breakdown);
-  j["elso_total"] = tally_json(m.elso_total);
-  j["elso_breakdown"] = breakdown_json(m.elso_breakdown);
-  j["rubicona_powder_total"] = tally_json(m.rubicona_powder_total);
-  j["rubicona_crystal_total"] = tally_json(m.rubicona_crystal_total);
+  for (const MeterFigure* f : keyed)
+    j[std::string(f->json_key)] = f->kind == FigureKind::Total ? tally_json(m.*f->total) : breakdown_json(m.*f->breakdown);
   return j;
 }
 
-// The meter window's captions with their figures. Rates are left out: the
-// lines arrive all at once, so no running time passes.
+// The meter window's totals and breakdowns with their captions. Rates are
+// left out: the lines arrive all at once, so no running time passes.
 std::string summary_text(const SessionMeter& m) {
-  const MeterFigures f = meter_figures(m, 0);
+  const MeterFigures figures = meter_figures(m, 0);
   std::string out;
-  auto row = [&](const char* caption, const std::string& value) {
-    out += std::string(caption) + ": " + value + "\n";
-  };
-  row("経験値", f.exp_total_var);
-  row("ルーン経験値", f.rune_total_var);
-  row("討伐数", f.kill_total_var);
-  row("ELSO 総獲得", f.elso_total_var);
-  row("地図切れ端 総数", f.fragment_total_var);
-  row("ルビコナコア粉 総数", f.rubicona_powder_total_var);
-  row("ルビコナコア結晶 総数", f.rubicona_crystal_total_var);
-  out += "\n地図切れ端\n" + f.meter_fragment_breakdown_var + "\n";
-  out += "\nELSO\n" + f.meter_elso_breakdown_var + "\n";
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i)
+    if (METER_FIGURES[i].kind == FigureKind::Total)
+      out.append(METER_FIGURES[i].caption).append(": ").append(figures.texts[i]).append("\n");
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i)
+    if (METER_FIGURES[i].kind == FigureKind::Breakdown)
+      out.append("\n").append(METER_FIGURES[i].caption).append("\n").append(figures.texts[i]).append("\n");
   return out;
 }
 

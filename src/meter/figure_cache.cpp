@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "meter/figure_fill.h"
 #include "meter/recognizers.h"
 
 namespace zolva {
@@ -47,64 +48,72 @@ std::string MeterFigureCache::Total::rate_text(std::int64_t elapsed, std::uint64
   return bounded_number_text(rate, length);
 }
 
-MeterFigures MeterFigureCache::refresh(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec) {
-  exp_.update(meter.exp_total);
-  rune_.update(meter.rune_total);
-  kill_.update(meter.kill_count);
-  fragment_.update(meter.map_fragment_total);
-  elso_.update(meter.elso_total);
-  powder_.update(meter.rubicona_powder_total);
-  crystal_.update(meter.rubicona_crystal_total);
-  const auto update = [](Breakdown& b, const std::map<Tally, std::uint64_t>& now, auto format) {
-    if (b.known && b.value == now) return;
-    b.known = true;
-    b.value = now;
-    b.shown = format(now, true);
-  };
-  update(fragment_breakdown_, meter.map_fragment_breakdown, format_map_fragment_breakdown);
-  update(elso_breakdown_, meter.elso_breakdown, format_elso_breakdown);
+namespace {
 
-  MeterFigures f;
-  const std::int64_t elapsed = meter.elapsed_sec();
-  f.exp_total_var = exp_.shown;
-  f.exp_h_var = exp_.rate_text(elapsed);
-  // Short totals keep the exact two decimals; a long one is past reading them.
-  f.holy_h_var = exp_.dropped == 0 ? holy_water_rate_text(meter.exp_total, elapsed)
-                                   : "聖水/時 " + exp_.rate_text(elapsed, kHolyWaterDigits);
-  f.rune_total_var = rune_.shown;
-  f.rune_h_var = rune_.rate_text(elapsed);
-  f.kill_total_var = kill_.shown;
-  f.kill_h_var = kill_.rate_text(elapsed);
-  f.fragment_total_var = fragment_.shown;
-  f.elso_total_var = elso_.shown;
-  f.elso_h_var = elso_.rate_text(elapsed);
-  f.rubicona_powder_total_var = powder_.shown;
-  f.rubicona_powder_h_var = powder_.rate_text(elapsed);
-  f.rubicona_crystal_total_var = crystal_.shown;
-  f.rubicona_crystal_h_var = crystal_.rate_text(elapsed);
-  f.elapsed_var = format_hms(elapsed);
-  f.magic_eye_var = format_hms(magic_eye_remaining_sec);
-  f.meter_btn_var = meter.running ? "計測停止" : "計測開始";
-  f.meter_state_var = meter.running ? "計測: 実行中" : "計測: 停止中";
-  f.meter_fragment_breakdown_var = fragment_breakdown_.shown;
-  f.meter_elso_breakdown_var = elso_breakdown_.shown;
-  return f;
+// The Total row whose total a Rate or HolyRate row reads.
+constexpr std::size_t total_row_of(Tally SessionMeter::*total) {
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i)
+    if (METER_FIGURES[i].kind == FigureKind::Total && METER_FIGURES[i].total == total) return i;
+  return METER_FIGURES.size();
 }
 
-const MeterFigureCache::Total* MeterFigureCache::total_named(std::string_view figure) const {
-  if (figure == "exp_total_var") return &exp_;
-  if (figure == "rune_total_var") return &rune_;
-  if (figure == "kill_total_var") return &kill_;
-  if (figure == "fragment_total_var") return &fragment_;
-  if (figure == "elso_total_var") return &elso_;
-  if (figure == "rubicona_powder_total_var") return &powder_;
-  if (figure == "rubicona_crystal_total_var") return &crystal_;
-  return nullptr;
+constexpr auto kTotalRow = [] {
+  std::array<std::size_t, METER_FIGURES.size()> rows{};
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i)
+    rows[i] = METER_FIGURES[i].total ? total_row_of(METER_FIGURES[i].total) : METER_FIGURES.size();
+  return rows;
+}();
+
+}  // namespace
+
+MeterFigures MeterFigureCache::refresh(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec) {
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) {
+    const MeterFigure& row = METER_FIGURES[i];
+    if (row.kind == FigureKind::Total) {
+      totals_[i].update(meter.*row.total);
+    } else if (row.kind == FigureKind::Breakdown) {
+      Breakdown& b = breakdowns_[i];
+      const MeterBreakdown& now = meter.*row.breakdown;
+      if (b.known && b.value == now) continue;
+      b.known = true;
+      b.value = now;
+      b.shown = format_breakdown(now, row.unit, true);
+    }
+  }
+  if (!holy_water_log_.known || holy_water_log_.value != meter.holy_water_logs) {
+    holy_water_log_.known = true;
+    holy_water_log_.value = meter.holy_water_logs;
+    holy_water_log_.shown = format_meter_log(meter.holy_water_logs);
+  }
+
+  return fill_meter_figures(meter, magic_eye_remaining_sec, [&](std::size_t i, std::int64_t elapsed) {
+    const MeterFigure& row = METER_FIGURES[i];
+    switch (row.kind) {
+      case FigureKind::Total:
+        return totals_[i].shown;
+      case FigureKind::Rate:
+        return totals_[kTotalRow[i]].rate_text(elapsed);
+      case FigureKind::HolyRate: {
+        // Short totals keep the exact two decimals; a long one is past reading them.
+        const Total& t = totals_[kTotalRow[i]];
+        return t.dropped == 0 ? holy_water_rate_text(meter.*row.total, elapsed)
+                              : "聖水/時 " + t.rate_text(elapsed, kHolyWaterDigits);
+      }
+      case FigureKind::Breakdown:
+        return breakdowns_[i].shown;
+      case FigureKind::HolyLog:
+        return holy_water_log_.shown;
+      default:
+        return std::string();
+    }
+  });
 }
 
 std::string MeterFigureCache::exact_total(std::string_view figure) const {
-  const Total* t = total_named(figure);
-  return t && t->known ? group_digits(t->digits) : std::string();
+  const std::size_t i = meter_figure_index(figure);
+  if (i >= METER_FIGURES.size() || METER_FIGURES[i].kind != FigureKind::Total) return {};
+  const Total& t = totals_[i];
+  return t.known ? group_digits(t.digits) : std::string();
 }
 
 }  // namespace zolva

@@ -5,7 +5,9 @@
 // keep the program busy for good. Here a figure is made only when its total
 // changes, and a total too long to read shows in a bounded form, so a refresh
 // costs the same whatever the totals hold.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@ class MeterFigureCache {
   // not change since the last call are not formatted again.
   MeterFigures refresh(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec);
 
-  // The exact grouped value of a total figure, by its field name
+  // The exact grouped value of a total figure, by its name
   // ("elso_total_var"), as of the last refresh; "" for other names.
   std::string exact_total(std::string_view figure) const;
 
@@ -46,10 +48,16 @@ class MeterFigureCache {
     std::string shown;
   };
 
-  const Total* total_named(std::string_view figure) const;
+  struct Log {
+    bool known = false;
+    std::deque<std::string> value;
+    std::string shown;
+  };
 
-  Total exp_, rune_, kill_, fragment_, elso_, powder_, crystal_;
-  Breakdown fragment_breakdown_, elso_breakdown_;
+  // Indexed as METER_FIGURES; a row uses only the entry of its kind.
+  std::array<Total, METER_FIGURES.size()> totals_;
+  std::array<Breakdown, METER_FIGURES.size()> breakdowns_;
+  Log holy_water_log_;
 };
 
 }  // namespace zolva

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "meter/figure_fill.h"
 #include "meter/recognizers.h"
 
 namespace zolva {
@@ -14,8 +15,9 @@ namespace {
 
 std::string grouped(std::uint64_t n) { return group_digits(std::to_string(n)); }
 
-std::string format_breakdown(const std::map<Tally, std::uint64_t>& breakdown, std::string_view unit,
-                             bool bounded) {
+}  // namespace
+
+std::string format_breakdown(const MeterBreakdown& breakdown, std::string_view unit, bool bounded) {
   if (breakdown.empty()) return "(まだありません)";
   std::vector<std::pair<const Tally*, std::uint64_t>> entries;
   entries.reserve(breakdown.size());
@@ -33,6 +35,8 @@ std::string format_breakdown(const std::map<Tally, std::uint64_t>& breakdown, st
   }
   return out;
 }
+
+namespace {
 
 // Beyond 2^53 a double no longer holds every whole number, so larger totals
 // are rounded exactly instead (half up) rather than through a double.
@@ -93,32 +97,50 @@ std::string bounded_tally_text(const Tally& t) {
   return bounded_number_text(digits, digits.size());
 }
 
+MeterFigures::MeterFigures() {
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) texts[i] = METER_FIGURES[i].initial;
+}
+
+const std::string& MeterFigures::operator[](std::string_view name) const {
+  return texts.at(meter_figure_index(name));
+}
+
+std::string& MeterFigures::operator[](std::string_view name) { return texts.at(meter_figure_index(name)); }
+
+std::string plain_figure_text(FigureKind kind, const SessionMeter& meter, std::int64_t elapsed_sec,
+                              std::int64_t magic_eye_remaining_sec) {
+  switch (kind) {
+    case FigureKind::Elapsed:
+      return format_hms(elapsed_sec);
+    case FigureKind::MagicEye:
+      return format_hms(magic_eye_remaining_sec);
+    case FigureKind::Button:
+      return meter.running ? "計測停止" : "計測開始";
+    case FigureKind::State:
+      return meter.running ? "計測: 実行中" : "計測: 停止中";
+    default:
+      return {};
+  }
+}
+
 MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec) {
-  MeterFigures f;
-  auto rate = [&](const Tally& total) { return meter.per_hour_whole(total).grouped(); };
-  f.exp_total_var = meter.exp_total.grouped();
-  // One reading of the clock serves both experience figures.
-  const std::int64_t exp_elapsed = meter.elapsed_sec();
-  f.exp_h_var = SessionMeter::whole_rate_per_hour(meter.exp_total, exp_elapsed).grouped();
-  f.holy_h_var = holy_water_rate_text(meter.exp_total, exp_elapsed);
-  f.rune_total_var = meter.rune_total.grouped();
-  f.rune_h_var = rate(meter.rune_total);
-  f.kill_total_var = meter.kill_count.grouped();
-  f.kill_h_var = rate(meter.kill_count);
-  f.fragment_total_var = meter.map_fragment_total.grouped();
-  f.elso_total_var = meter.elso_total.grouped();
-  f.elso_h_var = rate(meter.elso_total);
-  f.rubicona_powder_total_var = meter.rubicona_powder_total.grouped();
-  f.rubicona_powder_h_var = rate(meter.rubicona_powder_total);
-  f.rubicona_crystal_total_var = meter.rubicona_crystal_total.grouped();
-  f.rubicona_crystal_h_var = rate(meter.rubicona_crystal_total);
-  f.elapsed_var = format_hms(meter.elapsed_sec());
-  f.magic_eye_var = format_hms(magic_eye_remaining_sec);
-  f.meter_btn_var = meter.running ? "計測停止" : "計測開始";
-  f.meter_state_var = meter.running ? "計測: 実行中" : "計測: 停止中";
-  f.meter_fragment_breakdown_var = format_map_fragment_breakdown(meter.map_fragment_breakdown);
-  f.meter_elso_breakdown_var = format_elso_breakdown(meter.elso_breakdown);
-  return f;
+  return fill_meter_figures(meter, magic_eye_remaining_sec, [&](std::size_t i, std::int64_t elapsed) {
+    const MeterFigure& row = METER_FIGURES[i];
+    switch (row.kind) {
+      case FigureKind::Total:
+        return (meter.*row.total).grouped();
+      case FigureKind::Rate:
+        return SessionMeter::whole_rate_per_hour(meter.*row.total, elapsed).grouped();
+      case FigureKind::HolyRate:
+        return holy_water_rate_text(meter.*row.total, elapsed);
+      case FigureKind::Breakdown:
+        return format_breakdown(meter.*row.breakdown, row.unit);
+      case FigureKind::HolyLog:
+        return format_meter_log(meter.holy_water_logs);
+      default:
+        return std::string();
+    }
+  });
 }
 
 std::string format_meter_log(const std::deque<std::string>& lines) {

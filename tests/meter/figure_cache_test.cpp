@@ -68,19 +68,19 @@ TEST(MeterFigureCache, MillionDigitTotalsShowBounded) {
   MeterFigureCache cache;
   const MeterFigures f = cache.refresh(meter, 0);
   const std::string shown = "1,234,567,890,123…(1,000,000桁)";
-  EXPECT_EQ(f.elso_total_var, shown);
-  EXPECT_EQ(f.elso_h_var, shown);
-  EXPECT_EQ(f.exp_h_var, shown);
-  EXPECT_EQ(f.meter_elso_breakdown_var, shown + "Elso: 1件");
-  EXPECT_EQ(f.holy_h_var, "聖水/時 123,456,789,012,345…(999,990桁)");
+  EXPECT_EQ(f["elso_total_var"], shown);
+  EXPECT_EQ(f["elso_h_var"], shown);
+  EXPECT_EQ(f["exp_h_var"], shown);
+  EXPECT_EQ(f["meter_elso_breakdown_var"], shown + "Elso: 1件");
+  EXPECT_EQ(f["holy_h_var"], "聖水/時 123,456,789,012,345…(999,990桁)");
   EXPECT_EQ(cache.exact_total("elso_total_var"), huge.grouped());
 
   clock.advance(3600);  // two hours: half of it
-  EXPECT_EQ(cache.refresh(meter, 0).elso_h_var, "617,283,945,061,728…(999,999桁)");
+  EXPECT_EQ(cache.refresh(meter, 0)["elso_h_var"], "617,283,945,061,728…(999,999桁)");
 
   // A changed total is shown afresh.
   meter.elso_total = Tally{5};
-  EXPECT_EQ(cache.refresh(meter, 0).elso_total_var, "5");
+  EXPECT_EQ(cache.refresh(meter, 0)["elso_total_var"], "5");
   EXPECT_EQ(cache.exact_total("elso_total_var"), "5");
 }
 

@@ -92,15 +92,15 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 }
 
 App::~App() {
-  // Sub-windows still open call back into this object.
-  for (const SubWindow& row : sub_windows()) delete (this->*row.win).data();
+  // Windows still open (the settings dialog among them) call back into this object.
+  for (const SubWindow& row : sub_windows())
+    if (row.win) delete (this->*row.win).data();
+  for (auto& [row, win] : _unnamed_windows) delete win.data();
   // The find result lets go of its pane while every pane still stands.
   delete _chat_finder;
   _chat_finder = nullptr;
   // The panes refer to this object's batch; they go first.
   delete _content;
-  // A top-level window of its own whose buttons call into this object.
-  delete settings_win.data();
 }
 
 void App::_build_main_window() {
@@ -167,7 +167,8 @@ void App::_on_close() {
   step([&] { _save_window_state(); });
   step([&] { _unregister_global_hotkeys(); });
   step([&] { _stop_tray(); });
-  for (const SubWindow& row : sub_windows()) step([&] { (this->*row.close)(); });
+  for (const SubWindow& row : sub_windows())
+    if (!row.show_key.empty()) step([&] { _close_sub_window(row); });
   if (_tick_timer) _tick_timer->stop();
   if (_hotkey_timer) _hotkey_timer->stop();
   _save_after_id->stop();

@@ -142,18 +142,21 @@ class App : public QObject {
   static std::string _window_geometry_text(const QWidget* win);
   static bool _apply_geometry_text(QWidget* win, const std::string& text);
 
-  // ---- Sub-window lifecycle shared through the table (sub_windows.cpp)
+  // ---- Window lifecycle, driven by the window table (sub_windows.cpp)
   // Open: a window already open is brought forward (true) and its show key
-  // stored; else the window's class is built, then _begin_sub_window (title,
-  // default size, icon, geometry restore and persistence, close button), its
-  // contents, then _finish_open_sub_window (shown, show key, visual sync).
+  // stored; else the row's factory builds it, and it is titled, sized, given
+  // the icon, its geometry restored and kept, its close button routed, shown,
+  // its show key stored and its visuals synced. Either way the row refreshes it.
+  void _open_sub_window(const SubWindow& row);
   bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
-  void _begin_sub_window(const SubWindow& row, QWidget* win);
-  void _finish_open_sub_window(const SubWindow& row);
   // Saves the geometry at once, destroys the window and, unless the program
   // is closing, stores the show key false.
   void _close_sub_window(const SubWindow& row);
   void _toggle_sub_window(const SubWindow& row);
+  // "Always on top", and for an overlay window opacity and click-through.
+  void _sync_sub_window_visuals(const SubWindow& row);
+  // The row's window: its field, or the table's place for a row without one.
+  QPointer<QWidget>& _window_of(const SubWindow& row);
 
   // ---- Theme and icon (app.cpp)
   void _configure_styles();
@@ -251,6 +254,8 @@ class App : public QObject {
   void _stop_tray();
   void _refresh_tray_menu();
   std::string _tray_tooltip() const;
+  // The window table's entries of both menus; `right_click` toggles.
+  void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
   // ---- Tray icon and popup menu (app_tray.cpp)
   QImage _create_tray_image() const;
   void _show_left_click_menu();
@@ -300,16 +305,9 @@ class App : public QObject {
   std::atomic<bool> topmost_enabled{false};
   std::atomic<bool> overlay_enabled{false};
 
-  // Meter figures, shown by the meter window.
-  BoundValue<std::string> exp_total_var{"0"}, exp_h_var{"0"}, holy_h_var{"聖水/時 0.00"};
-  BoundValue<std::string> rune_total_var{"0"}, rune_h_var{"0"};
-  BoundValue<std::string> kill_total_var{"0"}, kill_h_var{"0"}, fragment_total_var{"0"};
-  BoundValue<std::string> elso_total_var{"0"}, elso_h_var{"0"};
-  BoundValue<std::string> rubicona_powder_total_var{"0"}, rubicona_powder_h_var{"0"};
-  BoundValue<std::string> rubicona_crystal_total_var{"0"}, rubicona_crystal_h_var{"0"};
-  BoundValue<std::string> elapsed_var{"00:00:00"}, magic_eye_var{"00:00:00"};
-  BoundValue<std::string> meter_state_var{"計測: 停止中"}, meter_btn_var{"計測開始"};
-  BoundValue<std::string> meter_elso_breakdown_var{""}, meter_fragment_breakdown_var{""};
+  // The meter figures by name ("exp_total_var"), as last refreshed; the
+  // meter window shows them.
+  MeterFigures meter_texts;
 
   // Section switches of the meter window.
   MeterVisibility meter_visibility = default_meter_visibility();
@@ -365,6 +363,8 @@ class App : public QObject {
 
   // Sub-windows (absent while closed); the settings dialog is a SettingsDialog.
   QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
+  // The windows of rows that have no field above.
+  std::map<const SubWindow*, QPointer<QWidget>> _unnamed_windows;
 
   // ---- State: tasks
   // Replaced at construction by the book of the configuration, whose period

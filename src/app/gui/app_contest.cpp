@@ -56,26 +56,21 @@ void App::_refresh_abandon_status() {
   w->show_texts(abandon_window_texts(*abandon_monitor, _dispatch_time()));
 }
 
-void App::_open_abandon_window() {
-  const SubWindow& row = sub_window_of(&App::abandon_win);
-  if (_bring_sub_window_forward(row)) {
-    _refresh_abandon_status();
-    return;
-  }
+QWidget* create_abandon_window(App& a) {
   auto* win = new AbandonWindow(AbandonWindowModel{
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
-      .reload_patterns = [this] { _reload_abandon_patterns(); },
-      .analyze_log_file = [this] { _analyze_abandon_log_file(); },
-      .reset_today = [this] { _reset_abandon_today(); },
+      .topmost_var = a.topmost_var,
+      .overlay_var = a.overlay_var,
+      .apply_topmost = [&a] { a._apply_topmost(); },
+      .toggle_overlay = [&a] { a._toggle_overlay(); },
+      .reload_patterns = [&a] { a._reload_abandon_patterns(); },
+      .analyze_log_file = [&a] { a._analyze_abandon_log_file(); },
+      .reset_today = [&a] { a._reset_abandon_today(); },
   });
-  _begin_sub_window(row, win);
-  bind_status_label(win->action_status_label, status_var);
-  _finish_open_sub_window(row);
-  _refresh_abandon_status();
+  bind_status_label(win->action_status_label, a.status_var);
+  return win;
 }
+
+void App::_open_abandon_window() { _open_sub_window(sub_window_of(&App::abandon_win)); }
 
 void App::_close_abandon_window() { _close_sub_window(sub_window_of(&App::abandon_win)); }
 

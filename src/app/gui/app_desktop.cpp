@@ -180,23 +180,13 @@ bool App::_set_click_through(bool enable) {
   return _set_window_click_through(root, enable, enable ? alpha_var.get() : 1.0);
 }
 
-namespace {
-void sync_sub_window(App& app, QWidget* win) {
-  if (!win) return;
-  contained([&] { set_window_topmost(win, app.topmost_var.get()); });
-  const bool overlay = app.overlay_var.get();
-  const double alpha = overlay ? app.alpha_var.get() : 1.0;
-  if (!app._set_window_click_through(win, overlay, alpha)) contained([&] { win->setWindowOpacity(alpha); });
-}
-}  // namespace
+void App::_sync_meter_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::meter_win)); }
 
-void App::_sync_meter_window_visuals() { sync_sub_window(*this, meter_win); }
+void App::_sync_tasks_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::tasks_win)); }
 
-void App::_sync_tasks_window_visuals() { sync_sub_window(*this, tasks_win); }
+void App::_sync_tasks_overlay_visuals() { _sync_sub_window_visuals(sub_window_of(&App::tasks_overlay_win)); }
 
-void App::_sync_tasks_overlay_visuals() { sync_sub_window(*this, tasks_overlay_win); }
-
-void App::_sync_abandon_window_visuals() { sync_sub_window(*this, abandon_win); }
+void App::_sync_abandon_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::abandon_win)); }
 
 void App::_apply_topmost() {
   topmost_enabled = topmost_var.get();
@@ -204,8 +194,7 @@ void App::_apply_topmost() {
   // Changing the window's flags lets the toolkit rewrite its extended style
   // on some systems, dropping click-through: overlay mode is laid on again.
   if (overlay_enabled) _set_click_through(true);
-  contained([&] { set_window_topmost(settings_win, topmost_enabled); });
-  for (const SubWindow& row : sub_windows()) contained([&] { (this->*row.sync_visuals)(); });
+  for (const SubWindow& row : sub_windows()) contained([&] { _sync_sub_window_visuals(row); });
   _refresh_tray_menu();
   _persist_config(Json{{std::string(cfgkey::TOPMOST), topmost_var.get()}});
 }
@@ -224,7 +213,8 @@ void App::_toggle_overlay() {
   }
   overlay_enabled = want;
   status_var.set(want ? "オーバーレイ: ON" : "オーバーレイ: OFF");
-  for (const SubWindow& row : sub_windows()) contained([&] { (this->*row.sync_visuals)(); });
+  for (const SubWindow& row : sub_windows())
+    if (row.overlay) contained([&] { _sync_sub_window_visuals(row); });
   _refresh_tray_menu();
   _persist_config(
       Json{{std::string(cfgkey::OVERLAY), want}, {std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});

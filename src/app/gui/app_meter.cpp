@@ -1,6 +1,6 @@
 // Session meter and magic-eye timer: the application forwards to its
 // SessionMeter and MagicEyeTimer and keeps the figures that the meter window
-// (meter/gui/meter_window.h) binds to.
+// (meter/gui/meter_window.h) shows.
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/gui/sub_windows.h"
@@ -50,32 +50,8 @@ void App::_reset_meter() {
 }
 
 void App::_update_stats() {
-  MeterFigures f = meter_figure_cache.refresh(meter, _current_magic_eye_remaining_sec());
-  // Each value notifies its widgets only when its text changed, so an idle
-  // tick repaints nothing.
-  exp_total_var.set(std::move(f.exp_total_var));
-  exp_h_var.set(std::move(f.exp_h_var));
-  holy_h_var.set(std::move(f.holy_h_var));
-  rune_total_var.set(std::move(f.rune_total_var));
-  rune_h_var.set(std::move(f.rune_h_var));
-  kill_total_var.set(std::move(f.kill_total_var));
-  kill_h_var.set(std::move(f.kill_h_var));
-  fragment_total_var.set(std::move(f.fragment_total_var));
-  elso_total_var.set(std::move(f.elso_total_var));
-  elso_h_var.set(std::move(f.elso_h_var));
-  rubicona_powder_total_var.set(std::move(f.rubicona_powder_total_var));
-  rubicona_powder_h_var.set(std::move(f.rubicona_powder_h_var));
-  rubicona_crystal_total_var.set(std::move(f.rubicona_crystal_total_var));
-  rubicona_crystal_h_var.set(std::move(f.rubicona_crystal_h_var));
-  elapsed_var.set(std::move(f.elapsed_var));
-  magic_eye_var.set(std::move(f.magic_eye_var));
-  meter_btn_var.set(std::move(f.meter_btn_var));
-  meter_state_var.set(std::move(f.meter_state_var));
-  meter_fragment_breakdown_var.set(std::move(f.meter_fragment_breakdown_var));
-  meter_elso_breakdown_var.set(std::move(f.meter_elso_breakdown_var));
-  // The record pane exists only in an open window with its switch on.
-  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data()))
-    if (w->holy_water_log_label) w->set_holy_water_log(format_meter_log(meter.holy_water_logs));
+  meter_texts = meter_figure_cache.refresh(meter, _current_magic_eye_remaining_sec());
+  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data())) w->show_figures(meter_texts);
 }
 
 std::string App::_magic_eye_character_key() const { return _current_character_name(); }
@@ -96,46 +72,23 @@ void App::_assign_unknown_magic_eye_to(const std::string& character) {
   magic_eye.assign_unknown_magic_eye_to(character);
 }
 
-void App::_open_meter_window() {
-  const SubWindow& row = sub_window_of(&App::meter_win);
-  if (_bring_sub_window_forward(row)) {
-    _build_meter_window_contents(meter_win);  // a changed switch shows at once
-    return;
-  }
+QWidget* create_meter_window(App& a) {
   auto* win = new MeterWindow(MeterWindowModel{
-      .exp_total_var = exp_total_var,
-      .exp_h_var = exp_h_var,
-      .holy_h_var = holy_h_var,
-      .rune_total_var = rune_total_var,
-      .rune_h_var = rune_h_var,
-      .kill_total_var = kill_total_var,
-      .kill_h_var = kill_h_var,
-      .fragment_total_var = fragment_total_var,
-      .elso_total_var = elso_total_var,
-      .elso_h_var = elso_h_var,
-      .rubicona_powder_total_var = rubicona_powder_total_var,
-      .rubicona_powder_h_var = rubicona_powder_h_var,
-      .rubicona_crystal_total_var = rubicona_crystal_total_var,
-      .rubicona_crystal_h_var = rubicona_crystal_h_var,
-      .elapsed_var = elapsed_var,
-      .magic_eye_var = magic_eye_var,
-      .meter_btn_var = meter_btn_var,
-      .meter_state_var = meter_state_var,
-      .meter_fragment_breakdown_var = meter_fragment_breakdown_var,
-      .meter_elso_breakdown_var = meter_elso_breakdown_var,
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
-      .visible = [this](std::string_view key) { return _meter_visible(key); },
-      .exact_total = [this](std::string_view figure) { return meter_figure_cache.exact_total(figure); },
-      .toggle_meter = [this] { _toggle_meter(); },
-      .reset_meter = [this] { _reset_meter(); },
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
+      .topmost_var = a.topmost_var,
+      .overlay_var = a.overlay_var,
+      .visible = [&a](std::string_view key) { return a._meter_visible(key); },
+      .exact_total = [&a](std::string_view figure) { return a.meter_figure_cache.exact_total(figure); },
+      .toggle_meter = [&a] { a._toggle_meter(); },
+      .reset_meter = [&a] { a._reset_meter(); },
+      .apply_topmost = [&a] { a._apply_topmost(); },
+      .toggle_overlay = [&a] { a._toggle_overlay(); },
   });
-  _begin_sub_window(row, win);
-  _build_meter_window_contents(win);
-  _finish_open_sub_window(row);
+  win->show_figures(a.meter_texts);
+  win->build_contents();
+  return win;
 }
+
+void App::_open_meter_window() { _open_sub_window(sub_window_of(&App::meter_win)); }
 
 void App::_close_meter_window() { _close_sub_window(sub_window_of(&App::meter_win)); }
 

@@ -10,6 +10,7 @@
 #include "app/gui/bindings.h"
 #include "app/gui/contained.h"
 #include "app/gui/settings_dialog.h"
+#include "app/gui/sub_windows.h"
 #include "app/hotkey_settings.h"
 #include "app/path_text.h"
 #include "app/settings_rules.h"
@@ -23,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSettingsGeometryKey(cfgkey::SETTINGS_WINDOW_GEOMETRY);
-
 fs::path working_folder() {
   std::error_code ec;
   return fs::current_path(ec);
@@ -34,42 +33,31 @@ fs::path working_folder() {
 
 SettingsDialog* App::_settings_dialog() const { return qobject_cast<SettingsDialog*>(settings_win.data()); }
 
-void App::_open_settings() {
-  if (QWidget* open = settings_win.data()) {
-    bring_to_player(open);
-    return;
-  }
+QWidget* create_settings_dialog(App& a) {
   SettingsDialogModel model;
-  model.initial.log_dir = reader ? path_to_utf8(reader->directory) : std::string();
-  model.initial.zolva_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
-  model.initial.alpha = alpha_var.get();
-  model.initial.overlay_hotkey = overlay_hotkey_cfg.label;
-  model.initial.meter_hotkey = meter_hotkey_cfg.label;
-  model.initial.reset_hotkey = reset_hotkey_cfg.label;
+  model.initial.log_dir = a.reader ? path_to_utf8(a.reader->directory) : std::string();
+  model.initial.zolva_dir = a.zolva_install_dir ? path_to_utf8(*a.zolva_install_dir) : std::string();
+  model.initial.alpha = a.alpha_var.get();
+  model.initial.overlay_hotkey = a.overlay_hotkey_cfg.label;
+  model.initial.meter_hotkey = a.meter_hotkey_cfg.label;
+  model.initial.reset_hotkey = a.reset_hotkey_cfg.label;
   for (const auto& [key, label] : METER_VISIBILITY_LABELS) model.initial.meter_visibility[std::string(key)] =
-      _meter_visible(key);
-  model.initial.sound_volume = sound_volume;
-  model.initial.tab_sound = tab_sound_enabled;
+      a._meter_visible(key);
+  model.initial.sound_volume = a.sound_volume;
+  model.initial.tab_sound = a.tab_sound_enabled;
   for (const auto& [key, label] : default_tab_labels())
-    if (key != ALL_TAB_KEY) model.sound_colours.emplace_back(key, tab_labels.label_for(key));
-  model.browse_log_dir = [this] { _browse_log_dir(); };
-  model.browse_zolva_dir = [this] { _browse_zolva_dir(); };
-  model.apply = [this] { _apply_settings(); };
-  model.cancel = [this] { _close_settings(); };
+    if (key != ALL_TAB_KEY) model.sound_colours.emplace_back(key, a.tab_labels.label_for(key));
+  model.browse_log_dir = [&a] { a._browse_log_dir(); };
+  model.browse_zolva_dir = [&a] { a._browse_zolva_dir(); };
+  model.apply = [&a] { a._apply_settings(); };
+  model.cancel = [&a] { a._close_settings(); };
 
   auto* dlg = new SettingsDialog(model);
-  dlg->setWindowTitle(QStringLiteral("設定"));
-  dlg->resize(SettingsDialog::LEAST_WIDTH, SettingsDialog::LEAST_HEIGHT);
-  _apply_window_icon(dlg);
-  _restore_window_geometry(dlg, kSettingsGeometryKey);
-  _bind_window_geometry_persist(dlg, kSettingsGeometryKey);
-  settings_win = dlg;
-  bind_status_label(dlg->status_label, status_var);
-  // Above the program's own windows while they stay on top.
-  set_window_topmost(dlg, topmost_var.get());
-  bring_to_player(dlg);
-  dlg->log_dir_edit->setFocus();
+  bind_status_label(dlg->status_label, a.status_var);
+  return dlg;
 }
+
+void App::_open_settings() { _open_sub_window(sub_window_of(&App::settings_win)); }
 
 void App::_apply_settings() {
   // 1.
@@ -144,10 +132,8 @@ void App::_apply_settings() {
 
   // 9.
   if (overlay_var.get()) call("_set_click_through", [&] { _set_click_through(true); });
-  call("_sync_meter_window_visuals", [&] { _sync_meter_window_visuals(); });
-  call("_sync_tasks_window_visuals", [&] { _sync_tasks_window_visuals(); });
-  call("_sync_tasks_overlay_visuals", [&] { _sync_tasks_overlay_visuals(); });
-  call("_sync_abandon_window_visuals", [&] { _sync_abandon_window_visuals(); });
+  for (const SubWindow& row : sub_windows())
+    if (row.sync_op) call(row.sync_op, [&] { _sync_sub_window_visuals(row); });
 
   // 10. Steps 3 to 9 stay in force even when this one stops.
   const ResolvedFolder install = resolve_folder_setting(v.zolva_dir, cwd);
@@ -189,13 +175,8 @@ void App::_apply_settings() {
 }
 
 void App::_close_settings() {
-  if (QWidget* dlg = settings_win.data()) {
-    _persist_window_geometry_now(kSettingsGeometryKey, dlg);
-    dlg->hide();
-    dlg->deleteLater();
-  }
   // The dialog's fields go with its widgets.
-  settings_win = nullptr;
+  _close_sub_window(sub_window_of(&App::settings_win));
 }
 
 void App::_browse_log_dir() { _browse_settings_folder("ログフォルダを選択", false); }

@@ -32,53 +32,40 @@ void App::_refresh_tasks_overlay(bool force) {
   if (TaskTrackerWindow* tracker = _task_tracker()) tracker->refresh(_task_character(), _task_progress_rows(), force);
 }
 
-void App::_open_tasks_window() {
-  const SubWindow& row = sub_window_of(&App::tasks_win);
-  if (_bring_sub_window_forward(row)) {
-    _refresh_tasks_character_label();
-    _refresh_tasks_tree();
-    return;
-  }
+QWidget* create_tasks_window(App& a) {
   auto* win = new TaskManagerWindow(TaskManagerModel{
-      .book = task_book,
-      .set_status = [this](const std::string& text) { status_var.set(text); },
-      .refresh_views = [this] { _refresh_tasks_tree(); },
+      .book = a.task_book,
+      .set_status = [&a](const std::string& text) { a.status_var.set(text); },
+      .refresh_views = [&a] { a._refresh_tasks_tree(); },
       .choose_color =
-          [this](const std::string& initial, const std::string& title, QWidget* owner) {
-            return task_color_chooser ? task_color_chooser(initial, title, owner)
-                                      : ask_task_color(initial, title, owner);
+          [&a](const std::string& initial, const std::string& title, QWidget* owner) {
+            return a.task_color_chooser ? a.task_color_chooser(initial, title, owner)
+                                        : ask_task_color(initial, title, owner);
           },
       .confirm_delete =
-          [this](const std::string& title, const std::string& question, QWidget* owner) {
-            return task_delete_confirm ? task_delete_confirm(title, question, owner)
-                                       : ask_task_delete_confirmation(title, question, owner);
+          [&a](const std::string& title, const std::string& question, QWidget* owner) {
+            return a.task_delete_confirm ? a.task_delete_confirm(title, question, owner)
+                                         : ask_task_delete_confirmation(title, question, owner);
           },
   });
-  _begin_sub_window(row, win);
-  bind_label(win->char_label, tasks_char_var);
-  bind_status_label(win->status_label, status_var);
-  bind_check_box(win->topmost_check, topmost_var, [this] { _apply_topmost(); });
-  bind_check_box(win->overlay_check, overlay_var, [this] { _toggle_overlay(); });
-  _finish_open_sub_window(row);
-  _refresh_tasks_character_label();
-  _refresh_tasks_tree();
+  bind_label(win->char_label, a.tasks_char_var);
+  bind_status_label(win->status_label, a.status_var);
+  bind_check_box(win->topmost_check, a.topmost_var, [&a] { a._apply_topmost(); });
+  bind_check_box(win->overlay_check, a.overlay_var, [&a] { a._toggle_overlay(); });
+  return win;
 }
+
+void App::_open_tasks_window() { _open_sub_window(sub_window_of(&App::tasks_win)); }
 
 void App::_close_tasks_window() { _close_sub_window(sub_window_of(&App::tasks_win)); }
 
-void App::_open_tasks_overlay_window() {
-  const SubWindow& row = sub_window_of(&App::tasks_overlay_win);
-  // The tracker sits beside the game: coming forward, it leaves the focus where it is.
-  if (_bring_sub_window_forward(row, false)) {
-    _refresh_tasks_overlay(true);
-    return;
-  }
+QWidget* create_tasks_tracker_window(App&) {
   auto* win = new TaskTrackerWindow;
   win->setAttribute(Qt::WA_ShowWithoutActivating);
-  _begin_sub_window(row, win);
-  _finish_open_sub_window(row);
-  _refresh_tasks_overlay(true);
+  return win;
 }
+
+void App::_open_tasks_overlay_window() { _open_sub_window(sub_window_of(&App::tasks_overlay_win)); }
 
 void App::_close_tasks_overlay_window() { _close_sub_window(sub_window_of(&App::tasks_overlay_win)); }
 

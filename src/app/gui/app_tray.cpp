@@ -121,30 +121,21 @@ std::function<void()> App::_traced_action(const char* op, void (App::*f)()) {
 
 std::vector<MenuEntry> App::_tray_menu_entries() {
   const auto run = [this](const char* op, void (App::*f)()) { return _traced_action(op, f); };
-  return {
+  std::vector<MenuEntry> entries{
       {"オーバーレイ", [this] { return overlay_enabled.load(); },
        run("_toggle_overlay_from_tray", &App::_toggle_overlay_from_tray)},
       {"常に手前に表示", [this] { return topmost_enabled.load(); },
        run("_toggle_topmost_from_tray", &App::_toggle_topmost_from_tray)},
-      {},
-      {"計測画面を表示", {}, run("_toggle_meter_window", &App::_toggle_meter_window)},
-      {"計測開始／停止", {}, run("_toggle_meter", &App::_toggle_meter)},
-      {"計測リセット", {}, run("_reset_meter", &App::_reset_meter)},
-      {},
-      {"課題管理画面", {}, run("_toggle_tasks_window", &App::_toggle_tasks_window)},
-      {"課題追跡画面", {}, run("_toggle_tasks_overlay_window", &App::_toggle_tasks_overlay_window)},
-      {},
-      {"争奪戦補助", {}, run("_toggle_abandon_window", &App::_toggle_abandon_window)},
-      {},
-      {"設定", {}, run("_open_settings", &App::_open_settings)},
-      {"終了", {}, run("_on_close", &App::_on_close)},
   };
+  _add_window_menu_entries(entries, true);
+  entries.push_back({"終了", {}, run("_on_close", &App::_on_close)});
+  return entries;
 }
 
 std::vector<MenuEntry> App::_popup_menu_entries() {
   const auto run = [this](const char* op, void (App::*f)()) { return _traced_action(op, f); };
   // The check entries flip their switch, then apply it.
-  return {
+  std::vector<MenuEntry> entries{
       {"オーバーレイ", [this] { return overlay_var.get(); },
        [this, apply = run("_apply_overlay_from_popup", &App::_apply_overlay_from_popup)] {
          overlay_var.set(!overlay_var.get());
@@ -155,19 +146,10 @@ std::vector<MenuEntry> App::_popup_menu_entries() {
          topmost_var.set(!topmost_var.get());
          apply();
        }},
-      {},
-      {"計測画面を表示", {}, run("_open_meter_window", &App::_open_meter_window)},
-      {"計測開始／停止", {}, run("_toggle_meter", &App::_toggle_meter)},
-      {"計測リセット", {}, run("_reset_meter", &App::_reset_meter)},
-      {},
-      {"課題管理画面", {}, run("_open_tasks_window", &App::_open_tasks_window)},
-      {"課題追跡画面", {}, run("_open_tasks_overlay_window", &App::_open_tasks_overlay_window)},
-      {},
-      {"争奪戦補助", {}, run("_open_abandon_window", &App::_open_abandon_window)},
-      {},
-      {"設定", {}, run("_open_settings", &App::_open_settings)},
-      {"終了", {}, run("_on_close", &App::_on_close)},
   };
+  _add_window_menu_entries(entries, false);
+  entries.push_back({"終了", {}, run("_on_close", &App::_on_close)});
+  return entries;
 }
 
 }  // namespace zolva

@@ -143,7 +143,7 @@ void App::_restore_aux_window_visibility(const Json& cfg) {
   if (_is_app_closing) return;
   try {
     for (const SubWindow& row : sub_windows())
-      if (cfg_bool(cfg, row.show_key)) (this->*row.open)();
+      if (!row.show_key.empty() && cfg_bool(cfg, row.show_key)) _open_sub_window(row);
   } catch (...) {
     report_current_exception("reopen sub-windows");
     // The remaining windows stay closed.

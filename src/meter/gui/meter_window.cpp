@@ -46,12 +46,12 @@ class FigureRows {
     grid_->setVerticalSpacing(6);
     grid_->setColumnStretch(1, 1);
   }
-  void add(const char* caption, BoundValue<std::string>& value, const char* name) {
-    auto* c = new QLabel(QString::fromUtf8(caption), box_);
+  QLabel* add(std::string_view caption, std::string_view name) {
+    auto* c = new QLabel(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), box_);
     c->setTextFormat(Qt::PlainText);
     auto* v = new QLabel(box_);
-    bind_label(v, value);
-    v->setObjectName(QString::fromLatin1(name));
+    v->setTextFormat(Qt::PlainText);
+    v->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v->setFont(figure_font(v->font()));
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -66,6 +66,7 @@ class FigureRows {
     grid_->addWidget(c, row_, 0);
     grid_->addWidget(v, row_, 1);
     ++row_;
+    return v;
   }
   // Rows stay at the top when the frame is taller than they need.
   void finish() { grid_->setRowStretch(row_, 1); }
@@ -120,10 +121,16 @@ void MeterWindow::build_contents() {
   }
   meter_button = reset_button = nullptr;
   topmost_check = overlay_check = nullptr;
-  holy_water_log_label = nullptr;
+  labels_.fill(nullptr);
 
   const MeterWindowModel& m = model_;
-  auto on = [&](std::string_view key) { return !m.visible || m.visible(key); };
+  auto on = [&](std::string_view key) { return key.empty() || !m.visible || m.visible(key); };
+  auto rows_of = [&](FigurePlace place, auto&& add) {
+    for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) {
+      const MeterFigure& f = METER_FIGURES[i];
+      if (f.place == place && on(f.section)) labels_[i] = add(f);
+    }
+  };
 
   content_ = new QFrame(this);
   layout()->addWidget(content_);
@@ -139,81 +146,51 @@ void MeterWindow::build_contents() {
   if (on("basic_exp")) {
     auto* basic = new QGroupBox(QStringLiteral("基本計測"), content_);
     FigureRows rows(basic, 10, m.exact_total);
-    rows.add("経験値", m.exp_total_var, "exp_total_var");
-    rows.add("経験値/時", m.exp_h_var, "exp_h_var");
-    rows.add("聖水/時", m.holy_h_var, "holy_h_var");
-    rows.add("ルーン経験値", m.rune_total_var, "rune_total_var");
-    rows.add("ルーン経験値/時", m.rune_h_var, "rune_h_var");
-    if (on("kill_count")) {
-      rows.add("討伐数", m.kill_total_var, "kill_total_var");
-      rows.add("討伐/時", m.kill_h_var, "kill_h_var");
-    }
-    if (on("elso")) {
-      rows.add("ELSO 総獲得", m.elso_total_var, "elso_total_var");
-      rows.add("ELSO/時", m.elso_h_var, "elso_h_var");
-    }
-    rows.add("計測時間", m.elapsed_var, "elapsed_var");
+    rows_of(FigurePlace::Basic, [&](const MeterFigure& f) { return rows.add(f.caption, f.name); });
     rows.finish();
     top->addWidget(basic, 0, 0);
   }
   auto* extra = new QGroupBox(QStringLiteral("追加計測"), content_);
   FigureRows extra_rows(extra, 10, m.exact_total);
-  if (on("map_fragment")) extra_rows.add("地図切れ端 総数", m.fragment_total_var, "fragment_total_var");
-  if (on("magic_eye")) extra_rows.add("魔法の目 残り", m.magic_eye_var, "magic_eye_var");
-  if (on("rubicona")) {
-    extra_rows.add("ルビコナコア粉 総数", m.rubicona_powder_total_var, "rubicona_powder_total_var");
-    extra_rows.add("ルビコナコア粉/時", m.rubicona_powder_h_var, "rubicona_powder_h_var");
-    extra_rows.add("ルビコナコア結晶 総数", m.rubicona_crystal_total_var, "rubicona_crystal_total_var");
-    extra_rows.add("ルビコナコア結晶/時", m.rubicona_crystal_h_var, "rubicona_crystal_h_var");
-  }
+  rows_of(FigurePlace::Extra, [&](const MeterFigure& f) { return extra_rows.add(f.caption, f.name); });
   extra_rows.finish();
   top->addWidget(extra, 0, 1);  // stays on the right, empty if need be
   column->addLayout(top);
 
   // Middle row, taking the extra height: the breakdown cards.
-  const bool fragments = on("map_fragment"), elso = on("elso"), holy = on("holy_water_logs");
-  if (fragments || elso || holy) {
-    auto* breakdown = new QGroupBox(QStringLiteral("内訳"), content_);
-    auto* cards = new QGridLayout(breakdown);
-    cards->setContentsMargins(8, 8, 8, 8);
-    cards->setHorizontalSpacing(6);
-    int col = 0;
-    auto add_card = [&](const char* title) {
-      auto* card = new QGroupBox(QString::fromUtf8(title), breakdown);
-      QLabel* text = text_card(card, 8);
-      cards->addWidget(card, 0, col);
-      cards->setColumnStretch(col, 1);
-      ++col;
-      return text;
-    };
-    if (fragments) {
-      QLabel* t = add_card("地図切れ端");
-      t->setObjectName(QStringLiteral("meter_fragment_breakdown_var"));
-      bind_label(t, m.meter_fragment_breakdown_var);
+  QGroupBox* breakdown = nullptr;
+  QGridLayout* cards = nullptr;
+  int col = 0;
+  rows_of(FigurePlace::Card, [&](const MeterFigure& f) {
+    if (!breakdown) {
+      breakdown = new QGroupBox(QStringLiteral("内訳"), content_);
+      cards = new QGridLayout(breakdown);
+      cards->setContentsMargins(8, 8, 8, 8);
+      cards->setHorizontalSpacing(6);
     }
-    if (elso) {
-      QLabel* t = add_card("ELSO");
-      t->setObjectName(QStringLiteral("meter_elso_breakdown_var"));
-      bind_label(t, m.meter_elso_breakdown_var);
-    }
-    if (holy) {
-      holy_water_log_label = add_card("聖水自動変換ログ");
-      holy_water_log_label->setObjectName(QStringLiteral("holy_water_logs"));
-    }
+    auto* card = new QGroupBox(QString::fromUtf8(f.caption.data(), static_cast<qsizetype>(f.caption.size())),
+                               breakdown);
+    QLabel* text = text_card(card, 8);
+    text->setObjectName(QString::fromLatin1(f.name.data(), static_cast<qsizetype>(f.name.size())));
+    cards->addWidget(card, 0, col);
+    cards->setColumnStretch(col, 1);
+    ++col;
+    return text;
+  });
+  if (breakdown)
     column->addWidget(breakdown, 1);
-  } else {
+  else
     column->addStretch(1);
-  }
 
   // Control row.
   auto* controls = new QHBoxLayout;
   controls->setSpacing(0);
   meter_button = button(QString(), m.toggle_meter, content_);
-  bind_button_text(meter_button, m.meter_btn_var);
   reset_button = button(QStringLiteral("計測リセット"), m.reset_meter, content_);
   auto* state = new QLabel(content_);
-  bind_label(state, m.meter_state_var);
+  state->setTextFormat(Qt::PlainText);
   state->setObjectName(QStringLiteral("meter_state_var"));
+  labels_[meter_figure_index("meter_state_var")] = state;
   controls->addWidget(meter_button);
   controls->addSpacing(8);
   controls->addWidget(reset_button);
@@ -235,14 +212,28 @@ void MeterWindow::build_contents() {
   switches->addStretch(1);
   column->addLayout(switches);
 
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) show_figure(i);
+
   // A window not yet shown shows its children with itself.
   if (isVisible()) content_->show();
 }
 
-void MeterWindow::set_holy_water_log(const std::string& text) {
-  if (!holy_water_log_label) return;
-  const QString fresh = QString::fromStdString(text);
-  if (holy_water_log_label->text() != fresh) holy_water_log_label->setText(fresh);
+void MeterWindow::show_figure(std::size_t i) {
+  const QString text = QString::fromStdString(shown_.texts[i]);
+  if (METER_FIGURES[i].kind == FigureKind::Button) {
+    if (meter_button) meter_button->setText(text);
+  } else if (labels_[i]) {
+    labels_[i]->setText(text);
+  }
+}
+
+void MeterWindow::show_figures(const MeterFigures& figures) {
+  // Only a changed text reaches its widget, so an idle tick repaints nothing.
+  for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) {
+    if (shown_.texts[i] == figures.texts[i]) continue;
+    shown_.texts[i] = figures.texts[i];
+    show_figure(i);
+  }
 }
 
 }  // namespace zolva

@@ -1,14 +1,16 @@
 #pragma once
 // The meter window: the session meter's figures and the magic-eye countdown
 // in sections the user can switch off, the meter's buttons and the two
-// overlay switches. The figures belong to the application; the window's
-// labels only bind to them, so closing it loses nothing.
+// overlay switches. The figures belong to the application, which hands them
+// over on each refresh (show_figures), so closing the window loses nothing.
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/gui/bound_value.h"
+#include "meter/meter_figures.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,26 +19,6 @@ class QPushButton;
 namespace zolva {
 
 struct MeterWindowModel {
-  BoundValue<std::string>& exp_total_var;
-  BoundValue<std::string>& exp_h_var;
-  BoundValue<std::string>& holy_h_var;
-  BoundValue<std::string>& rune_total_var;
-  BoundValue<std::string>& rune_h_var;
-  BoundValue<std::string>& kill_total_var;
-  BoundValue<std::string>& kill_h_var;
-  BoundValue<std::string>& fragment_total_var;
-  BoundValue<std::string>& elso_total_var;
-  BoundValue<std::string>& elso_h_var;
-  BoundValue<std::string>& rubicona_powder_total_var;
-  BoundValue<std::string>& rubicona_powder_h_var;
-  BoundValue<std::string>& rubicona_crystal_total_var;
-  BoundValue<std::string>& rubicona_crystal_h_var;
-  BoundValue<std::string>& elapsed_var;
-  BoundValue<std::string>& magic_eye_var;
-  BoundValue<std::string>& meter_btn_var;
-  BoundValue<std::string>& meter_state_var;
-  BoundValue<std::string>& meter_fragment_breakdown_var;
-  BoundValue<std::string>& meter_elso_breakdown_var;
   BoundValue<bool>& topmost_var;
   BoundValue<bool>& overlay_var;
 
@@ -56,22 +38,27 @@ class MeterWindow : public QWidget {
   explicit MeterWindow(MeterWindowModel model);
 
   // Drops every widget inside and lays the window out anew from the current
-  // switches. Each figure label is named after its value ("exp_total_var").
+  // switches and the figures last shown. Each figure label is named after its
+  // figure ("exp_total_var").
   void build_contents();
 
-  // The recorded holy-water conversions ("(まだありません)" when none); the
-  // card exists only while its switch is on.
-  void set_holy_water_log(const std::string& text);
+  // Rewrites the figures that changed; those switched off are kept for the
+  // next build.
+  void show_figures(const MeterFigures& figures);
 
   QPushButton* meter_button = nullptr;
   QPushButton* reset_button = nullptr;
   QCheckBox* topmost_check = nullptr;
   QCheckBox* overlay_check = nullptr;
-  QLabel* holy_water_log_label = nullptr;
 
  private:
+  void show_figure(std::size_t i);
+
   MeterWindowModel model_;
   QWidget* content_ = nullptr;
+  MeterFigures shown_;
+  // Indexed as METER_FIGURES; null where the figure has no label now.
+  std::array<QLabel*, METER_FIGURES.size()> labels_{};
 };
 
 }  // namespace zolva

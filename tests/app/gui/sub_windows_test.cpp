@@ -4,8 +4,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/gui/app_fixture.h"
+#include "desktop/gui/tray.h"
 
 namespace zolva::test {
 namespace {
@@ -31,7 +35,7 @@ const Row kRows[] = {
 
 class SubWindowTest : public AppFixture {
  protected:
-  void open(const Row& r) { (app.get()->*sub_window_of(r.win).open)(); }
+  void open(const Row& r) { app->_open_sub_window(sub_window_of(r.win)); }
   QWidget* win(const Row& r) { return (app.get()->*r.win).data(); }
 };
 
@@ -60,7 +64,7 @@ TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
     QPointer<QWidget> second = win(r);
     open(r);
     EXPECT_EQ(win(r), second.data());
-    (a.*sub_window_of(r.win).close)();
+    a._close_sub_window(sub_window_of(r.win));
     EXPECT_FALSE(win(r));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -113,6 +117,73 @@ TEST_F(SubWindowTest, GeometryOffTheScreenIsNotApplied) {
     open(r);
     EXPECT_EQ(win(r)->size(), r.default_size);
   }
+}
+
+// Every row of the table, the settings dialog among them, gets the whole
+// lifecycle from the table alone: a row that the menus, the close button or
+// the overlay sync missed would fail here, not only in a window's own test.
+TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
+  App& a = start();
+  a.overlay_var.set(true);
+  a.alpha_var.set(0.5);
+  std::vector<std::string> tray, popup;
+  for (const MenuEntry& e : a._tray_menu_entries()) tray.push_back(e.text);
+  for (const MenuEntry& e : a._popup_menu_entries()) popup.push_back(e.text);
+  for (const SubWindow& row : sub_windows()) {
+    const std::string title(row.title);
+    SCOPED_TRACE(title);
+    EXPECT_EQ(std::ranges::count(tray, std::string(row.menu_label)), 1);
+    EXPECT_EQ(std::ranges::count(popup, std::string(row.menu_label)), 1);
+
+    a._open_sub_window(row);
+    QPointer<QWidget> w = (a.*row.win).data();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle().toStdString(), title);
+    EXPECT_TRUE(w->isVisible());
+    // Overlay windows take the overlay opacity; the dialog stays opaque.
+    EXPECT_NEAR(w->windowOpacity(), row.overlay ? 0.5 : 1.0, 0.01);  // kept in 8 bits
+    w->close();  // the close button
+    EXPECT_FALSE((a.*row.win).data());
+    EXPECT_TRUE(stored()[std::string(row.geometry_key)].is_string());
+  }
+  EXPECT_EQ(tray.back(), "終了");
+  EXPECT_EQ(popup.back(), "終了");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A new window is its class and a row: without a field of its own in the
+// application, the table keeps it, routes its close button and stores its keys.
+TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
+  static int refreshed = 0;
+  static const SubWindow row{"新しい画面", "new_window_geometry", "show_new_window", 300, 200, nullptr,
+                             [](App&) { return new QWidget; }, [](App&, bool) { ++refreshed; }, true, true,
+                             "新しい画面", 9, "_toggle_new_window", "_open_new_window", "_sync_new_window_visuals"};
+  App& a = start();
+  a._open_sub_window(row);
+  QPointer<QWidget> w = a._window_of(row).data();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle().toStdString(), "新しい画面");
+  EXPECT_EQ(w->size(), QSize(300, 200));
+  EXPECT_EQ(stored()["show_new_window"], true);
+  a._open_sub_window(row);  // brought forward, refreshed again
+  EXPECT_EQ(a._window_of(row).data(), w.data());
+  EXPECT_EQ(refreshed, 2);
+
+  w->close();
+  EXPECT_FALSE(a._window_of(row));
+  EXPECT_EQ(stored()["show_new_window"], false);
+  EXPECT_TRUE(stored()["new_window_geometry"].is_string());
+
+  a._toggle_sub_window(row);
+  EXPECT_TRUE(a._window_of(row));
+  a._toggle_sub_window(row);
+  EXPECT_FALSE(a._window_of(row));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(SubWindowTest, ARowIsFoundByItsTitle) {
+  for (const SubWindow& row : sub_windows()) EXPECT_EQ(&sub_window_titled(row.title), &row);
+  EXPECT_THROW(sub_window_titled("no such window"), std::logic_error);
 }
 
 }  // namespace

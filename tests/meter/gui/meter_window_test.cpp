@@ -103,7 +103,7 @@ TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   clock.advance(1.0);
   a._tick();  // open: the labels follow each refresh
   EXPECT_EQ(figure("elapsed_var"), "00:00:04");
-  EXPECT_EQ(figure("holy_h_var"), a.holy_h_var.get());
+  EXPECT_EQ(figure("holy_h_var"), a.meter_texts["holy_h_var"]);
 }
 
 TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
@@ -183,7 +183,11 @@ TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
   const Texts now = captions(window());
   EXPECT_TRUE(now.contains("ルビコナコア粉 総数"));
   EXPECT_FALSE(now.contains("魔法の目 残り"));
-  a.exp_total_var.set("42");  // the rebuilt labels are bound
+  // The rebuilt labels show the figures as they were and follow the next refresh.
+  EXPECT_EQ(figure("exp_total_var"), a.meter_texts["exp_total_var"]);
+  MeterFigures next = a.meter_texts;
+  next["exp_total_var"] = "42";
+  window()->show_figures(next);
   EXPECT_EQ(figure("exp_total_var"), "42");
 }
 
@@ -236,7 +240,7 @@ TEST_F(MeterWindowTest, HolyWaterRecordShowsPlainTextWhileItsCardExists) {
 
   a.meter_visibility["holy_water_logs"] = false;
   a._build_meter_window_contents(a.meter_win);
-  EXPECT_FALSE(window()->holy_water_log_label);
+  EXPECT_EQ(figure("holy_water_logs"), "<none>");
   a._tick();  // nothing to fill, nothing fails
 }
 
