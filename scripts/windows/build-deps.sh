@@ -173,6 +173,8 @@ build_qt() {
   # (JPEG, GIF, TLS, network information, Direct2D) and no FreeType, which
   # Windows' own font engines make unneeded. The Windows plugin of this
   # version needs OpenGL (dynamic); Debian's source has no tablet header.
+  # Its DirectWrite font database needs Direct2D, so it goes with it: the
+  # plugin's default, the GDI font database, is what it uses.
   cmake -S "$src" -B "$work/qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$ZOLVA_WIN_DEPS/qt" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
@@ -183,7 +185,7 @@ build_qt() {
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
-    -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
     -DFEATURE_schannel=OFF -DFEATURE_networklistmanager=OFF -DFEATURE_pdf=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_sessionmanager=OFF \
     >"$work/qt.configure.log" 2>&1 || { tail -40 "$work/qt.configure.log"; return 1; }
