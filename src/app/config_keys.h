@@ -32,11 +32,13 @@ inline constexpr std::string_view SHOW_METER_WINDOW = "show_meter_window";
 inline constexpr std::string_view SHOW_TASKS_WINDOW = "show_tasks_window";
 inline constexpr std::string_view SHOW_TASKS_OVERLAY_WINDOW = "show_tasks_overlay_window";
 inline constexpr std::string_view SHOW_ABANDON_WINDOW = "show_abandon_window";
+inline constexpr std::string_view SHOW_HISTORY_WINDOW = "show_history_window";
 inline constexpr std::string_view SETTINGS_WINDOW_GEOMETRY = "settings_window_geometry";
 inline constexpr std::string_view METER_WINDOW_GEOMETRY = "meter_window_geometry";
 inline constexpr std::string_view TASKS_WINDOW_GEOMETRY = "tasks_window_geometry";
 inline constexpr std::string_view TASKS_OVERLAY_WINDOW_GEOMETRY = "tasks_overlay_window_geometry";
 inline constexpr std::string_view ABANDON_WINDOW_GEOMETRY = "abandon_window_geometry";
+inline constexpr std::string_view HISTORY_WINDOW_GEOMETRY = "history_window_geometry";
 inline constexpr std::string_view ALERT_KEYWORDS = "alert_keywords";  // read by alert_keywords.h
 }  // namespace cfgkey
 

@@ -13,7 +13,7 @@ namespace zolva {
 using MeterVisibility = std::map<std::string, bool, std::less<>>;
 
 // Key and the label the settings show for it, in display order.
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> METER_VISIBILITY_LABELS{{
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 8> METER_VISIBILITY_LABELS{{
     {"basic_exp", "経験値/ルーン/聖水"},
     {"magic_eye", "魔法の目"},
     {"map_fragment", "地図の切れ端"},
@@ -21,20 +21,24 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> ME
     {"holy_water_logs", "聖水自動変換ログ"},
     {"elso", "ELSO"},
     {"rubicona", "ルビコナコア"},
+    {"recent_chart", "経験値グラフ"},
 }};
+
+// The switch of the meter window's chart, the one section that shows no figure.
+inline constexpr std::string_view METER_CHART_SECTION = "recent_chart";
 
 // Every section on.
 MeterVisibility default_meter_visibility();
 
 // The switches from a stored "meter_visibility" value: an object gives each
-// of the seven keys the truth of its value (missing keys on); anything else
+// key the truth of its value (missing keys on); anything else
 // gives every key on. Other keys are dropped.
 MeterVisibility read_meter_visibility(const Json& stored);
 
 // The switch of key; on for a key the map lacks.
 bool meter_visible(const MeterVisibility& visibility, std::string_view key);
 
-// The stored form: the seven keys in display order.
+// The stored form: every key in display order.
 Json meter_visibility_json(const MeterVisibility& visibility);
 
 }  // namespace zolva

@@ -47,9 +47,10 @@ TEST(MeterFigures, TableIsConsistent) {
       EXPECT_TRUE(json_positions.insert(f.json_position).second) << f.name;
     }
   }
-  // Every switch shows something, and the tool's keys run 0..n-1.
+  // Every switch but the chart's shows a figure, and the tool's keys run 0..n-1.
   for (const auto& [key, label] : METER_VISIBILITY_LABELS)
-    EXPECT_TRUE(std::ranges::any_of(METER_FIGURES, [&](const MeterFigure& f) { return f.section == key; })) << key;
+    if (key != METER_CHART_SECTION)
+      EXPECT_TRUE(std::ranges::any_of(METER_FIGURES, [&](const MeterFigure& f) { return f.section == key; })) << key;
   ASSERT_FALSE(json_positions.empty());
   EXPECT_EQ(*json_positions.rbegin(), static_cast<int>(json_positions.size()) - 1);
   EXPECT_EQ(meter_figure_index("no_such_var"), METER_FIGURES.size());

@@ -73,6 +73,8 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 
   // 17. Stored state, last: its collapse step writes the final status text.
   _apply_initial_config(_cfg);
+  // Unless the session history could not be opened as it was.
+  if (const std::string notice = history.notice(); !notice.empty()) status_var.set(notice);
 
   // 18. Timers for the life of the program.
   _hotkey_timer = new QTimer(this);
@@ -164,6 +166,8 @@ void App::_on_close() {
       report_current_exception("shutdown step");
     }
   };
+  // A session running at the close is kept; after a stop this writes nothing.
+  step([&] { _keep_session(); });
   step([&] { _save_window_state(); });
   step([&] { _unregister_global_hotkeys(); });
   step([&] { _stop_tray(); });

@@ -32,6 +32,7 @@
 #include "meter/figure_cache.h"
 #include "meter/magic_eye.h"
 #include "meter/meter_visibility.h"
+#include "meter/session_history.h"
 #include "meter/session_meter.h"
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
@@ -178,10 +179,17 @@ class App : public QObject {
   void _init_meter_settings(const Json& cfg);
   bool _meter_running() const;
   void _meter_apply_message(const std::string& text);
-  void _meter_reset();
+  // Keeps the session in the history and begins the next, then resets the
+  // meter; the status text of a failed keep, else "".
+  std::string _meter_reset();
   void _toggle_meter();
   void _reset_meter();
   void _update_stats();
+  // The session history: recorded each tick, kept at stop, reset and close.
+  void _record_session_tick();
+  std::string _keep_session();
+  void _refresh_history_window();
+  void _open_history_window();
   void _apply_magic_eye_from_message(const std::string& message);
   std::string _magic_eye_character_key() const;
   MagicEyeState& _magic_eye_state_for(const std::string& character);
@@ -409,6 +417,8 @@ class App : public QObject {
   SessionMeter meter{[this] { return monotonic_clock(); }};
   // The meter's figure texts between ticks (a total is formatted when it changes).
   MeterFigureCache meter_figure_cache;
+  // Opened beside the configuration as the application starts.
+  SessionHistory history;
   MagicEyeTimer magic_eye{[this] { return monotonic_clock(); }};
   // Its install folder follows zolva_install_dir above at every scan.
   CharacterDetector character_detector{[this] { return monotonic_clock(); }};

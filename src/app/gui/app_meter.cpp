@@ -1,10 +1,12 @@
-// Session meter and magic-eye timer: the application forwards to its
-// SessionMeter and MagicEyeTimer and keeps the figures that the meter window
-// (meter/gui/meter_window.h) shows.
+// Session meter, its history and magic-eye timer: the application forwards
+// to its SessionMeter, SessionHistory and MagicEyeTimer and keeps the figures
+// that the meter window (meter/gui/meter_window.h) shows.
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/gui/sub_windows.h"
+#include "meter/gui/history_window.h"
 #include "meter/gui/meter_window.h"
+#include "meter/history_view.h"
 #include "meter/meter_figures.h"
 
 namespace zolva {
@@ -35,23 +37,58 @@ bool App::_meter_running() const { return meter.running; }
 
 void App::_meter_apply_message(const std::string& text) { meter.apply_message(text); }
 
-void App::_meter_reset() { meter.reset(); }
+std::string App::_meter_reset() {
+  // Kept first: the reset wipes what the session would be kept with.
+  std::string status = history.keep_and_restart(meter, local_clock(), _current_character_name());
+  meter.reset();
+  _refresh_history_window();
+  return status;
+}
 
 void App::_toggle_meter() {
   meter.toggle();
-  status_var.set(std::string(meter_toggle_status(meter.running)));
+  const std::string kept = meter.running ? std::string() : _keep_session();
+  status_var.set(kept.empty() ? std::string(meter_toggle_status(meter.running)) : kept);
   _update_stats();
 }
 
 void App::_reset_meter() {
-  _meter_reset();
-  status_var.set(std::string(METER_RESET_STATUS));
+  const std::string kept = _meter_reset();
+  status_var.set(kept.empty() ? std::string(METER_RESET_STATUS) : kept);
   _update_stats();
 }
 
 void App::_update_stats() {
   meter_texts = meter_figure_cache.refresh(meter, _current_magic_eye_remaining_sec());
-  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data())) w->show_figures(meter_texts);
+  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data())) {
+    w->show_figures(meter_texts);
+    if (w->chart) w->show_chart(history.recent_chart(meter));
+  }
+}
+
+void App::_record_session_tick() { history.tick(meter, local_clock(), _current_character_name()); }
+
+std::string App::_keep_session() {
+  std::string status = history.keep(meter, local_clock(), _current_character_name());
+  _refresh_history_window();
+  return status;
+}
+
+void App::_refresh_history_window() {
+  if (auto* w = dynamic_cast<HistoryWindow*>(_window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data()))
+    w->refresh();
+}
+
+void App::_open_history_window() { _open_sub_window(sub_window_titled(HISTORY_WINDOW_TITLE)); }
+
+QWidget* create_history_window(App& a) {
+  return new HistoryWindow(HistoryWindowModel{
+      .store = a.history.store(),
+      .now = [&a] { return a.local_clock(); },
+      .confirm_delete = {},
+      .status = [&a](const std::string& text) { a.status_var.set(text); },
+      .colors = ChartColors{},
+  });
 }
 
 std::string App::_magic_eye_character_key() const { return _current_character_name(); }
@@ -80,6 +117,7 @@ QWidget* create_meter_window(App& a) {
       .exact_total = [&a](std::string_view figure) { return a.meter_figure_cache.exact_total(figure); },
       .toggle_meter = [&a] { a._toggle_meter(); },
       .reset_meter = [&a] { a._reset_meter(); },
+      .open_history = [&a] { a._open_history_window(); },
       .apply_topmost = [&a] { a._apply_topmost(); },
       .toggle_overlay = [&a] { a._toggle_overlay(); },
   });

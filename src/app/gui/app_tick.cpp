@@ -72,6 +72,7 @@ void App::_tick() {
   }
   contained([&] { _sound_keyword_alert(); });
   _task_check_ready = true;
+  contained([&] { _record_session_tick(); });
 
   contained([&] {
     _trace("_update_stats");
@@ -190,9 +191,10 @@ void App::_set_log_dir(const fs::path& directory, bool fast_start) {
   _catch_up_next_tick = false;
 
   contained([&] { _on_switched_file(); });
+  std::string kept;
   contained([&] {
     _trace("meter.reset");
-    _meter_reset();
+    kept = _meter_reset();
   });
   contained([&] {
     _trace("_update_stats");
@@ -200,7 +202,8 @@ void App::_set_log_dir(const fs::path& directory, bool fast_start) {
   });
   file_var.set(reader->file_path ? "監視中: " + path_to_utf8(reader->file_path->filename())
                                  : std::string("監視中: (ログ未検出)"));
-  status_var.set("ログフォルダを設定: " + path_to_utf8(directory));
+  // A session that could not be kept outweighs the folder, which file_var shows.
+  status_var.set(kept.empty() ? "ログフォルダを設定: " + path_to_utf8(directory) : kept);
   _persist_config(Json{{std::string(cfgkey::LOG_DIR), path_to_utf8(directory)}});
 }
 

@@ -12,6 +12,7 @@
 #include "app/gui/settings_dialog.h"
 #include "desktop/gui/tray.h"
 #include "desktop/gui/window_visuals.h"
+#include "meter/history_view.h"
 
 namespace zolva {
 
@@ -22,7 +23,7 @@ const std::array<WindowMenuAction, 2> kMeterMenuActions{{
     {"計測リセット", "_reset_meter", &App::_reset_meter},
 }};
 
-const std::array<SubWindow, 5> kSubWindows{{
+const std::array<SubWindow, 6> kSubWindows{{
     {"計測画面", cfgkey::METER_WINDOW_GEOMETRY, cfgkey::SHOW_METER_WINDOW, 900, 620, &App::meter_win,
      create_meter_window,
      [](App& a, bool fresh) {
@@ -30,6 +31,14 @@ const std::array<SubWindow, 5> kSubWindows{{
      },
      true, true, "計測画面を表示", 0, "_toggle_meter_window", "_open_meter_window", "_sync_meter_window_visuals",
      kMeterMenuActions},
+    // A window to browse in: never click-through.
+    {HISTORY_WINDOW_TITLE, cfgkey::HISTORY_WINDOW_GEOMETRY, cfgkey::SHOW_HISTORY_WINDOW, 860, 560, nullptr,
+     create_history_window,
+     [](App& a, bool fresh) {
+       if (!fresh) a._refresh_history_window();
+     },
+     true, false, HISTORY_WINDOW_TITLE, 0, "_toggle_history_window", "_open_history_window",
+     "_sync_history_window_visuals"},
     {"課題管理画面", cfgkey::TASKS_WINDOW_GEOMETRY, cfgkey::SHOW_TASKS_WINDOW, 940, 520, &App::tasks_win,
      create_tasks_window,
      [](App& a, bool) {

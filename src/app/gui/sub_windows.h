@@ -59,6 +59,7 @@ const SubWindow& sub_window_titled(std::string_view title);
 
 // The factories of the rows, each beside its subsystem's operations.
 QWidget* create_meter_window(App& app);
+QWidget* create_history_window(App& app);
 QWidget* create_tasks_window(App& app);
 QWidget* create_tasks_tracker_window(App& app);
 QWidget* create_abandon_window(App& app);

@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "app/gui/bindings.h"
+#include "meter/history_view.h"
+#include "meter/meter_visibility.h"
 
 namespace zolva {
 
@@ -119,7 +121,8 @@ void MeterWindow::build_contents() {
     content_->setParent(nullptr);
     content_->deleteLater();
   }
-  meter_button = reset_button = nullptr;
+  meter_button = reset_button = history_button = nullptr;
+  chart = nullptr;
   topmost_check = overlay_check = nullptr;
   labels_.fill(nullptr);
 
@@ -177,8 +180,22 @@ void MeterWindow::build_contents() {
     ++col;
     return text;
   });
-  if (breakdown)
-    column->addWidget(breakdown, 1);
+  // Beside the cards, the running session's last hour: stacked under them it
+  // would make the window taller than it opens.
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(8);
+  if (breakdown) middle->addWidget(breakdown, 3);
+  if (on(METER_CHART_SECTION)) {
+    chart = new SessionChart(ChartColors{}, content_);
+    chart->setObjectName(QString::fromLatin1(METER_CHART_SECTION.data(),
+                                             static_cast<qsizetype>(METER_CHART_SECTION.size())));
+    chart->set_caption(QString::fromUtf8(RECENT_CHART_CAPTION));
+    chart->set_values(chart_values_);
+    chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    middle->addWidget(chart, 2);
+  }
+  if (middle->count() > 0)
+    column->addLayout(middle, 1);
   else
     column->addStretch(1);
 
@@ -187,6 +204,7 @@ void MeterWindow::build_contents() {
   controls->setSpacing(0);
   meter_button = button(QString(), m.toggle_meter, content_);
   reset_button = button(QStringLiteral("計測リセット"), m.reset_meter, content_);
+  history_button = button(QString::fromUtf8(HISTORY_WINDOW_TITLE), m.open_history, content_);
   auto* state = new QLabel(content_);
   state->setTextFormat(Qt::PlainText);
   state->setObjectName(QStringLiteral("meter_state_var"));
@@ -194,6 +212,8 @@ void MeterWindow::build_contents() {
   controls->addWidget(meter_button);
   controls->addSpacing(8);
   controls->addWidget(reset_button);
+  controls->addSpacing(8);
+  controls->addWidget(history_button);
   controls->addSpacing(12);
   controls->addWidget(state);
   controls->addStretch(1);
@@ -234,6 +254,12 @@ void MeterWindow::show_figures(const MeterFigures& figures) {
     shown_.texts[i] = figures.texts[i];
     show_figure(i);
   }
+}
+
+void MeterWindow::show_chart(std::vector<double> values) {
+  if (values == chart_values_) return;  // an idle tick repaints nothing
+  chart_values_ = std::move(values);
+  if (chart) chart->set_values(chart_values_);
 }
 
 }  // namespace zolva

@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/gui/bound_value.h"
+#include "meter/gui/session_chart.h"
 #include "meter/meter_figures.h"
 
 class QCheckBox;
@@ -28,6 +30,7 @@ struct MeterWindowModel {
   std::function<std::string(std::string_view)> exact_total;
   std::function<void()> toggle_meter;
   std::function<void()> reset_meter;
+  std::function<void()> open_history;
   std::function<void()> apply_topmost;
   std::function<void()> toggle_overlay;
 };
@@ -45,9 +48,14 @@ class MeterWindow : public QWidget {
   // Rewrites the figures that changed; those switched off are kept for the
   // next build.
   void show_figures(const MeterFigures& figures);
+  // The running session's experience per hour, minute by minute; kept, like
+  // the figures, for the next build while the chart is switched off.
+  void show_chart(std::vector<double> values);
 
   QPushButton* meter_button = nullptr;
   QPushButton* reset_button = nullptr;
+  QPushButton* history_button = nullptr;
+  SessionChart* chart = nullptr;  // null while its switch is off
   QCheckBox* topmost_check = nullptr;
   QCheckBox* overlay_check = nullptr;
 
@@ -57,6 +65,7 @@ class MeterWindow : public QWidget {
   MeterWindowModel model_;
   QWidget* content_ = nullptr;
   MeterFigures shown_;
+  std::vector<double> chart_values_;
   // Indexed as METER_FIGURES; null where the figure has no label now.
   std::array<QLabel*, METER_FIGURES.size()> labels_{};
 };

@@ -98,7 +98,7 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
     std::vector<std::string> want_trace;
     if (c.earlier_steps_applied) {
       want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys", "_sync_meter_window_visuals",
-                    "_sync_tasks_window_visuals", "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"};
+                    "_sync_history_window_visuals", "_sync_tasks_window_visuals", "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"};
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.5);
       EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");
       EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Shift+M");
@@ -163,7 +163,7 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     const Json cfg = stored();
     std::vector<std::string> want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys"};
     if (c.overlay_on) want_trace.push_back("_set_click_through");
-    for (const char* op : {"_sync_meter_window_visuals", "_sync_tasks_window_visuals",
+    for (const char* op : {"_sync_meter_window_visuals", "_sync_history_window_visuals", "_sync_tasks_window_visuals",
                            "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"})
       want_trace.push_back(op);
     if (c.follower_restarted) {
@@ -327,7 +327,7 @@ TEST_F(AppSettingsTest, OpensWithTheCurrentSettings) {
     EXPECT_EQ(box->isChecked(), key != "kill_count") << key;
   }
   EXPECT_EQ(sections, (std::vector<std::string>{"経験値/ルーン/聖水", "魔法の目", "地図の切れ端", "討伐数",
-                                                "聖水自動変換ログ", "ELSO", "ルビコナコア"}));
+                                                "聖水自動変換ログ", "ELSO", "ルビコナコア", "経験値グラフ"}));
   EXPECT_LT(dlg->meter_checks.at("basic_exp")->x(), dlg->meter_checks.at("magic_eye")->x());
   // One switch per sounding colour, labelled as its tab is now.
   EXPECT_EQ(dlg->sound_checks.size(), 8u);

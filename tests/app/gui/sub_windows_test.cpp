@@ -1,4 +1,4 @@
-// The shared sub-window lifecycle, through the meter and contest windows:
+// The shared sub-window lifecycle, through the meter, history and contest windows:
 // show keys, geometry, the close button and the reopening at start.
 #include "app/gui/sub_windows.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 struct Row {
   const char* name;
-  QPointer<QWidget> App::*win;
   const char* title;
   const char* show_key;
   const char* geometry_key;
@@ -24,19 +23,15 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"meter", &App::meter_win, "計測画面", "show_meter_window", "meter_window_geometry", {900, 620}},
-    {"contest",
-     &App::abandon_win,
-     "争奪戦補助",
-     "show_abandon_window",
-     "abandon_window_geometry",
-     {980, 520}},
+    {"meter", "計測画面", "show_meter_window", "meter_window_geometry", {900, 620}},
+    {"history", "計測履歴", "show_history_window", "history_window_geometry", {860, 560}},
+    {"contest", "争奪戦補助", "show_abandon_window", "abandon_window_geometry", {980, 520}},
 };
 
 class SubWindowTest : public AppFixture {
  protected:
-  void open(const Row& r) { app->_open_sub_window(sub_window_of(r.win)); }
-  QWidget* win(const Row& r) { return (app.get()->*r.win).data(); }
+  void open(const Row& r) { app->_open_sub_window(sub_window_titled(r.title)); }
+  QWidget* win(const Row& r) { return app->_window_of(sub_window_titled(r.title)).data(); }
 };
 
 TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
@@ -64,7 +59,7 @@ TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
     QPointer<QWidget> second = win(r);
     open(r);
     EXPECT_EQ(win(r), second.data());
-    a._close_sub_window(sub_window_of(r.win));
+    a._close_sub_window(sub_window_titled(r.title));
     EXPECT_FALSE(win(r));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -136,14 +131,14 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
     EXPECT_EQ(std::ranges::count(popup, std::string(row.menu_label)), 1);
 
     a._open_sub_window(row);
-    QPointer<QWidget> w = (a.*row.win).data();
+    QPointer<QWidget> w = a._window_of(row).data();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle().toStdString(), title);
     EXPECT_TRUE(w->isVisible());
     // Overlay windows take the overlay opacity; the dialog stays opaque.
     EXPECT_NEAR(w->windowOpacity(), row.overlay ? 0.5 : 1.0, 0.01);  // kept in 8 bits
     w->close();  // the close button
-    EXPECT_FALSE((a.*row.win).data());
+    EXPECT_FALSE(a._window_of(row).data());
     EXPECT_TRUE(stored()[std::string(row.geometry_key)].is_string());
   }
   EXPECT_EQ(tray.back(), "終了");

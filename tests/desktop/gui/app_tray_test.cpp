@@ -31,7 +31,7 @@ std::vector<std::string> texts(const QMenu& menu) {
 }
 
 const std::vector<std::string> kEntries = {"オーバーレイ", "常に手前に表示", "-", "計測画面を表示",
-                                           "計測開始／停止", "計測リセット", "-", "課題管理画面",
+                                           "計測開始／停止", "計測リセット", "計測履歴", "-", "課題管理画面",
                                            "課題追跡画面", "-", "争奪戦補助", "-", "設定", "終了"};
 
 class AppTrayTest : public AppFixture {

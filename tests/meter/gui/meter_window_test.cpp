@@ -13,6 +13,7 @@
 #include "app/gui/app_fixture.h"
 #include "app/gui/top_area.h"
 #include "meter/fake_clock.h"
+#include "meter/history_view.h"
 
 namespace zolva::test {
 namespace {
@@ -24,9 +25,11 @@ std::string line(int sec, const std::string& message) { return log_line(sec, "#f
 
 using Texts = std::set<std::string>;
 
-// Every caption and every frame title the window shows now.
+// Every caption and every frame title the window shows now; the chart as
+// "<its caption>".
 Texts captions(const QWidget* w) {
   Texts out;
+  if (w->findChild<QWidget*>(QStringLiteral("recent_chart"))) out.insert(std::string("<") + RECENT_CHART_CAPTION + ">");
   for (const QLabel* l : w->findChildren<QLabel*>())
     if (l->objectName().isEmpty() && l->parentWidget()->inherits("QGroupBox"))
       out.insert(l->text().toStdString());
@@ -57,6 +60,7 @@ const Texts kAll = {
     "[地図切れ端]",
     "[ELSO]",
     "[聖水自動変換ログ]",
+    "<経験値/時 (直近60分)>",
 };
 
 class MeterWindowTest : public AppFixture {
@@ -122,6 +126,7 @@ TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
       {"elso", {"ELSO 総獲得", "ELSO/時", "[ELSO]"}},
       {"rubicona",
        {"ルビコナコア粉 総数", "ルビコナコア粉/時", "ルビコナコア結晶 総数", "ルビコナコア結晶/時"}},
+      {"recent_chart", {"<経験値/時 (直近60分)>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.off);
