@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Retakes the screenshots in docs/ from the real viewer on a virtual X server
-# (Xvfb, openbox, trayer), with the sample logs and a few task rules.
+# (Xvfb, openbox, trayer), with the sample logs, a few task rules and a few
+# earlier meter sessions in the history, as a player would have after a week.
 #
 #   bash scripts/screenshots.sh [OUT_DIR]        # default: docs/
 #   SCALE=1.5 bash scripts/screenshots.sh /tmp/big   # at a larger size, to look at
@@ -46,8 +47,40 @@ cfg = {
     "show_tasks_window": True, "tasks_window_geometry": "940x520+40+60",
     "show_tasks_overlay_window": True, "tasks_overlay_window_geometry": "310x560+960+40",
     "show_abandon_window": True, "abandon_window_geometry": "980x520+60+80",
+    "show_history_window": True, "history_window_geometry": "860x560+80+100",
 }
 json.dump(cfg, open(work + "/prog/ZolvaLogViewer.config.json", "w", encoding="utf-8"), ensure_ascii=False)
+
+# Sessions of the last day and a half, in the history file's first layout: the
+# viewer brings it up to date as it opens it.
+import sqlite3
+from datetime import datetime, timedelta
+db = sqlite3.connect(work + "/prog/ZolvaLogViewer.history.sqlite3")
+db.execute("CREATE TABLE sessions(id INTEGER PRIMARY KEY, started TEXT NOT NULL, ended TEXT NOT NULL,"
+           " character TEXT NOT NULL, running_sec INTEGER NOT NULL, exp TEXT NOT NULL, rune TEXT NOT NULL,"
+           " kills TEXT NOT NULL, elso TEXT NOT NULL, map_fragments TEXT NOT NULL,"
+           " rubicona_powder TEXT NOT NULL, rubicona_crystal TEXT NOT NULL, holy_waters TEXT NOT NULL,"
+           " minutes TEXT NOT NULL)")
+db.execute("PRAGMA user_version=1")
+now = datetime.now().replace(second=0, microsecond=0)
+sessions = [  # started hours before now, character, minutes, experience per minute
+    (-1.5, "ソラ", 95, 4_100_000), (-4.0, "ソラ", 40, 5_200_000), (-7.5, "ミナト", 62, 2_300_000),
+    (-22.0, "ソラ", 130, 3_800_000), (-26.0, "ミナト", 48, 2_700_000), (-30.5, "ソラ", 75, 4_600_000),
+]
+for back, who, length, rate in sessions:
+    start = now + timedelta(hours=back)
+    minutes = [(m, rate + (m * 7919 % 13 - 6) * rate // 20, 20 + m * 31 % 9) for m in range(length)]
+    exp = sum(e for _, e, _ in minutes)
+    kills = sum(k for _, _, k in minutes)
+    db.execute("INSERT INTO sessions(started, ended, character, running_sec, exp, rune, kills, elso,"
+               " map_fragments, rubicona_powder, rubicona_crystal, holy_waters, minutes)"
+               " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+               (start.strftime("%Y-%m-%dT%H:%M:%S"), (start + timedelta(minutes=length)).strftime("%Y-%m-%dT%H:%M:%S"),
+                who, length * 60, str(exp), str(exp // 9), str(kills), str(length * 3000), str(length // 7),
+                str(length * 2), str(length // 15), str(length // 30),
+                ";".join(f"{m}:{e}:{k}" for m, e, k in minutes)))
+db.commit()
+db.close()
 PY
 
 Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
@@ -83,8 +116,31 @@ shot() {  # title file
 }
 sleep 4
 xdotool key ctrl+alt+s  # the meter runs while the demo writer adds lines
-sleep 20
+# The farming the sample lines hold little of: experience every few seconds,
+# for a few minutes of bars in the chart.
+python3 - "$work/logs" <<'PY'
+import random, sys, time
+from datetime import datetime
+from pathlib import Path
+random.seed(7)
+end = time.time() + 150
+while time.time() < end:
+    now = datetime.now()
+    line = (f'<font color="white">[ {now.hour:02d}時 {now.minute:02d}分 {now.second:02d}秒 ]</font>'
+            f'<font color="#64ff80">経験値が {random.randint(60, 140) * 1000:,} 上がりました</font><br>\n')
+    with open(Path(sys.argv[1]) / now.strftime("ZolvaChatLog_%Y_%m_%d.html"), "ab") as out:
+        out.write(line.encode("utf-8"))
+    time.sleep(3)
+PY
 shot "計測画面" meter_window.png
+xdotool key ctrl+alt+s  # stopped: the session goes into the history window
+sleep 1
+# A session chosen, so that its minutes show in the right-hand chart.
+id=$(window "計測履歴")
+eval "$(xdotool getwindowgeometry --shell "$id")"
+read -r dx dy < <(python3 -c "s = ${SCALE:-1}; print(int(60 * s), int(95 * s))")
+xdotool windowactivate --sync "$id" mousemove $((X + dx)) $((Y + dy)) click 1
+shot "計測履歴" history_window.png
 shot "課題管理画面" task_manager.png
 shot "課題追跡画面" task_tracker.png
 # The contest window after analysing a past Sunday: its "ログファイル解析"

@@ -181,7 +181,7 @@ void MeterWindow::build_contents() {
     return text;
   });
   // Beside the cards, the running session's last hour: stacked under them it
-  // would make the window taller than it opens.
+  // would not fit the window at its default size.
   auto* middle = new QHBoxLayout;
   middle->setSpacing(8);
   if (breakdown) middle->addWidget(breakdown, 3);
