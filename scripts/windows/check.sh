@@ -86,7 +86,8 @@ suite() {  # suite NAME EXE [extra environment]
 }
 (cd "$out" && suite core_tests "$build/tests/core_tests.exe")
 # Known exception: gui_tests.exe does not get past its start under Wine 8 on
-# this set-up (it hangs before the first test, with any Qt platform), so the
+# this set-up: Qt finds no platform plugin it can initialise and waits in a
+# message box (with any Qt platform, wherever the plugins are put), so the
 # GUI suites and the real-desktop test are reported, not run, until that is
 # understood. ZOLVA_WIN_GUI_TESTS=1 runs them anyway.
 if [[ -n ${ZOLVA_WIN_GUI_TESTS:-} ]]; then
