@@ -209,12 +209,14 @@ void remove_stale_temporaries(const fs::path& path) {
   std::error_code ec;
   const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   std::vector<fs::path> stale;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::u8string raw = it->path().filename().u8string();
+  std::vector<os::FolderEntry> entries;
+  os::list_folder(dir, entries, ec);
+  for (const os::FolderEntry& e : entries) {
+    const std::u8string raw = e.path.filename().u8string();
     const std::string_view name(reinterpret_cast<const char*>(raw.data()), raw.size());
     if ((name.starts_with(ours) && is_hex_run(name.substr(ours.size()), 8)) ||
         (name.starts_with(older) && is_hex_run(name.substr(older.size()), 8))) {
-      stale.push_back(it->path());
+      stale.push_back(e.path);
     }
   }
   for (const fs::path& p : stale) fs::remove(p, ec);

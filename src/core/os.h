@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace zolva::os {
 
@@ -39,6 +42,24 @@ std::filesystem::path environment_path(const char* name);
 
 // The user's home folder as the system names it; empty when unknown.
 std::filesystem::path home_folder();
+
+// One entry of a folder's listing.
+struct FolderEntry {
+  std::filesystem::path path;
+  // A file, or a link to one; not a folder or a device.
+  bool regular_file = false;
+};
+
+// The entries of `dir` (without "." and ".."), read so that a folder of any
+// path length lists: the C runtime's own listing on Windows stops at 260
+// characters. False, with `ec` set, when the folder cannot be opened or the
+// listing is cut short; `out` then holds what was listed before.
+bool list_folder(const std::filesystem::path& dir, std::vector<FolderEntry>& out, std::error_code& ec);
+
+// The program's arguments in UTF-8 as the system keeps them, where it keeps
+// them apart from the C runtime's narrow copy (Windows: in UTF-16, which the
+// narrow copy loses outside the code page); empty elsewhere.
+std::vector<std::string> wide_command_line();
 
 // Standard output and error pass bytes through as written, so the tool's
 // output is the same on every system (no CR added before LF).

@@ -2,8 +2,10 @@
 
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/system_paths.h"
+#include "core/os.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -61,13 +63,14 @@ CharacterPoll CharacterDetector::poll_logged_in_character() {
 
   std::optional<fs::file_time_type> best_time;
   std::string best_name;
-  std::error_code open_ec, ec;
-  fs::directory_iterator it(*zolva_install_dir, open_ec);
-  // A folder that is gone or cannot be opened simply holds no profile.
-  if (open_ec) it = fs::directory_iterator();
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const fs::path& entry = it->path();
+  std::error_code ec;
+  std::vector<os::FolderEntry> entries;
+  // A folder that is gone or cannot be opened simply holds no profile; one
+  // whose listing broke off part-way cannot tell which is newest.
+  const bool listed = os::list_folder(*zolva_install_dir, entries, ec);
+  const bool cut_short = !listed && !entries.empty();
+  for (const os::FolderEntry& e : entries) {
+    const fs::path& entry = e.path;
     const std::string name = path_text(entry.filename());
     if (!is_profile_name(name)) continue;
     std::error_code time_ec;
@@ -79,7 +82,7 @@ CharacterPoll CharacterDetector::poll_logged_in_character() {
       best_name = path_text(entry.filename().stem());
     }
   }
-  if (ec) return labels_only("(検出失敗)");
+  if (cut_short) return labels_only("(検出失敗)");
   if (!best_time) return labels_only("(プロファイルなし)");
 
   CharacterPoll r = labels_only(best_name);

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 #include <utility>
 
 #include "core/failure_log.h"
+#include "core/os.h"
 #include "core/unicode.h"
 #include "ingest/line_splitter.h"
 
@@ -46,22 +48,21 @@ LogTailReader::LogTailReader(fs::path dir) : directory(std::move(dir)) { switch_
 
 std::optional<fs::path> LogTailReader::latest_file() const {
   std::error_code ec;
-  fs::directory_iterator it(directory, ec);
-  if (ec) return std::nullopt;
+  std::vector<os::FolderEntry> entries;
+  // A listing cut short may lack the newest file: taking the best of what was
+  // listed would move back to an older day and replay it.
+  if (!os::list_folder(directory, entries, ec)) return std::nullopt;
   std::optional<fs::path> best;
   std::string best_key;
   std::string best_name;
-  // Explicit increments: the range-for form throws on a listing error.
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const fs::path& entry = it->path();
+  for (const os::FolderEntry& e : entries) {
+    const fs::path& entry = e.path;
     const std::string name = utf8_name(entry);
     const std::string key = to_lower(name);
     if (!is_chat_log_name(key)) continue;
     // A folder (or anything but a file) named like a newer day must not hide
     // the real log; a link to a file counts as that file.
-    std::error_code type_ec;
-    if (!it->is_regular_file(type_ec)) continue;
+    if (!e.regular_file) continue;
     // Names equal but for case (only on case-sensitive file systems) tie-break
     // by their bytes so the choice does not depend on listing order.
     if (!best || key > best_key || (key == best_key && name > best_name)) {
@@ -70,9 +71,6 @@ std::optional<fs::path> LogTailReader::latest_file() const {
       best_name = name;
     }
   }
-  // A listing cut short may lack the newest file: taking the best of what was
-  // listed would move back to an older day and replay it.
-  if (ec) return std::nullopt;
   return best;
 }
 

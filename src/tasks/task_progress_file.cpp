@@ -10,6 +10,7 @@
 #include "core/app_paths.h"
 #include "core/failure_log.h"
 #include "core/json_read.h"
+#include "core/os.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -128,12 +129,13 @@ void save_task_progress_file(std::string_view character, const Json& progress, c
 int remove_task_progress_from_files(const std::set<std::string>& ids, const LocalDateTime& now) {
   const fs::path dir = get_task_state_dir();
   std::error_code ec;
-  if (ids.empty() || !fs::is_directory(dir, ec)) return 0;
+  if (ids.empty()) return 0;
   // List first: rewriting creates and renames files in the same folder.
+  std::vector<os::FolderEntry> entries;
+  os::list_folder(dir, entries, ec);
   std::vector<fs::path> files;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::u8string name = it->path().filename().u8string();
-    if (name.ends_with(u8".json") && it->is_regular_file(ec)) files.push_back(it->path());
+  for (const os::FolderEntry& e : entries) {
+    if (e.regular_file && e.path.filename().u8string().ends_with(u8".json")) files.push_back(e.path);
   }
   int rewritten = 0;
   for (const fs::path& path : files) {

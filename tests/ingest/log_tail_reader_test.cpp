@@ -286,6 +286,24 @@ TEST_F(LogTailReaderTest, StreamedBacklogMovesAChunkAtATime) {
   EXPECT_TRUE(reader.poll().entries.empty());
 }
 
+// Windows' old limit of 260 characters cut off listing such a folder.
+TEST_F(LogTailReaderTest, FollowsAFolderPastTheOldPathLimit) {
+  fs::path deep = dir.path();
+  const std::u8string name = u8"ながいフォルダ名ながいフォルダ名ながいフォルダ名ながいフォルダ名ながいフォルダ名_";
+  for (char8_t i = u8'0'; i < u8'7'; ++i) deep /= fs::path(name + i);
+  fs::create_directories(deep);
+  ASSERT_GT(deep.native().size(), 300u);
+  std::ofstream(deep / kDay1, std::ios::binary) << chat("a") << "\n";
+  LogTailReader reader(deep);
+  PollResult r = reader.poll();
+  EXPECT_EQ(r.file_name, kDay1);
+  EXPECT_EQ(messages(r), (Lines{"a"}));
+  std::ofstream(deep / kDay2, std::ios::binary) << chat("b") << "\n";
+  r = reader.poll();
+  EXPECT_EQ(r.file_name, kDay2);
+  EXPECT_EQ(messages(r), (Lines{"b"}));
+}
+
 TEST_F(LogTailReaderTest, MissingFolderGivesNoFile) {
   LogTailReader reader(dir.path() / "absent");
   EXPECT_EQ(reader.poll().file_name, "(no log file)");

@@ -4,6 +4,9 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "core/os.h"
 
 namespace zolva::test {
 
@@ -23,10 +26,27 @@ TempDir::TempDir() {
   throw std::runtime_error("cannot create a temporary folder");
 }
 
-TempDir::~TempDir() {
+namespace {
+
+// remove_all lists folders through the C runtime, which on Windows stops at
+// 260 characters; tests make deeper folders than that.
+void remove_tree(const fs::path& p) {
+  std::vector<os::FolderEntry> entries;
   std::error_code ec;
-  fs::remove_all(path_, ec);
+  os::list_folder(p, entries, ec);
+  for (const os::FolderEntry& e : entries) {
+    if (fs::is_directory(fs::symlink_status(e.path, ec))) {
+      remove_tree(e.path);
+    } else {
+      fs::remove(e.path, ec);
+    }
+  }
+  fs::remove(p, ec);
 }
+
+}  // namespace
+
+TempDir::~TempDir() { remove_tree(path_); }
 
 fs::path TempDir::write(const fs::path& relative, std::string_view bytes) const {
   const fs::path p = path_ / relative;

@@ -67,6 +67,21 @@ fs::path environment_path(const char* name) {
 
 fs::path home_folder() { return environment_path("HOME"); }
 
+bool list_folder(const fs::path& dir, std::vector<FolderEntry>& out, std::error_code& ec) {
+  ec.clear();
+  fs::directory_iterator it(dir, ec);
+  if (ec) return false;
+  // Explicit increments: the range-for form throws on a listing error.
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return false;
+    std::error_code type_ec;
+    out.push_back({it->path(), it->is_regular_file(type_ec)});
+  }
+  return !ec;
+}
+
+std::vector<std::string> wide_command_line() { return {}; }
+
 void binary_stdio() {}
 
 }  // namespace zolva::os

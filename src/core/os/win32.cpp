@@ -1,9 +1,13 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// needs windows.h first
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/os.h"
 
@@ -63,6 +67,61 @@ fs::path environment_path(const char* name) {
 fs::path home_folder() {
   if (fs::path p = environment_path("USERPROFILE"); !p.empty()) return p;
   return environment_path("HOME");
+}
+
+bool list_folder(const fs::path& dir, std::vector<FolderEntry>& out, std::error_code& ec) {
+  ec.clear();
+  fs::path full = fs::absolute(dir, ec);
+  if (ec) return false;
+  full.make_preferred();
+  // The "\\?\" form lifts the 260-character limit; it takes only full paths
+  // with backslashes, and UNC paths as "\\?\UNC\server\share".
+  const std::wstring& native = full.native();
+  std::wstring pattern = native.starts_with(L"\\\\?\\") ? native
+                         : native.starts_with(L"\\\\")  ? L"\\\\?\\UNC\\" + native.substr(2)
+                                                          : L"\\\\?\\" + native;
+  if (!pattern.ends_with(L'\\')) pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    // An empty folder has no entries rather than failing.
+    if (e == ERROR_FILE_NOT_FOUND) return true;
+    ec.assign(static_cast<int>(e), std::system_category());
+    return false;
+  }
+  do {
+    const std::wstring_view name(data.cFileName);
+    if (name == L"." || name == L"..") continue;
+    // A link to a file carries the file's attributes but for the reparse
+    // flag; a link to a folder carries the folder flag.
+    const bool regular = !(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    out.push_back({dir / fs::path(std::wstring(name)), regular});
+  } while (FindNextFileW(h, &data));
+  const DWORD e = GetLastError();
+  FindClose(h);
+  if (e != ERROR_NO_MORE_FILES) {
+    ec.assign(static_cast<int>(e), std::system_category());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> wide_command_line() {
+  std::vector<std::string> args;
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide) return args;
+  for (int i = 0; i < n; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(size > 1 ? static_cast<std::size_t>(size) : 1, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+    arg.resize(arg.size() - 1);
+    args.push_back(std::move(arg));
+  }
+  LocalFree(wide);
+  return args;
 }
 
 void binary_stdio() {
