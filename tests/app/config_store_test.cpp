@@ -92,11 +92,9 @@ TEST_F(ConfigStoreTest, OlderFileIsCopiedOnceAndLeftInPlace) {
 
 TEST_F(ConfigStoreTest, OlderPlaceFallsBackToTheHomeFolder) {
   ScopedEnv no_appdata("APPDATA", std::nullopt);
-#ifdef _WIN32
-  ScopedEnv home("USERPROFILE", (tmp_.path() / "home").string());
-#else
+  // Windows names the home folder USERPROFILE, other systems HOME.
+  ScopedEnv profile("USERPROFILE", (tmp_.path() / "home").string());
   ScopedEnv home("HOME", (tmp_.path() / "home").string());
-#endif
   EXPECT_EQ(get_legacy_config_path(), tmp_.path() / "home" / "ZolvaLogViewer" / "config.json");
   tmp_.write("home/ZolvaLogViewer/config.json", "{\"overlay\": true}");
   EXPECT_EQ(load_config(), Json({{"overlay", true}}));

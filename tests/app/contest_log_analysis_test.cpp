@@ -12,10 +12,6 @@
 
 #include "contest/contest_fixture.h"
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 namespace zolva {
 namespace {
 
@@ -181,31 +177,17 @@ TEST_F(AnalysisTest, MissingOrUnreadableFileLeavesTheMonitorAlone) {
   EXPECT_THAT(monitor.observed(), testing::ElementsAre("MAP01"));
 }
 
-#ifndef _WIN32
-// A folder or a pipe is no log whatever its name says: the status names that,
-// not the weekday of a date it cannot have.
-TEST_F(AnalysisTest, NonRegularFileIsNamedAsSuch) {
+// A folder is no log whatever its name says: the status names that, not the
+// weekday of a date it cannot have. (Pipes: contest_log_pipe_test.cpp.)
+TEST_F(AnalysisTest, FolderIsNamedAsSuch) {
   AbandonPatternMonitor monitor;
   const test::TempDir logs;
   const fs::path folder = logs.path() / "ZolvaChatLog_2024_06_03.html";  // a Monday
   fs::create_directory(folder);
-  const fs::path fifo = logs.path() / "sub" / "ZolvaChatLog_2024_06_03.html";
-  fs::create_directory(fifo.parent_path());
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const struct {
-    fs::path path;
-    std::string status;
-  } cases[] = {
-      {folder, "ログ解析に失敗: " + std::make_error_code(std::errc::is_a_directory).message()},
-      {fifo, "ログ解析に失敗: 通常のファイルではありません"},
-  };
-  for (const auto& c : cases) {
-    const ContestAnalysis result = analyze_contest_log(c.path, monitor);
-    EXPECT_FALSE(result.ran) << c.path;
-    EXPECT_EQ(result.status, c.status);
-  }
+  const ContestAnalysis result = analyze_contest_log(folder, monitor);
+  EXPECT_FALSE(result.ran);
+  EXPECT_EQ(result.status, "ログ解析に失敗: " + std::make_error_code(std::errc::is_a_directory).message());
 }
-#endif
 
 TEST(ChatLogName, DateAtTheEndOfTheName) {
   struct Case {

@@ -12,9 +12,8 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-#ifndef _WIN32
+// (The build leaves this file out on Windows: it drives a child process.)
 #include <sys/wait.h>
-#endif
 
 namespace zolva {
 namespace {
@@ -33,11 +32,7 @@ ToolRun logtool(const std::string& args) {
   std::array<char, 4096> buf;
   for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) run.out.append(buf.data(), n);
   const int raw = pclose(pipe);
-#ifdef _WIN32
-  run.status = raw;
-#else
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
   return run;
 }
 

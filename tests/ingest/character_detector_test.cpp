@@ -150,18 +150,12 @@ TEST_F(CharacterDetectorTest, InstallFolderSetting) {
   EXPECT_FALSE(install_dir_from_setting(file.string()));
   EXPECT_EQ(install_dir_from_setting(dir.path().string()), fs::absolute(dir.path()));
 
-#ifndef _WIN32
-  const char* old_home = std::getenv("HOME");
-  const std::string saved = old_home ? old_home : "";
   fs::create_directories(dir.path() / "Zolva");
-  setenv("HOME", dir.path().c_str(), 1);
+  // Windows names the home folder USERPROFILE, other systems HOME.
+  const test::ScopedEnv home("HOME", dir.path().string());
+  const test::ScopedEnv profile("USERPROFILE", dir.path().string());
   EXPECT_EQ(install_dir_from_setting("~/Zolva"), dir.path() / "Zolva");
   EXPECT_EQ(install_dir_from_setting("~"), dir.path());
-  if (old_home)
-    setenv("HOME", saved.c_str(), 1);
-  else
-    unsetenv("HOME");
-#endif
 }
 
 }  // namespace

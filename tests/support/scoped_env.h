@@ -5,6 +5,10 @@
 
 namespace zolva::test {
 
+// Sets (or clears, with nullopt) an environment variable; one implementation
+// per system under support/os/.
+void set_environment(const char* name, const std::optional<std::string>& value);
+
 // Sets (or clears, with nullopt) an environment variable for one test and
 // restores the old value afterwards.
 class ScopedEnv {
@@ -18,17 +22,7 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
-  void set(const std::optional<std::string>& value) {
-#ifdef _WIN32
-    _putenv_s(name_, value ? value->c_str() : "");
-#else
-    if (value) {
-      setenv(name_, value->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-#endif
-  }
+  void set(const std::optional<std::string>& value) { set_environment(name_, value); }
   const char* name_;
   std::optional<std::string> old_;
 };
