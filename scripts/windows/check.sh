@@ -7,7 +7,7 @@
 #   - starts the viewer on a copy of the sample logs while lines arrive, and
 #     checks its window, lines, files, hotkey, tray icon, second start and
 #     remembered window state, the move of an old configuration from APPDATA,
-#     and log and task paths past 260 characters;
+#     and program, log and task paths past 260 characters;
 #   - takes a screenshot of the main window (docs/windows_main_window.png,
 #     with --screenshots).
 # Needs build.sh's zip and the Linux build (build/src/zolva-logtool).
@@ -63,17 +63,20 @@ appdata=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming
 [[ -d $appdata ]] || appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)
 
 # --- the test suites ------------------------------------------------------
-# The DLLs come from the unpacked folder, Qt's minimal platform from the
-# cache: it stands in for offscreen, which this Qt lacks (it needs FreeType),
-# and with fonts on it draws text through Windows' own font engine.
-# Test programs also load DLLs the viewer does not (QtTest, ICU's i18n): the
-# cache's come after the unpacked folder's.
-export WINEPATH="$(win_path "$prog");$(win_path "$ZOLVA_WIN_DEPS/bin");$(win_path "$ZOLVA_WIN_DEPS/qt/bin")"
-suite() {  # suite NAME EXE [extra environment]
+# They run from a copy of the unpacked folder, as the program does: its DLLs,
+# plugins and resources. What only tests load (QtTest, ICU's i18n) comes from
+# the cache, after the folder's own.
+# Wine keeps the Unix side's QT_* variables from Windows programs (they would
+# mislead a Windows Qt); WINEQT_* reach them as QT_*.
+suites=$out/suites
+cp -r "$prog" "$suites"
+cp "$build"/tests/*.exe "$suites/"
+export WINEPATH="$(win_path "$ZOLVA_WIN_DEPS/bin");$(win_path "$ZOLVA_WIN_DEPS/qt/bin")"
+suite() {  # suite NAME EXE [environment assignments]: run in $out, not in a subshell (bad must count)
   local name=$1 exe=$2 log=$out/$1.log start
+  shift 2
   start=$(date +%s)
-  QT_PLUGIN_PATH="$(win_path "$ZOLVA_WIN_DEPS/qt/plugins")" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-minimal:enable_fonts} \
-    timeout 1200 wine64 "$exe" --gtest_brief=1 >"$log" 2>&1
+  (cd "$out" && env "$@" timeout 1200 wine64 "$exe" --gtest_brief=1 >"$log" 2>&1)
   local rc=$?
   local passed
   passed=$(grep -ao '\[  PASSED  \] [0-9]* test' "$log" | grep -o '[0-9]*' || echo 0)
@@ -84,25 +87,15 @@ suite() {  # suite NAME EXE [extra environment]
     grep -a -E '^\[  FAILED  \]|Failure|error' "$log" | head -40
   fi
 }
-(cd "$out" && suite core_tests "$build/tests/core_tests.exe")
-# Known exception: gui_tests.exe does not get past its start under Wine 8 on
-# this set-up: Qt finds no platform plugin it can initialise and waits in a
-# message box (with any Qt platform, wherever the plugins are put), so the
-# GUI suites and the real-desktop test are reported, not run, until that is
-# understood. ZOLVA_WIN_GUI_TESTS=1 runs them anyway.
-if [[ -n ${ZOLVA_WIN_GUI_TESTS:-} ]]; then
-  (cd "$out" && suite gui_tests "$build/tests/gui_tests.exe")
-  # Overlay mode asked of the system's own windows: Qt's windows platform.
-  (cd "$out" && QT_PLUGIN_PATH="$(win_path "$ZOLVA_WIN_DEPS/qt/plugins")" QT_QPA_PLATFORM=windows timeout 300 wine64 "$build/tests/gui_tests.exe" \
-      --gtest_filter='RealDesktop*' >"$out/real_desktop.log" 2>&1)
-  if [[ $? -eq 0 ]] && grep -aq '\[  PASSED  \] 1 test' "$out/real_desktop.log" && ! grep -aq SKIPPED "$out/real_desktop.log"; then
-    ok "overlay mode on real windows: click-through kept across topmost, layered at 255 after"
-  else
-    bad "overlay mode on real windows:"
-    grep -a -E 'Failure|Expected|Which is|SKIPPED|error' "$out/real_desktop.log" | head -20
-  fi
-else
-  echo "known exception: gui_tests.exe (and the real-desktop test in it) not run: it hangs at start under Wine"
+suite core_tests "$suites/core_tests.exe"
+# The GUI suite on Qt's windows platform, on this display with its window
+# manager and notification area, as a player's desktop: the real-desktop test
+# in it asks overlay mode of the system's own windows.
+suite gui_tests "$suites/gui_tests.exe" WINEQT_QPA_PLATFORM=windows
+if grep -aq 'real_desktop_test.cpp:[0-9]*: Skipped' "$out/gui_tests.log"; then
+  bad "overlay mode on real windows: the real-desktop test skipped"
+elif grep -aq '^\[  PASSED  \]' "$out/gui_tests.log" && ! grep -aq 'FAILED  \] RealDesktop' "$out/gui_tests.log"; then
+  ok "overlay mode on real windows: click-through kept across topmost, layered at 255 after"
 fi
 unset WINEPATH
 
@@ -279,8 +272,13 @@ fi
 kill "$writer" 2>/dev/null
 
 # --- paths past 260 characters ---------------------------------------------
-long=$out/long
-for part in 1 2 3 4 5; do long="$long/$(printf 'ながいフォルダ名%.0s' 1 2 3 4 5)_$part"; done
+parts=""
+for part in 1 2 3 4 5; do parts="$parts/$(printf 'ながいフォルダ名%.0s' 1 2 3 4 5)_$part"; done
+# The program folder itself past 260 characters, wherever this tree lies.
+base=$(win_path "$out/long$parts/prog")
+pad=$((270 - ${#base}))
+((pad < 1)) && pad=1
+long="$out/long/$(printf 'x%.0s' $(seq $pad))$parts"
 mkdir -p "$long/logs"
 cp -r "$prog" "$long/prog"
 cp "$root"/samples/logs/*.html "$long/logs/"
@@ -302,7 +300,7 @@ if [[ -n $win ]]; then
     sleep 0.2
     [[ $i == 10 ]] && printf '<font color="white">[ 12時 00分 01秒 ]</font><font color="#ffffff">%s</font><br>\n' "$keyword" >>"$long_today"
   done
-  [[ $progress == *longpath* ]] && ok "log folder and task files past 260 characters work" ||
+  [[ $progress == *longpath* ]] && ok "program folder, log folder and task files past 260 characters work" ||
     bad "nothing counted with paths past 260 characters"
   xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
   for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/settings_dialog.h"
@@ -447,6 +448,7 @@ TEST_F(AppSettingsTest, AFollowedFolderWhoseNameIsNotTextLeavesTheOtherSettingsS
 // Handed over by a later start, such a folder is refused with the reason, as
 // at a first start, and the running copy keeps its folder.
 TEST_F(AppSettingsTest, ALaterStartsFolderWhoseNameIsNotTextIsRefusedWithTheReason) {
+  if (!std::is_same_v<fs::path::value_type, char>) GTEST_SKIP() << "file names here are UTF-16: every one is text";
   start();
   const fs::path odd = prog_.path() / "logs_\xff";
   fs::create_directories(odd);

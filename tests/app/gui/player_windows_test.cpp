@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/qt_translation.h"
@@ -22,6 +24,7 @@
 #include "app/gui/status_label.h"
 #include "app/gui/top_area.h"
 #include "contest/gui/abandon_window.h"
+#include "core/os.h"
 #include "desktop/hotkey.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
@@ -36,6 +39,9 @@ struct Prompt {
   bool seen = false;
   bool on_top = false;
   bool active = false;
+  // The system's own file dialog (Windows): it speaks the system's language,
+  // and Qt makes no widgets of its own for it.
+  bool native = false;
   QStringList buttons;
 };
 
@@ -60,11 +66,25 @@ Prompt cancel_next_prompt(const std::function<void()>& open) {
     p.active = dialog->isActiveWindow();
     for (const QPushButton* b : dialog->findChildren<QPushButton*>())
       if (b->isVisible()) p.buttons << b->text();
+    p.native = qobject_cast<QFileDialog*>(dialog) && dialog->findChildren<QWidget*>().isEmpty();
     dialog->reject();
   });
   poll->start(50);
   open();
   return p;
+}
+
+// Qt's Japanese translation: Qt's own copy, or, where Qt's folders are not
+// installed (the tests of a packed program run in its folder), the one packed
+// beside the test program. Empty when neither is there.
+fs::path qt_translation_source() {
+  const fs::path qt_file =
+      fs::path(QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdU16String()) / QT_TRANSLATION_FILE;
+  const fs::path packed = os::executable_path().parent_path() / "resources" / "translations" / QT_TRANSLATION_FILE;
+  std::error_code ec;
+  for (const fs::path& p : {qt_file, packed})
+    if (fs::is_regular_file(p, ec)) return p;
+  return {};
 }
 
 class PlayerWindowsTest : public AppFixture {
@@ -79,8 +99,13 @@ class PlayerWindowsTest : public AppFixture {
 };
 
 TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapanese) {
+  const fs::path source = qt_translation_source();
+  ASSERT_FALSE(source.empty()) << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+  const fs::path shipped = prog_.path() / "resources" / "translations" / QT_TRANSLATION_FILE;
+  fs::create_directories(shipped.parent_path());
+  fs::copy_file(source, shipped);
   translator_ = install_qt_translation();
-  ASSERT_NE(translator_, nullptr) << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+  ASSERT_NE(translator_, nullptr);
   App& a = start();
   a.topmost_var.set(true);
   a._apply_topmost();
@@ -111,7 +136,9 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
     ASSERT_TRUE(p.seen);
     EXPECT_TRUE(p.on_top);
     EXPECT_TRUE(p.active);
-    EXPECT_TRUE(p.buttons.contains(QStringLiteral("キャンセル"))) << p.buttons.join(u',').toStdString();
+    if (!p.native) {
+      EXPECT_TRUE(p.buttons.contains(QStringLiteral("キャンセル"))) << p.buttons.join(u',').toStdString();
+    }
   }
 
   // Always-on-top switched off: the dialog goes back to the normal layer.
@@ -126,9 +153,8 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
 // A copy in the resource folder's "translations" wins over Qt's own, so a
 // packaged program finds the one it ships.
 TEST_F(PlayerWindowsTest, QtTranslationIsTakenFromTheResourceFolderFirst) {
-  const fs::path qt_file =
-      fs::path(QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()) / QT_TRANSLATION_FILE;
-  if (!fs::exists(qt_file)) GTEST_SKIP() << "no " << qt_file;
+  const fs::path qt_file = qt_translation_source();
+  if (qt_file.empty()) GTEST_SKIP() << "no " << QT_TRANSLATION_FILE;
   const fs::path shipped = prog_.path() / "resources" / "translations" / QT_TRANSLATION_FILE;
   fs::create_directories(shipped.parent_path());
   fs::copy_file(qt_file, shipped);

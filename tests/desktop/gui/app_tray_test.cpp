@@ -179,7 +179,7 @@ TEST_F(AppTrayTest, TrayMenuIsRebuiltWhenItOpens) {
 
 TEST_F(AppTrayTest, WithoutNotificationAreaTheStatusShowsTheHotkeys) {
   start();
-  ASSERT_FALSE(TrayIcon::available());  // offscreen
+  if (TrayIcon::available()) GTEST_SKIP() << "this desktop has a notification area";
   app->status_var.set("");
   app->_start_tray();
   EXPECT_FALSE(app->tray_icon);
