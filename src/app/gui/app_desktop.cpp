@@ -39,10 +39,7 @@ void App::_register_global_hotkeys() {
       {{HOTKEY_ID_OVERLAY, &overlay_hotkey_cfg}, {HOTKEY_ID_METER, &meter_hotkey_cfg}, {HOTKEY_ID_RESET, &reset_hotkey_cfg}}};
   std::array<bool, 3> ok{};
   for (std::size_t i = 0; i < combos.size(); ++i) {
-    try {
-      ok[i] = desktop->register_hotkey(combos[i].first, combos[i].second->mods, combos[i].second->vk);
-    } catch (...) {
-    }
+    contained([&] { ok[i] = desktop->register_hotkey(combos[i].first, combos[i].second->mods, combos[i].second->vk); });
   }
   const bool all = ok[0] && ok[1] && ok[2];
   global_hotkeys_registered = all;
@@ -113,22 +110,15 @@ void App::_poll_global_hotkeys() {
 void App::_poll_fallback_hotkeys() {
   if (!desktop || !desktop->hotkeys_available()) return;
   std::optional<KeyStates> keys;
-  try {
-    keys = desktop->key_states({overlay_hotkey_cfg.vk, meter_hotkey_cfg.vk, reset_hotkey_cfg.vk});
-  } catch (...) {
-    return;
-  }
+  contained([&] { keys = desktop->key_states({overlay_hotkey_cfg.vk, meter_hotkey_cfg.vk, reset_hotkey_cfg.vk}); });
   if (!keys) return;
   run_hotkey_actions(*this, _hotkey_edges.on_poll(
                                 *keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));
 }
 
 void App::_tick_hotkeys() {
-  try {
-    _poll_global_hotkeys();
-  } catch (...) {
-    return;  // the key-state half waits for the next tick
-  }
+  // When it fails, the key-state half waits for the next tick.
+  if (!contained([&] { _poll_global_hotkeys(); })) return;
   contained([&] { _poll_fallback_hotkeys(); });
 }
 
@@ -138,13 +128,12 @@ void App::_tick_hotkeys() {
 
 const std::optional<std::string>& App::_load_notify_wav() {
   if (_notify_wav_raw) return _notify_wav_raw;
-  try {
+  const bool read = contained([&] {
     std::error_code ec;
     const std::filesystem::path path = get_notify_wav_path();
     if (std::filesystem::is_regular_file(path, ec)) _notify_wav_raw = read_file_bytes(path);
-  } catch (...) {
-    _notify_wav_raw.reset();
-  }
+  });
+  if (!read) _notify_wav_raw.reset();
   return _notify_wav_raw;
 }
 
@@ -169,11 +158,9 @@ void App::_play_notify_sound() {
 // ---- Always-on-top and overlay
 
 bool App::_set_window_click_through(QWidget* win, bool enable, double alpha) {
-  try {
-    return set_window_click_through(desktop.get(), win, enable, alpha);
-  } catch (...) {
-    return false;
-  }
+  bool done = false;
+  contained([&] { done = set_window_click_through(desktop.get(), win, enable, alpha); });
+  return done;
 }
 
 bool App::_set_click_through(bool enable) {

@@ -21,7 +21,7 @@ constexpr const char* kTrayName = "ZolvaLogViewer";
 QImage App::_create_tray_image() const { return create_tray_image(get_icon_png_path()); }
 
 void App::_start_tray() {
-  try {
+  const bool started = contained([&] {
     if (!TrayIcon::available()) {
       status_var.set(_hotkey_status_text());
       return;
@@ -37,7 +37,8 @@ void App::_start_tray() {
     tray_icon = icon;
     icon->set_tooltip(_tray_tooltip());
     status_var.set("通知領域アイコン右クリックで操作可能");
-  } catch (...) {
+  });
+  if (!started) {
     delete tray_icon.data();
     tray_icon = nullptr;
     status_var.set(_hotkey_status_text());
@@ -59,7 +60,7 @@ void App::_refresh_tray_menu() {
 }
 
 void App::_show_left_click_menu() {
-  try {
+  contained([&] {
     delete popup_menu.data();
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -67,8 +68,7 @@ void App::_show_left_click_menu() {
     fill_menu(*menu, _popup_menu_entries());
     popup_menu = menu;
     menu->popup(QCursor::pos());
-  } catch (...) {
-  }
+  });
 }
 
 void App::_on_second_start(const std::optional<std::filesystem::path>& dir) {

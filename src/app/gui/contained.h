@@ -7,7 +7,7 @@
 
 namespace zolva {
 
-// "app_tick.cpp:57 void zolva::App::_poll_log()": where a contained step sits.
+// Where a contained step sits: its file name, line and function signature.
 inline std::string step_name(const std::source_location& where) {
   const std::string_view file = where.file_name();
   const std::size_t slash = file.find_last_of("/\\");
@@ -17,15 +17,18 @@ inline std::string step_name(const std::source_location& where) {
 
 // Runs one step of a tick or of a line's dispatch: whatever fails inside
 // stays there, leaves a line in the failure log, and the next step runs.
+// False when the step failed, for callers that fall back.
 template <class F>
-void contained(F&& f, const std::source_location where = std::source_location::current()) noexcept {
+bool contained(F&& f, const std::source_location where = std::source_location::current()) noexcept {
   try {
     f();
+    return true;
   } catch (...) {
     try {
       report_current_exception(step_name(where));
     } catch (...) {
     }
+    return false;
   }
 }
 
