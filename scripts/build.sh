@@ -9,5 +9,7 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# ZOLVA_WERROR=ON (the test run) makes warnings errors.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLVA_WERROR="${ZOLVA_WERROR:-OFF}" \
+  "${launcher[@]}" >/dev/null
 cmake --build build -j "$(nproc)" ${1:+--target "$@"}
