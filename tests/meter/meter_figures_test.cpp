@@ -39,7 +39,8 @@ TEST(MeterFigures, TableIsConsistent) {
       EXPECT_TRUE(sections.contains(f.section)) << f.name;
       EXPECT_FALSE(f.caption.empty()) << f.name;
     }
-    const bool counted = f.kind == FigureKind::Total || f.kind == FigureKind::Rate || f.kind == FigureKind::HolyRate;
+    const bool counted =
+        f.kind == FigureKind::Total || f.kind == FigureKind::Rate || f.kind == FigureKind::HolyRate;
     EXPECT_EQ(counted, f.total != nullptr) << f.name;
     EXPECT_EQ(f.kind == FigureKind::Breakdown, f.breakdown != nullptr) << f.name;
     EXPECT_EQ(f.json_key.empty(), f.json_position < 0) << f.name;
@@ -48,9 +49,12 @@ TEST(MeterFigures, TableIsConsistent) {
     }
   }
   // Every switch but the chart's shows a figure, and the tool's keys run 0..n-1.
-  for (const auto& [key, label] : METER_VISIBILITY_LABELS)
-    if (key != METER_CHART_SECTION)
-      EXPECT_TRUE(std::ranges::any_of(METER_FIGURES, [&](const MeterFigure& f) { return f.section == key; })) << key;
+  for (const auto& [key, label] : METER_VISIBILITY_LABELS) {
+    if (key != METER_CHART_SECTION) {
+      EXPECT_TRUE(std::ranges::any_of(METER_FIGURES, [&](const MeterFigure& f) { return f.section == key; }))
+          << key;
+    }
+  }
   ASSERT_FALSE(json_positions.empty());
   EXPECT_EQ(*json_positions.rbegin(), static_cast<int>(json_positions.size()) - 1);
   EXPECT_EQ(meter_figure_index("no_such_var"), METER_FIGURES.size());
