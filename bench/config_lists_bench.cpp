@@ -43,52 +43,59 @@ void run(benchmark::State& state, const Json& cfg, const auto& read) {
 }
 
 void BM_TabOrder(benchmark::State& state) {
-  const Json cfg =
-      config_with(zolva::cfgkey::TAB_ORDER, list_of(state.range(0), [](auto i) { return "#" + std::to_string(i); }));
-  run(state, cfg, [](const Json& c) { benchmark::DoNotOptimize(zolva::read_tab_preferences(c).order.size()); });
+  const Json cfg = config_with(zolva::cfgkey::TAB_ORDER,
+                               list_of(state.range(0), [](auto i) { return "#" + std::to_string(i); }));
+  run(state, cfg,
+      [](const Json& c) { benchmark::DoNotOptimize(zolva::read_tab_preferences(c).order.size()); });
 }
 
 void BM_TabLabels(benchmark::State& state) {
-  const Json cfg =
-      config_with(zolva::cfgkey::TAB_LABELS, object_of(state.range(0), [](auto i) { return "l" + std::to_string(i); }));
-  run(state, cfg, [](const Json& c) { benchmark::DoNotOptimize(zolva::read_tab_preferences(c).labels.entries()); });
+  const Json cfg = config_with(zolva::cfgkey::TAB_LABELS,
+                               object_of(state.range(0), [](auto i) { return "l" + std::to_string(i); }));
+  run(state, cfg,
+      [](const Json& c) { benchmark::DoNotOptimize(zolva::read_tab_preferences(c).labels.entries()); });
 }
 
 // The window-state save writes the whole label map each time.
 void BM_TabLabelsWritten(benchmark::State& state) {
-  const Json cfg =
-      config_with(zolva::cfgkey::TAB_LABELS, object_of(state.range(0), [](auto i) { return "l" + std::to_string(i); }));
+  const Json cfg = config_with(zolva::cfgkey::TAB_LABELS,
+                               object_of(state.range(0), [](auto i) { return "l" + std::to_string(i); }));
   const zolva::TabLabelMap labels = zolva::read_tab_preferences(cfg).labels;
   for (auto _ : state) benchmark::DoNotOptimize(labels.to_json());
   state.SetComplexityN(state.range(0));
 }
 
 void BM_TabSoundEnabled(benchmark::State& state) {
-  const Json cfg = config_with(zolva::cfgkey::TAB_SOUND_ENABLED, object_of(state.range(0), [](auto) { return true; }));
+  const Json cfg =
+      config_with(zolva::cfgkey::TAB_SOUND_ENABLED, object_of(state.range(0), [](auto) { return true; }));
   run(state, cfg, [](const Json& c) { benchmark::DoNotOptimize(zolva::read_tab_sound_enabled(c)); });
 }
 
 void BM_MeterVisibility(benchmark::State& state) {
-  const Json cfg = config_with(zolva::cfgkey::METER_VISIBILITY, object_of(state.range(0), [](auto) { return false; }));
+  const Json cfg =
+      config_with(zolva::cfgkey::METER_VISIBILITY, object_of(state.range(0), [](auto) { return false; }));
   run(state, cfg, [](const Json& c) {
-    benchmark::DoNotOptimize(zolva::read_meter_visibility(zolva::cfg_value(c, zolva::cfgkey::METER_VISIBILITY)));
+    benchmark::DoNotOptimize(
+        zolva::read_meter_visibility(zolva::cfg_value(c, zolva::cfgkey::METER_VISIBILITY)));
   });
 }
 
 void BM_AlertKeywords(benchmark::State& state) {
-  const Json cfg =
-      config_with(zolva::cfgkey::ALERT_KEYWORDS, list_of(state.range(0), [](auto i) { return "w" + std::to_string(i); }));
+  const Json cfg = config_with(zolva::cfgkey::ALERT_KEYWORDS,
+                               list_of(state.range(0), [](auto i) { return "w" + std::to_string(i); }));
   run(state, cfg, [](const Json& c) { benchmark::DoNotOptimize(zolva::cfg_alert_keywords(c)); });
 }
 
 void BM_TaskRules(benchmark::State& state) {
-  const Json cfg = config_with(zolva::cfgkey::TASK_RULES, list_of(state.range(0), [](auto i) {
-                                 return Json{{"id", "r" + std::to_string(i)}, {"title", "t"}, {"keyword", "k"},
-                                             {"task_type", "daily"}, {"target_count", 3}, {"color", "#a0b0c0"}};
-                               }));
+  const Json cfg =
+      config_with(zolva::cfgkey::TASK_RULES, list_of(state.range(0), [](auto i) {
+                    return Json{{"id", "r" + std::to_string(i)}, {"title", "t"},      {"keyword", "k"},
+                                {"task_type", "daily"},          {"target_count", 3}, {"color", "#a0b0c0"}};
+                  }));
   const auto now = [] { return zolva::LocalDateTime{2025, 6, 15, 12, 0, 0, 6}; };
   const auto rng = [n = std::uint64_t{1}]() mutable { return n = n * 6364136223846793005ULL + 1; };
-  run(state, cfg, [&](const Json& c) { benchmark::DoNotOptimize(zolva::TaskBook(c, now, rng).task_rules().size()); });
+  run(state, cfg,
+      [&](const Json& c) { benchmark::DoNotOptimize(zolva::TaskBook(c, now, rng).task_rules().size()); });
 }
 
 #define ZOLVA_LIST_BENCH(name) \

@@ -117,7 +117,8 @@ std::vector<std::string> alert_words(int n) {
   const char* base[] = {"紅葉", "ドラゴン", "Grimm", "ｶｲﾄ", "ルビコナ", "boss", "聖水", "アルファ"};
   std::vector<std::string> words;
   for (int i = 0; i < n; ++i)
-    words.push_back(std::string(base[i % std::size(base)]) + (i < static_cast<int>(std::size(base)) ? "" : std::to_string(i)));
+    words.push_back(std::string(base[i % std::size(base)]) +
+                    (i < static_cast<int>(std::size(base)) ? "" : std::to_string(i)));
   return words;
 }
 
@@ -134,8 +135,9 @@ void BM_KeywordMatch(benchmark::State& state) {
     benchmark::DoNotOptimize(alerts);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(state.iterations() * lines.size()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_line"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * lines.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["alerts"] = static_cast<double>(alerts);
 }
 BENCHMARK(BM_KeywordMatch)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);

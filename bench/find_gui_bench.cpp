@@ -27,10 +27,10 @@ namespace {
 
 std::string line(int i) {
   const int sec = i % 86400;
-  return "<font color=\"white\">[ " + std::to_string(sec / 3600) + "時 " + std::to_string(sec / 60 % 60) + "分 " +
-         std::to_string(sec % 60) + "秒 ]</font><font color=\"" + (i % 3 ? "#ffffff" : "#c896c8") + "\">" +
-         (i % 10 ? "ソラ: 今日はどこで狩りますか？ " : "Grimmの叫び: 【売】エルソスクロール ") + std::to_string(i) +
-         "</font><br>\n";
+  return "<font color=\"white\">[ " + std::to_string(sec / 3600) + "時 " + std::to_string(sec / 60 % 60) +
+         "分 " + std::to_string(sec % 60) + "秒 ]</font><font color=\"" + (i % 3 ? "#ffffff" : "#c896c8") +
+         "\">" + (i % 10 ? "ソラ: 今日はどこで狩りますか？ " : "Grimmの叫び: 【売】エルソスクロール ") +
+         std::to_string(i) + "</font><br>\n";
 }
 
 void BM_TickWithFind(benchmark::State& state) {

@@ -2,17 +2,18 @@
 // The main() of every widget benchmark: an offscreen application unless a
 // display is asked for, then the scratch folder (if any) removed.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 // A scratch folder of this run, with a "logs" folder inside; named after the
 // benchmark so runs side by side keep apart.
 inline std::filesystem::path gui_bench_scratch_dir(const std::string& name) {
-  std::filesystem::path d = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  std::filesystem::path d =
+      std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(d / "logs");
   return d;
 }

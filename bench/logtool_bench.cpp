@@ -36,8 +36,8 @@ fs::path bench_log(const char* name) {
   const fs::path dir = log_dir();
   const fs::path stamp = dir / ("size_" + log_megabytes());
   if (!fs::exists(stamp)) {
-    const std::string cmd = "python3 '" ZOLVA_SOURCE_DIR "/tools/make_bench_logs.py' '" + dir.string() + "' " +
-                            log_megabytes() + " && touch '" + stamp.string() + "'";
+    const std::string cmd = "python3 '" ZOLVA_SOURCE_DIR "/tools/make_bench_logs.py' '" + dir.string() +
+                            "' " + log_megabytes() + " && touch '" + stamp.string() + "'";
     if (std::system(cmd.c_str()) != 0) return {};
   }
   // The contest replay takes its Sunday from the name.

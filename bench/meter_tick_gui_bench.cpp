@@ -16,8 +16,8 @@
 
 #include "app/gui/app.h"
 #include "core/app_paths.h"
-#include "meter/meter_figures.h"
 #include "gui_bench_main.h"
+#include "meter/meter_figures.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +48,9 @@ void BM_MeterTick(benchmark::State& state) {
     app._toggle_meter();
     app._open_meter_window();
     const zolva::Tally total = digits_tally(static_cast<std::size_t>(state.range(0)));
-    for (zolva::Tally* t : {&app.meter.exp_total, &app.meter.rune_total, &app.meter.kill_count,
-                            &app.meter.map_fragment_total, &app.meter.elso_total,
-                            &app.meter.rubicona_powder_total, &app.meter.rubicona_crystal_total})
+    for (zolva::Tally* t :
+         {&app.meter.exp_total, &app.meter.rune_total, &app.meter.kill_count, &app.meter.map_fragment_total,
+          &app.meter.elso_total, &app.meter.rubicona_powder_total, &app.meter.rubicona_crystal_total})
       *t = total;
     app.meter.add_elso_breakdown(total);
     app._update_stats();  // the totals changed once: formatted here, outside the loop

@@ -23,7 +23,8 @@ namespace {
 
 // Removed when the run ends.
 struct Scratch {
-  fs::path root = fs::temp_directory_path() / ("zolva-history-bench-" + std::to_string(std::random_device()()));
+  fs::path root =
+      fs::temp_directory_path() / ("zolva-history-bench-" + std::to_string(std::random_device()()));
   ~Scratch() {
     std::error_code ec;
     fs::remove_all(root, ec);
@@ -40,7 +41,8 @@ fs::path scratch(const std::string& name) {
 
 SessionRecord evening(std::uint64_t n, std::int64_t minutes) {
   SessionRecord r;
-  r.started = {2026, 1 + static_cast<int>(n % 12), 1 + static_cast<int>(n % 28), static_cast<int>(n % 24), 0, 0, 0};
+  r.started = {
+      2026, 1 + static_cast<int>(n % 12), 1 + static_cast<int>(n % 28), static_cast<int>(n % 24), 0, 0, 0};
   r.ended = r.started;
   r.character = n % 3 ? "Alice" : "Bob";
   r.running_sec = minutes * 60;

@@ -22,7 +22,8 @@ void check_viewer(const std::vector<std::string>& args) {
   } else if (outcome.exit_status == 0) {
     // Help, or the version line for a lone --version.
     const bool version = args.size() == 1 && args[0] == "--version";
-    FUZZ_CHECK(outcome.out.starts_with(version ? "ZolvaLogViewer " : "usage: ZolvaLogViewer") && outcome.err.empty());
+    FUZZ_CHECK(outcome.out.starts_with(version ? "ZolvaLogViewer " : "usage: ZolvaLogViewer") &&
+               outcome.err.empty());
   } else {
     FUZZ_CHECK(outcome.exit_status == 2 && outcome.err.starts_with("usage: ZolvaLogViewer"));
   }

@@ -23,7 +23,9 @@ namespace {
 LocalDateTime fixed_now() { return {2025, 6, 15, 22, 30, 0, 6}; }
 
 RandomSource counting_source() {
-  return [n = std::uint64_t{0x5eed}]() mutable { return n = n * 6364136223846793005ULL + 1442695040888963407ULL; };
+  return [n = std::uint64_t{0x5eed}]() mutable {
+    return n = n * 6364136223846793005ULL + 1442695040888963407ULL;
+  };
 }
 
 void read_every_key(const Json& cfg) {

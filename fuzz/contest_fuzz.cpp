@@ -10,7 +10,8 @@ using namespace zolva;
 
 namespace {
 
-constexpr std::string_view kPatterns = R"({"map_logs": {"北の砦": ["北の砦", "ノース"], "南の港": "南の港", " ": "x"}})";
+constexpr std::string_view kPatterns =
+    R"({"map_logs": {"北の砦": ["北の砦", "ノース"], "南の港": "南の港", " ": "x"}})";
 
 }  // namespace
 

@@ -52,7 +52,8 @@ std::vector<std::string_view> split(std::string_view data, char separator) {
   std::vector<std::string_view> pieces;
   for (std::size_t begin = 0;;) {
     const std::size_t end = data.find(separator, begin);
-    pieces.push_back(data.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+    pieces.push_back(
+        data.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
     if (end == std::string_view::npos) return pieces;
     begin = end + 1;
   }

@@ -12,8 +12,8 @@ using namespace zolva;
 namespace {
 
 constexpr const GainPattern* kPatterns[] = {
-    &RUNE_GAIN_RE,   &EXP_GAIN_RE,   &MAP_FRAGMENT_SINGLE_RE, &MAP_FRAGMENT_MULTI_RE, &HOLY_WATER_AUTO_RE,
-    &ELSO_POINT_RE,  &ELSO_SCROLL_RE, &ELSO_DIRECT_RE,        &RUBICONA_POWDER_RE,    &RUBICONA_CRYSTAL_RE,
+    &RUNE_GAIN_RE,  &EXP_GAIN_RE,    &MAP_FRAGMENT_SINGLE_RE, &MAP_FRAGMENT_MULTI_RE, &HOLY_WATER_AUTO_RE,
+    &ELSO_POINT_RE, &ELSO_SCROLL_RE, &ELSO_DIRECT_RE,         &RUBICONA_POWDER_RE,    &RUBICONA_CRYSTAL_RE,
 };
 
 bool is_plain_number(const std::string& s) {

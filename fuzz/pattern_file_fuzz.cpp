@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AbandonPatternMonitor monitor(path);
   const auto parsed = parse_json_strict(bytes);
   // A map_logs of the wrong type is refused like bad JSON; a missing one is empty.
-  const bool usable = parsed && parsed->is_object() &&
-                      (!parsed->contains("map_logs") || parsed->at("map_logs").is_object());
+  const bool usable =
+      parsed && parsed->is_object() && (!parsed->contains("map_logs") || parsed->at("map_logs").is_object());
   FUZZ_CHECK(monitor.has_loaded() == usable);
   for (const auto& [key, keywords] : monitor.map_logs()) {
     FUZZ_CHECK(trim(key) == key && !keywords.empty());

@@ -57,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A rule whose keyword is the message counts it once into that file.
   Json cfg = Json::object();
-  cfg["task_rules"] = Json::array({Json{{"id", "a1b2c3d4e5f6"}, {"title", "t"}, {"keyword", message},
-                                       {"task_type", "daily"}, {"target_count", 3}}});
+  cfg["task_rules"] = Json::array({Json{{"id", "a1b2c3d4e5f6"},
+                                        {"title", "t"},
+                                        {"keyword", message},
+                                        {"task_type", "daily"},
+                                        {"target_count", 3}}});
   TaskBook book(cfg, fixed_now, counting_source());
   const long long before = task_record_count(book.task_progress_for(character).value("a1b2c3d4e5f6", Json()),
                                              current_period_key("daily", fixed_now()));

@@ -18,7 +18,8 @@ std::size_t char_count(std::string_view s) {
 
 std::vector<std::string>::iterator find_word(std::vector<std::string>& words, std::string_view word) {
   const std::string folded = fold_text(trim(word));
-  return std::find_if(words.begin(), words.end(), [&](const std::string& w) { return fold_text(w) == folded; });
+  return std::find_if(words.begin(), words.end(),
+                      [&](const std::string& w) { return fold_text(w) == folded; });
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ std::string ChatFind::count_text() const {
   return std::to_string(*c + 1) + "/" + std::to_string(hits_.size());
 }
 
-std::pair<std::size_t, std::size_t> ChatFind::hits_between(std::int64_t from_serial, std::int64_t to_serial) const {
+std::pair<std::size_t, std::size_t> ChatFind::hits_between(std::int64_t from_serial,
+                                                           std::int64_t to_serial) const {
   const auto by_serial = [](const FindHit& h, std::int64_t serial) { return h.serial < serial; };
   const auto first = std::lower_bound(hits_.begin(), hits_.end(), from_serial, by_serial);
   const auto last = std::lower_bound(first, hits_.end(), to_serial, by_serial);

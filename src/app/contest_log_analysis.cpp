@@ -116,7 +116,8 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
   // Checked before the day: a folder or a pipe has no date worth naming, and
   // a pipe would be read until its writer stops.
   if (!ec && !fs::is_regular_file(st)) {
-    result.status = "ログ解析に失敗: " + (fs::is_directory(st) ? read_failure_text(path) : "通常のファイルではありません");
+    result.status = "ログ解析に失敗: " +
+                    (fs::is_directory(st) ? read_failure_text(path) : "通常のファイルではありません");
     return result;
   }
 

@@ -23,10 +23,11 @@ HotkeySettings read_hotkey_settings(const std::array<std::string, 3>& texts) {
     const std::string_view text = trim(texts[i]);
     out.specs[i] = parse_hotkey(text, HOTKEY_FIELDS[i].default_text);
     if (!text.empty() && !read_hotkey(text))
-      add(out.fallback_text, std::string(HOTKEY_FIELDS[i].caption) + " 「" + std::string(text) + "」→ " +
-                                 out.specs[i].label);
+      add(out.fallback_text,
+          std::string(HOTKEY_FIELDS[i].caption) + " 「" + std::string(text) + "」→ " + out.specs[i].label);
   }
-  if (!out.fallback_text.empty()) out.fallback_text = "ホットキーを読めず既定にしました: " + out.fallback_text;
+  if (!out.fallback_text.empty())
+    out.fallback_text = "ホットキーを読めず既定にしました: " + out.fallback_text;
 
   for (std::size_t i = 0; i < 3; ++i) {
     bool first = true, shared = false;
@@ -40,12 +41,12 @@ HotkeySettings read_hotkey_settings(const std::array<std::string, 3>& texts) {
     }
     if (shared) add(out.duplicate_text, names + " が " + out.specs[i].label);
   }
-  if (!out.duplicate_text.empty())
-    out.duplicate_text = "ホットキーが重複しています: " + out.duplicate_text;
+  if (!out.duplicate_text.empty()) out.duplicate_text = "ホットキーが重複しています: " + out.duplicate_text;
   return out;
 }
 
-std::string hotkey_failure_text(const std::array<HotkeySpec, 3>& specs, const std::array<bool, 3>& registered) {
+std::string hotkey_failure_text(const std::array<HotkeySpec, 3>& specs,
+                                const std::array<bool, 3>& registered) {
   std::string failed;
   for (std::size_t i = 0; i < 3; ++i)
     if (!registered[i]) add(failed, std::string(HOTKEY_FIELDS[i].caption) + " " + specs[i].label);

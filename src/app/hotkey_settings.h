@@ -31,6 +31,7 @@ struct HotkeySettings {
 HotkeySettings read_hotkey_settings(const std::array<std::string, 3>& texts);
 
 // The failed registrations named for the main window: "" when none failed.
-std::string hotkey_failure_text(const std::array<HotkeySpec, 3>& specs, const std::array<bool, 3>& registered);
+std::string hotkey_failure_text(const std::array<HotkeySpec, 3>& specs,
+                                const std::array<bool, 3>& registered);
 
 }  // namespace zolva

@@ -17,7 +17,8 @@ std::vector<TextSpan> alert_spans_of(const KeywordMatcher& alerts, const KeptLin
   return spans;
 }
 
-const KeptLine& KeptLines::push_back(std::string_view text, std::uint32_t message_at, const KeywordMatcher* alerts) {
+const KeptLine& KeptLines::push_back(std::string_view text, std::uint32_t message_at,
+                                     const KeywordMatcher* alerts) {
   KeptLine& line = lines_.emplace_back();
   line.text.assign(text.data(), text.size());
   fold_text_into(line.text, line.folded);

@@ -8,7 +8,8 @@ namespace zolva {
 
 namespace fs = std::filesystem;
 
-std::string restorable_geometry(const Json& v, std::optional<ScreenSize> screen, std::optional<ScreenArea> area) {
+std::string restorable_geometry(const Json& v, std::optional<ScreenSize> screen,
+                                std::optional<ScreenArea> area) {
   if (!v.is_string()) return "";
   const std::string text(trim(v.get_ref<const std::string&>()));
   const auto g = parse_geometry_string(text);

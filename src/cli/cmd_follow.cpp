@@ -60,7 +60,8 @@ void print_poll(LogTailReader& reader, OutputBuffer& out) {
       [&](const PollResult& header) {
         file_json.clear();
         append_json_string(file_json, header.file_name);
-        if (header.switched) out.text().append("{\"event\": \"switched\", \"file\": ").append(file_json) += "}\n";
+        if (header.switched)
+          out.text().append("{\"event\": \"switched\", \"file\": ").append(file_json) += "}\n";
       },
       [&](Entry&& entry) {
         if (lost) return;

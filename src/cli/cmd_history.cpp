@@ -53,7 +53,8 @@ Json session_json(const SessionRecord& r, const std::vector<MinuteGain>& minutes
   j["rubicona_crystal_total"] = tally_json(r.totals.rubicona_crystal);
   j["holy_water_count"] = tally_json(r.totals.holy_waters);
   Json m = Json::array();
-  for (const MinuteGain& g : minutes) m.push_back(Json::array({g.minute, tally_json(g.exp), tally_json(g.kills)}));
+  for (const MinuteGain& g : minutes)
+    m.push_back(Json::array({g.minute, tally_json(g.exp), tally_json(g.kills)}));
   j["minutes"] = std::move(m);
   return j;
 }
@@ -63,8 +64,8 @@ Json session_json(const SessionRecord& r, const std::vector<MinuteGain>& minutes
 // otherwise start a formula.
 std::string csv_field(std::string_view text) {
   std::string s;
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' ||
-                        text[0] == '\r'))
+  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                        text[0] == '\t' || text[0] == '\r'))
     s += '\'';
   s += text;
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -87,12 +88,14 @@ int cmd_history(const Args& args) {
   }
   std::string error = opts.error;
   if (error.empty() && !opts.positional.empty()) error = "unexpected argument '" + opts.positional[0] + "'";
-  if (error.empty() && opts.flags.count("--json") && opts.flags.count("--csv")) error = "--json and --csv exclude each other";
+  if (error.empty() && opts.flags.count("--json") && opts.flags.count("--csv"))
+    error = "--json and --csv exclude each other";
   SessionQuery query;
   if (auto it = opts.values.find("--character"); it != opts.values.end()) query.character = it->second;
   if (auto it = opts.values.find("--since"); error.empty() && it != opts.values.end()) {
     query.since = parse_local_timestamp(it->second + "T00:00:00");
-    if (!query.since || it->second.size() != 10) error = "--since wants a date as YYYY-MM-DD, not '" + it->second + "'";
+    if (!query.since || it->second.size() != 10)
+      error = "--since wants a date as YYYY-MM-DD, not '" + it->second + "'";
   }
   if (!error.empty()) {
     std::fprintf(stderr, "zolva-logtool history: %s\n", error.c_str());
@@ -132,10 +135,12 @@ int cmd_history(const Args& args) {
     out.text() += kCsvHeader;
     for (const SessionRecord& r : sessions) {
       std::string& t = out.text();
-      t += std::to_string(r.id) + "," + format_local_timestamp(r.started) + "," + format_local_timestamp(r.ended) +
-           "," + csv_field(r.character) + "," + std::to_string(r.running_sec);
-      for (const Tally* v : {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
-                             &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
+      t += std::to_string(r.id) + "," + format_local_timestamp(r.started) + "," +
+           format_local_timestamp(r.ended) + "," + csv_field(r.character) + "," +
+           std::to_string(r.running_sec);
+      for (const Tally* v :
+           {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
+            &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
         t += "," + v->to_string();
       t += "\r\n";
       out.spill();

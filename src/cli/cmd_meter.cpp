@@ -41,7 +41,8 @@ Json meter_json(const SessionMeter& m) {
   std::ranges::sort(keyed, {}, &MeterFigure::json_position);
   Json j = Json::object();
   for (const MeterFigure* f : keyed)
-    j[std::string(f->json_key)] = f->kind == FigureKind::Total ? tally_json(m.*f->total) : breakdown_json(m.*f->breakdown);
+    j[std::string(f->json_key)] =
+        f->kind == FigureKind::Total ? tally_json(m.*f->total) : breakdown_json(m.*f->breakdown);
   return j;
 }
 

@@ -10,7 +10,6 @@
 #include "contest/abandon_patterns_file.h"
 #include "core/json_file.h"
 #include "core/json_read.h"
-#include "core/json_read.h"
 #include "core/unicode.h"
 
 namespace zolva {

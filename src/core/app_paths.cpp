@@ -37,11 +37,12 @@ const AppFolders& running_folders() {
 
 }  // namespace
 
-AppFolders app_folders_for(const fs::path& exe_dir, const fs::path& data_from_bin, const fs::path& config_home,
-                           const fs::path& home) {
+AppFolders app_folders_for(const fs::path& exe_dir, const fs::path& data_from_bin,
+                           const fs::path& config_home, const fs::path& home) {
   std::error_code ec;
   const fs::path data = (exe_dir / data_from_bin).lexically_normal();
-  if (data_from_bin.empty() || !fs::is_directory(data, ec)) return {exe_dir, portable_resources(exe_dir), false};
+  if (data_from_bin.empty() || !fs::is_directory(data, ec))
+    return {exe_dir, portable_resources(exe_dir), false};
   // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base directory rules say.
   fs::path config = config_home.is_absolute() ? config_home : fs::path();
   if (config.empty() && !home.empty()) config = home / ".config";

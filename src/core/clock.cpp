@@ -52,8 +52,8 @@ std::optional<LocalDateTime> parse_local_timestamp(std::string_view text) {
       !number(14, 2, d.minute) || !number(17, 2, d.second))
     return std::nullopt;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] || d.hour > 23 || d.minute > 59 ||
-      d.second > 60)
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] || d.hour > 23 ||
+      d.minute > 59 || d.second > 60)
     return std::nullopt;
   int y = 0, m = 0, day = 0;
   civil_from_days(days_from_civil(d.year, d.month, d.day), y, m, day);

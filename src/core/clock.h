@@ -16,7 +16,7 @@ using MonotonicClock = std::function<double()>;
 struct LocalDateTime {
   int year = 1970, month = 1, day = 1;  // calendar date, month and day from 1
   int hour = 0, minute = 0, second = 0;
-  int weekday = 3;                      // 0 = Monday ... 6 = Sunday
+  int weekday = 3;  // 0 = Monday ... 6 = Sunday
 
   bool operator==(const LocalDateTime&) const = default;
 };

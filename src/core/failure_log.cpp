@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxBursts = 16;        // distinct failures tracked at once
-constexpr std::size_t kMaxMessageBytes = 400;  // a line stays a line
+constexpr std::size_t kMaxBursts = 16;                 // distinct failures tracked at once
+constexpr std::size_t kMaxMessageBytes = 400;          // a line stays a line
 constexpr std::size_t kMaxUnwrittenBytes = 16 * 1024;  // held while the disk is full
 
 std::string one_line(std::string_view text) {
@@ -28,7 +28,10 @@ std::string one_line(std::string_view text) {
 }  // namespace
 
 FailureLog::FailureLog(fs::path file, std::uintmax_t cap_bytes, MonotonicClock monotonic, LocalClock local)
-    : file_(std::move(file)), cap_bytes_(cap_bytes), monotonic_(std::move(monotonic)), local_(std::move(local)) {}
+    : file_(std::move(file)),
+      cap_bytes_(cap_bytes),
+      monotonic_(std::move(monotonic)),
+      local_(std::move(local)) {}
 
 FailureLog::~FailureLog() { flush(); }
 
@@ -90,8 +93,8 @@ void FailureLog::close_burst(Burst& burst) {
 void FailureLog::write_line(const Burst& burst, std::uint64_t count) {
   const LocalDateTime t = local_();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
   std::string line = stamp + burst.step + ": " + burst.message;
   if (count > 1) line += " (" + std::to_string(count) + " times)";
   line += '\n';
@@ -130,7 +133,8 @@ std::unique_ptr<FailureLog> g_log;
 }  // namespace
 
 void set_failure_log_dir(const fs::path& dir) {
-  std::unique_ptr<FailureLog> log = dir.empty() ? nullptr : std::make_unique<FailureLog>(dir / kFailureLogName);
+  std::unique_ptr<FailureLog> log =
+      dir.empty() ? nullptr : std::make_unique<FailureLog>(dir / kFailureLogName);
   std::lock_guard lock(g_log_mutex);
   std::swap(g_log, log);  // the old log flushes as it goes
 }

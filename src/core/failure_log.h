@@ -40,7 +40,7 @@ class FailureLog {
   struct Burst {
     std::string step;
     std::string message;
-    double opened = 0;        // monotonic time of its last written line
+    double opened = 0;            // monotonic time of its last written line
     std::uint64_t unwritten = 0;  // repeats since then
   };
 

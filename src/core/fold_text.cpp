@@ -1,11 +1,11 @@
 #include "core/fold_text.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <unicode/bytestream.h>
 #include <unicode/edits.h>
 #include <unicode/normalizer2.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "core/unicode.h"
 
@@ -88,9 +88,9 @@ FoldedText::FoldedText(std::string_view shown) : shown_size_(shown.size()) {
   icu::Edits::Iterator it = edits.getFineIterator();
   while (it.next(status) && U_SUCCESS(status)) {
     if (!it.hasChange()) continue;
-    changes_.push_back({static_cast<std::uint32_t>(it.destinationIndex()),
-                        static_cast<std::uint32_t>(it.newLength()), static_cast<std::uint32_t>(it.sourceIndex()),
-                        static_cast<std::uint32_t>(it.oldLength())});
+    changes_.push_back(
+        {static_cast<std::uint32_t>(it.destinationIndex()), static_cast<std::uint32_t>(it.newLength()),
+         static_cast<std::uint32_t>(it.sourceIndex()), static_cast<std::uint32_t>(it.oldLength())});
   }
   if (U_FAILURE(status)) {
     // Without a trustworthy map, search the text as it is shown.

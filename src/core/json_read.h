@@ -45,7 +45,7 @@ enum class JsonFileState {
 
 struct JsonFileRead {
   JsonFileState state = JsonFileState::missing;
-  Json value;  // the document when state is ok, else null
+  Json value;                        // the document when state is ok, else null
   std::vector<std::string> skipped;  // salvaging reads: as SalvagedJson::skipped
 };
 

@@ -42,7 +42,8 @@ KeywordMatcher::KeywordMatcher(const std::vector<std::string>& words) {
   for (const std::string& f : folded) {
     std::int32_t state = 0;
     for (const char c : f) {
-      const std::size_t slot = static_cast<std::size_t>(state) * classes_ + byte_class_[static_cast<unsigned char>(c)];
+      const std::size_t slot =
+          static_cast<std::size_t>(state) * classes_ + byte_class_[static_cast<unsigned char>(c)];
       if (delta_[slot] < 0) {
         delta_[slot] = static_cast<std::int32_t>(longest_.size());
         longest_.push_back(0);

@@ -40,7 +40,7 @@ class KeywordMatcher {
   // distinct byte of the words rather than 256.
   std::array<std::uint16_t, 256> byte_class_{};
   std::size_t classes_ = 1;
-  std::vector<std::int32_t> delta_;    // state * classes_ + class -> state
+  std::vector<std::int32_t> delta_;     // state * classes_ + class -> state
   std::vector<std::uint32_t> longest_;  // per state: longest word ending there, 0 for none
 };
 

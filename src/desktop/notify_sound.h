@@ -30,8 +30,7 @@ std::chrono::milliseconds wav_duration(const std::string& wav);
 // waits for the playback at most the sound's length plus `grace`; a playback
 // that hangs longer is left to itself, so that the next sound can play.
 void start_notify_sound(std::shared_ptr<DesktopPlatform> platform, std::shared_ptr<std::atomic<bool>> busy,
-                        std::string wav, double volume,
-                        std::chrono::milliseconds grace = NOTIFY_SOUND_GRACE);
+                        std::string wav, double volume, std::chrono::milliseconds grace = NOTIFY_SOUND_GRACE);
 
 // Playbacks that outlived their worker and still hang.
 int hanging_notify_playbacks();

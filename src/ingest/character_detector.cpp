@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/system_paths.h"
 #include "core/os.h"
+#include "core/system_paths.h"
 #include "core/unicode.h"
 
 namespace zolva {

@@ -8,10 +8,10 @@
 namespace zolva {
 
 struct Entry {
-  std::string bracket_time;               // "[" .. first "]", as written
-  std::string color;                      // colour attribute, lower-cased
-  std::string message;                    // markup removed, references decoded, trimmed
-  std::optional<std::int64_t> sec_of_day; // absent unless the time reads 時/分/秒
+  std::string bracket_time;                // "[" .. first "]", as written
+  std::string color;                       // colour attribute, lower-cased
+  std::string message;                     // markup removed, references decoded, trimmed
+  std::optional<std::int64_t> sec_of_day;  // absent unless the time reads 時/分/秒
 
   bool operator==(const Entry&) const = default;
 };

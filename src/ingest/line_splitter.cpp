@@ -11,7 +11,11 @@ std::size_t utf8_cut_point(std::string_view bytes, std::size_t limit) {
   for (int back = 0; back < 4 && lead > 0; ++back) {
     const auto b = static_cast<unsigned char>(bytes[--lead]);
     if ((b & 0xC0) == 0x80) continue;
-    const std::size_t need = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    const std::size_t need = b < 0x80             ? 1
+                             : (b & 0xE0) == 0xC0 ? 2
+                             : (b & 0xF0) == 0xE0 ? 3
+                             : (b & 0xF8) == 0xF0 ? 4
+                                                  : 1;
     return limit - lead < need ? lead : limit;
   }
   return limit;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "core/failure_log.h"
 #include "core/os.h"
@@ -135,7 +135,7 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
     in.seekg(static_cast<std::streamoff>(file_pos));
     if (!in) return header;
     LineSplitter feeder(pending_bytes, skipping_line);
-    std::vector<Entry> batch;   // one chunk's entries; its capacity is reused
+    std::vector<Entry> batch;  // one chunk's entries; its capacity is reused
     const auto collect = [&batch](std::string_view line, bool cut) {
       if (auto entry = parse_log_line(line, cut)) batch.push_back(std::move(*entry));
     };

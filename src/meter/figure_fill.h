@@ -11,7 +11,8 @@ namespace zolva {
 // `counted(i, elapsed)` gives the text of row i when it reads a total, a
 // breakdown or the log; the clock, countdown and button texts are made here.
 template <class Counted>
-MeterFigures fill_meter_figures(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec, Counted&& counted) {
+MeterFigures fill_meter_figures(const SessionMeter& meter, std::int64_t magic_eye_remaining_sec,
+                                Counted&& counted) {
   MeterFigures f;
   // One reading of the clock serves every figure.
   const std::int64_t elapsed = meter.elapsed_sec();

@@ -83,14 +83,16 @@ std::vector<double> recent_exp_per_hour(const std::vector<MinuteGain>& minutes, 
   return out;
 }
 
-std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t running_sec) {
+std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes,
+                                                 std::int64_t running_sec) {
   std::int64_t count = (std::max<std::int64_t>(running_sec, 0) + 59) / 60;
   if (!minutes.empty()) count = std::max(count, minutes.back().minute + 1);
   // A hand-edited minute far out must not ask for a huge series.
   count = std::min<std::int64_t>(count, 7 * 24 * 60);
   std::vector<double> out(static_cast<std::size_t>(count), 0.0);
   for (const MinuteGain& m : minutes)
-    if (m.minute >= 0 && m.minute < count) out[static_cast<std::size_t>(m.minute)] = minute_exp_per_hour(m.exp);
+    if (m.minute >= 0 && m.minute < count)
+      out[static_cast<std::size_t>(m.minute)] = minute_exp_per_hour(m.exp);
   return out;
 }
 

@@ -24,8 +24,8 @@ inline constexpr const char* HISTORY_WINDOW_TITLE = "計測履歴";
 inline constexpr const char* RECENT_CHART_CAPTION = "経験値/時 (直近60分)";
 inline constexpr const char* PERIOD_CHART_CAPTION = "経験値/時 (計測ごと)";
 inline constexpr const char* SESSION_CHART_CAPTION = "経験値/時 (1分ごと)";
-inline constexpr const char* HISTORY_COLUMNS[] = {"日付",   "キャラクター", "計測時間", "経験値",
-                                                   "経験値/時", "ELSO",        "ELSO/時",  "討伐数"};
+inline constexpr const char* HISTORY_COLUMNS[] = {"日付",      "キャラクター", "計測時間", "経験値",
+                                                  "経験値/時", "ELSO",         "ELSO/時",  "討伐数"};
 
 // Local midnight starting the period that holds `now` (weeks begin on
 // Monday); nullopt for all of history.
@@ -72,7 +72,8 @@ double minute_exp_per_hour(const Tally& exp);
 std::vector<double> recent_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t current_minute,
                                         int count = 60);
 // Every minute of a session, as experience per hour.
-std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t running_sec);
+std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes,
+                                                 std::int64_t running_sec);
 // Experience per hour of each session, oldest first (the list is newest first).
 std::vector<double> sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first);
 

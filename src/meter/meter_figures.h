@@ -41,12 +41,12 @@ struct MeterFigure {
   std::string_view section;  // the switch of METER_VISIBILITY_LABELS that shows it
   FigurePlace place;
   FigureKind kind;
-  std::string_view initial;                      // the text before the first refresh
-  Tally SessionMeter::*total = nullptr;          // Total, Rate
+  std::string_view initial;                           // the text before the first refresh
+  Tally SessionMeter::*total = nullptr;               // Total, Rate
   MeterBreakdown SessionMeter::*breakdown = nullptr;  // Breakdown
-  std::string_view unit;                         // Breakdown: between amount and count
-  std::string_view json_key;                     // Total, Breakdown: the tool's --json key
-  int json_position = -1;                        // its place there (keys keep their old order)
+  std::string_view unit;                              // Breakdown: between amount and count
+  std::string_view json_key;                          // Total, Breakdown: the tool's --json key
+  int json_position = -1;                             // its place there (keys keep their old order)
 };
 
 namespace figure_rows {
@@ -54,8 +54,8 @@ using P = FigurePlace;
 using Total = Tally SessionMeter::*;
 using Breakdown = MeterBreakdown SessionMeter::*;
 
-constexpr MeterFigure total(std::string_view name, std::string_view caption, std::string_view section, P place,
-                            Total total, std::string_view json_key, int json_position) {
+constexpr MeterFigure total(std::string_view name, std::string_view caption, std::string_view section,
+                            P place, Total total, std::string_view json_key, int json_position) {
   return {name, caption, section, place, FigureKind::Total, "0", total, nullptr, "", json_key, json_position};
 }
 constexpr MeterFigure rate(std::string_view name, std::string_view caption, std::string_view section, P place,
@@ -65,11 +65,11 @@ constexpr MeterFigure rate(std::string_view name, std::string_view caption, std:
 constexpr MeterFigure breakdown(std::string_view name, std::string_view caption, std::string_view section,
                                 Breakdown breakdown, std::string_view unit, std::string_view json_key,
                                 int json_position) {
-  return {name, caption, section, P::Card, FigureKind::Breakdown, "", nullptr, breakdown, unit, json_key,
-          json_position};
+  return {name,    caption,   section, P::Card,  FigureKind::Breakdown, "",
+          nullptr, breakdown, unit,    json_key, json_position};
 }
-constexpr MeterFigure other(std::string_view name, std::string_view caption, std::string_view section, P place,
-                            FigureKind kind, std::string_view initial) {
+constexpr MeterFigure other(std::string_view name, std::string_view caption, std::string_view section,
+                            P place, FigureKind kind, std::string_view initial) {
   return {name, caption, section, place, kind, initial, nullptr, nullptr, "", "", -1};
 }
 }  // namespace figure_rows
@@ -94,15 +94,16 @@ inline constexpr std::array<MeterFigure, 21> METER_FIGURES = [] {
       total("fragment_total_var", "地図切れ端 総数", "map_fragment", P::Extra, &S::map_fragment_total,
             "map_fragment_total", 3),
       other("magic_eye_var", "魔法の目 残り", "magic_eye", P::Extra, K::MagicEye, "00:00:00"),
-      total("rubicona_powder_total_var", "ルビコナコア粉 総数", "rubicona", P::Extra, &S::rubicona_powder_total,
-            "rubicona_powder_total", 7),
+      total("rubicona_powder_total_var", "ルビコナコア粉 総数", "rubicona", P::Extra,
+            &S::rubicona_powder_total, "rubicona_powder_total", 7),
       rate("rubicona_powder_h_var", "ルビコナコア粉/時", "rubicona", P::Extra, &S::rubicona_powder_total),
-      total("rubicona_crystal_total_var", "ルビコナコア結晶 総数", "rubicona", P::Extra, &S::rubicona_crystal_total,
-            "rubicona_crystal_total", 8),
+      total("rubicona_crystal_total_var", "ルビコナコア結晶 総数", "rubicona", P::Extra,
+            &S::rubicona_crystal_total, "rubicona_crystal_total", 8),
       rate("rubicona_crystal_h_var", "ルビコナコア結晶/時", "rubicona", P::Extra, &S::rubicona_crystal_total),
-      breakdown("meter_fragment_breakdown_var", "地図切れ端", "map_fragment", &S::map_fragment_breakdown, "個: ",
-                "map_fragment_breakdown", 4),
-      breakdown("meter_elso_breakdown_var", "ELSO", "elso", &S::elso_breakdown, "Elso: ", "elso_breakdown", 6),
+      breakdown("meter_fragment_breakdown_var", "地図切れ端", "map_fragment", &S::map_fragment_breakdown,
+                "個: ", "map_fragment_breakdown", 4),
+      breakdown("meter_elso_breakdown_var", "ELSO", "elso", &S::elso_breakdown, "Elso: ", "elso_breakdown",
+                6),
       other("holy_water_logs", "聖水自動変換ログ", "holy_water_logs", P::Card, K::HolyLog, ""),
       other("meter_btn_var", "", "", P::Controls, K::Button, "計測開始"),
       other("meter_state_var", "", "", P::Controls, K::State, "計測: 停止中"),
@@ -162,7 +163,8 @@ std::string bounded_tally_text(const Tally& t);
 // amount with bounded_tally_text.
 std::string format_breakdown(const MeterBreakdown& breakdown, std::string_view unit, bool bounded = false);
 // The map fragments' ("3個: 12件").
-std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown, bool bounded = false);
+std::string format_map_fragment_breakdown(const std::map<Tally, std::uint64_t>& breakdown,
+                                          bool bounded = false);
 // The same for ELSO ("3,000Elso: 2件").
 std::string format_elso_breakdown(const std::map<Tally, std::uint64_t>& breakdown, bool bounded = false);
 

@@ -27,7 +27,8 @@ bool meter_visible(const MeterVisibility& visibility, std::string_view key) {
 
 Json meter_visibility_json(const MeterVisibility& visibility) {
   Json out = Json::object();
-  for (const auto& [key, label] : METER_VISIBILITY_LABELS) out[std::string(key)] = meter_visible(visibility, key);
+  for (const auto& [key, label] : METER_VISIBILITY_LABELS)
+    out[std::string(key)] = meter_visible(visibility, key);
   return out;
 }
 

@@ -16,7 +16,8 @@ std::string SessionHistory::notice() const {
   return {};
 }
 
-void SessionHistory::tick(const SessionMeter& meter, const LocalDateTime& now, std::string_view character) noexcept {
+void SessionHistory::tick(const SessionMeter& meter, const LocalDateTime& now,
+                          std::string_view character) noexcept {
   try {
     recorder_.observe(meter, now, character);
   } catch (...) {

@@ -26,7 +26,8 @@ void SessionRecorder::note_character(std::string_view character) {
   if ((character_.empty() || character_ == kUnknownCharacter) && !character.empty()) character_ = character;
 }
 
-void SessionRecorder::observe(const SessionMeter& meter, const LocalDateTime& now, std::string_view character) {
+void SessionRecorder::observe(const SessionMeter& meter, const LocalDateTime& now,
+                              std::string_view character) {
   if (meter.exp_total < seen_exp_ || meter.kill_count < seen_kills_) {
     // Reset behind our back: the totals started over, and so does the session.
     restart();

@@ -32,7 +32,9 @@ class SessionRecorder {
   // The running session's gains by minute, for the live chart.
   const std::vector<MinuteGain>& minutes() const { return minutes_; }
   // The minute of running time that a gain seen at `elapsed_sec` fell in.
-  static std::int64_t minute_of(std::int64_t elapsed_sec) { return elapsed_sec > 0 ? (elapsed_sec - 1) / 60 : 0; }
+  static std::int64_t minute_of(std::int64_t elapsed_sec) {
+    return elapsed_sec > 0 ? (elapsed_sec - 1) / 60 : 0;
+  }
   bool started() const { return started_.has_value(); }
 
  private:

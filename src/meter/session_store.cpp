@@ -88,7 +88,8 @@ class Statement {
   }
   std::string_view text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view();
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+             : std::string_view();
   }
   std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
 
@@ -160,7 +161,8 @@ SessionStore::SessionStore(fs::path file, Mode mode) : file_(std::move(file)) {
     report_failure("open session history", error_);
     return;
   }
-  report_failure("open session history", "set " + utf8(file_) + " aside as " + utf8(aside->filename()) + ": " + reason);
+  report_failure("open session history",
+                 "set " + utf8(file_) + " aside as " + utf8(aside->filename()) + ": " + reason);
   notice_ = "計測履歴を読めないため " + utf8(aside->filename()) + " に移し、新しく始めました";
   error_.clear();
   try {
@@ -207,7 +209,8 @@ bool SessionStore::open(Mode mode) {
         Statement probe(db_, (std::string("SELECT ") + kColumns + ", minutes FROM sessions LIMIT 0").c_str());
       } catch (const SqlError& e) {
         // A later program may have reshaped its table: out of reach, not damaged.
-        if (version_ > kSchemaVersion) throw std::runtime_error(std::string("a later version's history: ") + e.what());
+        if (version_ > kSchemaVersion)
+          throw std::runtime_error(std::string("a later version's history: ") + e.what());
         throw;
       }
     }
@@ -252,9 +255,9 @@ std::int64_t SessionStore::save(const SessionRecord& r) {
     s.bind(3, r.character);
     s.bind(4, r.running_sec);
     int i = 5;
-    for (const Tally* total : {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso,
-                               &r.totals.map_fragments, &r.totals.rubicona_powder, &r.totals.rubicona_crystal,
-                               &r.totals.holy_waters})
+    for (const Tally* total :
+         {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
+          &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
       s.bind(i++, total->to_string());
     s.bind(13, encode_minutes(r.minutes));
   };
@@ -319,8 +322,9 @@ std::vector<SessionRecord> SessionStore::sessions(const SessionQuery& query) con
     r.character = std::string(s.text(3));
     r.running_sec = std::max<std::int64_t>(0, s.integer(4));
     int col = 5;
-    for (Tally* total : {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
-                         &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
+    for (Tally* total :
+         {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
+          &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
       *total = tally_of(s.text(col++));
     out.push_back(std::move(r));
   }

@@ -51,7 +51,8 @@ Tally Tally::from_digit_values(const std::vector<std::uint8_t>& digits) {
 }
 
 std::optional<Tally> Tally::from_decimal(std::string_view digits) {
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   Tally t;
   mpz_set_str(t.value_, std::string(digits).c_str(), 10);
@@ -108,7 +109,9 @@ Tally Tally::divided_by(std::uint64_t divisor) const {
 
 std::strong_ordering operator<=>(const Tally& a, const Tally& b) {
   const int c = mpz_cmp(a.value_, b.value_);
-  return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  return c < 0   ? std::strong_ordering::less
+         : c > 0 ? std::strong_ordering::greater
+                 : std::strong_ordering::equal;
 }
 
 std::string group_digits(std::string_view digits) {

@@ -105,7 +105,8 @@ std::vector<TaskProgressRow> TaskBook::task_progress_rows(const std::string& cha
     row.keyword = r.keyword;
     const auto record = records.find(r.id);
     if (record != records.end())
-      row.count = task_record_count(*record->second, r.task_type == TASK_TYPE_WEEKLY ? weekly_key : daily_key);
+      row.count =
+          task_record_count(*record->second, r.task_type == TASK_TYPE_WEEKLY ? weekly_key : daily_key);
     row.target = r.target_count;
     row.done = row.count >= row.target;
     row.state = row.done ? TASK_STATE_DONE : TASK_STATE_IN_PROGRESS;

@@ -123,7 +123,9 @@ TEST(AlertKeywords, StoredWordsAreReadTolerantly) {
       {"an object", Json{{"a", "b"}}, {}},
       {"texts, trimmed", Json::array({" 紅葉 ", "Boss"}), {"紅葉", "Boss"}},
       {"other entries skipped", Json::array({1, nullptr, "ok", Json::array({"x"}), true}), {"ok"}},
-      {"blank and repeated (folded) skipped", Json::array({"", "\u3000", "Boss", "ＢＯＳＳ", "boss"}), {"Boss"}},
+      {"blank and repeated (folded) skipped",
+       Json::array({"", "\u3000", "Boss", "ＢＯＳＳ", "boss"}),
+       {"Boss"}},
       {"too long skipped", Json::array({too_long, longest}), {longest}},
   };
   for (const Case& c : cases) {

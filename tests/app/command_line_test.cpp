@@ -1,8 +1,9 @@
 #include "app/command_line.h"
-#include "core/zolva_version.h"
-#include "desktop/command_args.h"
 
 #include <gtest/gtest.h>
+
+#include "core/zolva_version.h"
+#include "desktop/command_args.h"
 
 namespace zolva {
 namespace {

@@ -114,9 +114,9 @@ TEST_F(ConfigStoreTest, UnusableFileCountsAsEmptyAndIsKeptAside) {
   const std::string cases[] = {
       "\xEF\xBB\xBF\xEF\xBB\xBF{\"topmost\": true}",  // two byte-order marks
       "{\"topmost\": true, \"x\": " + std::string(257, '[') + std::string(257, ']') + "}",  // too deep
-      "{\"topmost\": true,",              // cut short
-      "",                                 // empty
-      "[1, 2]",                           // valid but not an object
+      "{\"topmost\": true,",                                                                // cut short
+      "",                                                                                   // empty
+      "[1, 2]",  // valid but not an object
       "42",
   };
   for (const std::string& content : cases) {
@@ -142,7 +142,8 @@ TEST_F(ConfigStoreTest, UnrepresentableValuesAreLeftOutAndTheRestKept) {
       "{\"players_own\": {\"x\": [1, 2]}, \"overlay_alpha\": 1e400, \"selected_tab\": \"\\udcff\",\n"
       " \"tab_labels\": {\"#ffffff\": \"\xE7\x82\", \"#ff64ff\": \"紫\"}, \"topmost\": true}";
   tmp_.write("prog/ZolvaLogViewer.config.json", content);
-  const Json kept = Json::parse(R"({"players_own": {"x": [1, 2]}, "tab_labels": {"#ff64ff": "紫"}, "topmost": true})");
+  const Json kept =
+      Json::parse(R"({"players_own": {"x": [1, 2]}, "tab_labels": {"#ff64ff": "紫"}, "topmost": true})");
 
   const LoadedConfig loaded = load_config_checked();
   EXPECT_EQ(loaded.cfg, kept);

@@ -1,8 +1,7 @@
 // (The build leaves this file out on Windows, which has no named pipes in
 // the file system.)
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 

@@ -32,7 +32,7 @@ TEST(GeometryTest, ParsesOnlyTheWholeFormAndRoundTrips) {
     EXPECT_EQ(parse_geometry_string(c.text), c.want) << c.text;
   }
   for (const Geometry g : {Geometry{1200, 760, 100, 80}, Geometry{310, 560, -1850, -3},
-                         Geometry{0, 2147483647, -2147483647 - 1, 2147483647}}) {
+                           Geometry{0, 2147483647, -2147483647 - 1, 2147483647}}) {
     EXPECT_EQ(parse_geometry_string(format_geometry(g)), g) << format_geometry(g);
   }
   EXPECT_EQ(format_geometry({800, 600, -8, 0}), "800x600-8+0");

@@ -12,8 +12,8 @@ namespace {
 TEST(HandOverTest, RoundTripsTheFolder) {
   // Absolute on every system: "/home" alone has no drive on Windows.
   const std::string home = path_to_utf8(std::filesystem::absolute("/home"));
-  std::vector<std::optional<std::filesystem::path>> dirs = {
-      std::nullopt, path_from_utf8(home + "/プレイヤー/logs \"x\"")};
+  std::vector<std::optional<std::filesystem::path>> dirs = {std::nullopt,
+                                                            path_from_utf8(home + "/プレイヤー/logs \"x\"")};
   try {
     // Bytes that are no UTF-8 (a name some file systems allow) arrive
     // unchanged; where names are wide text, no such path can be made.

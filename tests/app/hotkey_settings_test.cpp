@@ -18,7 +18,8 @@ TEST(HotkeySettings, FallbacksAndSharedCombinationsAreNamed) {
       {{"", "  ", "\t"}, {"Ctrl+Alt+O", "Ctrl+Alt+S", "Ctrl+Alt+R"}, "", ""},
       {{"Ctrl+Q+W", "Ctrl+Space", "Ctrl+F13"},
        {"Ctrl+Alt+O", "Ctrl+Alt+S", "Ctrl+Alt+R"},
-       "ホットキーを読めず既定にしました: オーバーレイ 「Ctrl+Q+W」→ Ctrl+Alt+O / 計測開始/停止 「Ctrl+Space」→ "
+       "ホットキーを読めず既定にしました: オーバーレイ 「Ctrl+Q+W」→ Ctrl+Alt+O / 計測開始/停止 "
+       "「Ctrl+Space」→ "
        "Ctrl+Alt+S / 計測リセット 「Ctrl+F13」→ Ctrl+Alt+R",
        ""},
       {{"Ctrl+Alt+O", "Ctrl+Alt+O", "Ctrl+Alt+O"},

@@ -95,7 +95,8 @@ TEST_P(KilledSaveTest, FileIsAlwaysOneWrittenDocument) {
   for (int kill = 0; kill < kKills && !HasFailure(); ++kill) {
     SCOPED_TRACE(kill);
     {
-      test::RunningProcess child({ZOLVA_SAVE_LOOP_CHILD_PATH, kind.name, tmp_.path().string(), std::to_string(next)});
+      test::RunningProcess child(
+          {ZOLVA_SAVE_LOOP_CHILD_PATH, kind.name, tmp_.path().string(), std::to_string(next)});
       ASSERT_EQ(child.read_line(10000), "ready");
       std::this_thread::sleep_for(std::chrono::microseconds(pause_us(rng)));
       child.stop(SIGKILL);

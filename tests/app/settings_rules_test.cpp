@@ -54,10 +54,9 @@ TEST(SettingsRulesTest, PercentLabelsTruncate) {
     const char* want;
   };
   const Case cases[] = {
-      {0.1, "10%"},  {1.0, "100%"}, {0.0, "0%"},   {0.82, "82%"},
-      {0.829, "82%"},  // truncated, not rounded
-      {0.29, "29%"},   // 28.999… in binary
-      {0.57, "57%"},   {0.999, "99%"}, {0.0049, "0%"},
+      {0.1, "10%"},  {1.0, "100%"},  {0.0, "0%"},    {0.82, "82%"}, {0.829, "82%"},  // truncated, not rounded
+      {0.29, "29%"},                                                                 // 28.999… in binary
+      {0.57, "57%"}, {0.999, "99%"}, {0.0049, "0%"},
   };
   for (const Case& c : cases) EXPECT_EQ(percent_label(c.value), c.want) << c.value;
 }

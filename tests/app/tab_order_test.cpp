@@ -31,7 +31,8 @@ TEST(TabOrderTest, ArrangesPresentTabsByTheRememberedOrder) {
 // writes back in that order. Time stays linear (bench/config_lists_bench).
 TEST(TabOrderTest, ManyLabelsKeepFirstPlaceAndLastLabel) {
   std::string text = R"({"tab_labels": {)";
-  for (int i = 0; i < 3000; ++i) text += "\"#" + std::to_string(i % 2000) + "\": \"l" + std::to_string(i) + "\", ";
+  for (int i = 0; i < 3000; ++i)
+    text += "\"#" + std::to_string(i % 2000) + "\": \"l" + std::to_string(i) + "\", ";
   text += R"("#ffffff": "白"}})";
   const TabLabelMap labels = read_tab_preferences(Json::parse(text)).labels;
   ASSERT_EQ(labels.entries().size(), default_tab_labels().size() + 2000);

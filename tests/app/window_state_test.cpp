@@ -99,7 +99,10 @@ TEST(WindowStateTest, NonAsciiInstallFolderUnderTheHomeFolder) {
   const auto tilde = read_initial_window_state(Json{{"zolva_install_dir", "~/ゲーム フォルダ"}}, kScreen);
   const auto plain = read_initial_window_state(
       Json{{"zolva_install_dir", reinterpret_cast<const char*>(game.u8string().c_str())}}, kScreen);
-  if (old) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+  if (old)
+    setenv("HOME", saved.c_str(), 1);
+  else
+    unsetenv("HOME");
   EXPECT_EQ(tilde.install_dir, game);
   EXPECT_EQ(plain.install_dir, game);
 }

@@ -128,7 +128,8 @@ TEST_F(MonitorTest, LoadsMapDefinitions) {
        {{"A", {"12", "true", "1.5", "[\"x\"]"}}, {"B", {"7"}}}},
       {"map_logs not an object", R"({"map_logs": ["MAP01"]})", {}},
       {"byte-order mark skipped", "\xEF\xBB\xBF{\"map_logs\": {\"X\": [\"炎\"]}}", {{"X", {"炎"}}}},
-      {"same key twice in the file", R"({"map_logs": {"A": ["1"], "B": ["2"], "A": ["3"]}})",
+      {"same key twice in the file",
+       R"({"map_logs": {"A": ["1"], "B": ["2"], "A": ["3"]}})",
        {{"A", {"3"}}, {"B", {"2"}}}},
       {"map_logs missing", R"({"patterns": []})", {}},
   };

@@ -130,7 +130,8 @@ TEST_F(CmdContestTest, NamesWhatIsWrongWithTheFiles) {
        prefix + "cannot load pattern file /dev/zero: zero は通常のファイルではありません\n"},
       {{sunday.string(), "--patterns", folder.string()},
        "",
-       prefix + "cannot load pattern file " + folder.string() + ": patterns.d は通常のファイルではありません\n"},
+       prefix + "cannot load pattern file " + folder.string() +
+           ": patterns.d は通常のファイルではありません\n"},
       {{sunday.string(), "--patterns", huge.string()},
        "",
        prefix + "cannot load pattern file " + huge.string() + ": huge.json が大きすぎます\n"},

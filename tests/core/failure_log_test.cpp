@@ -29,8 +29,8 @@ struct LogFixture {
   std::unique_ptr<FailureLog> log;
 
   FailureLog& open() {
-    log = std::make_unique<FailureLog>(dir.path() / kFailureLogName, cap, [this] { return now; },
-                                       [this] { return local; });
+    log = std::make_unique<FailureLog>(
+        dir.path() / kFailureLogName, cap, [this] { return now; }, [this] { return local; });
     return *log;
   }
   std::string text() const { return read_text(dir.path() / kFailureLogName); }
@@ -50,8 +50,11 @@ TEST(FailureLog, BurstsAreWrittenOnceWithACount) {
   } cases[] = {
       {"a burst, closed at the flush", {{0, "a"}, {1, "a"}, {1, "a"}, {1, "a"}}, "a: x\na: x (3 times)\n"},
       {"a single repeat has no count", {{0, "a"}, {1, "a"}}, "a: x\na: x\n"},
-      {"a burst past a minute writes its count", {{0, "a"}, {30, "a"}, {40, "a"}, {1, "a"}}, "a: x\na: x (2 times)\na: x\n"},
-      {"two failures in turn are both coalesced", {{0, "a"}, {0, "b"}, {1, "a"}, {1, "b"}, {1, "a"}},
+      {"a burst past a minute writes its count",
+       {{0, "a"}, {30, "a"}, {40, "a"}, {1, "a"}},
+       "a: x\na: x (2 times)\na: x\n"},
+      {"two failures in turn are both coalesced",
+       {{0, "a"}, {0, "b"}, {1, "a"}, {1, "b"}, {1, "a"}},
        "a: x\nb: x\na: x (2 times)\nb: x\n"},
       {"a quiet burst closes before a new line", {{0, "a"}, {1, "a"}, {100, "b"}}, "a: x\na: x\nb: x\n"},
   };

@@ -27,8 +27,8 @@ Pieces highlighted(std::string_view shown, std::string_view query) {
 // A chat message as the log writes it, through the line parser (markup
 // removed, character references decoded).
 std::string message_of(const std::string& html) {
-  const auto e = parse_entry_line("<font color=\"white\">[ 1時 2分 3秒 ]</font><font color=\"#ffffff\">" + html +
-                                  "</font><br>");
+  const auto e = parse_entry_line("<font color=\"white\">[ 1時 2分 3秒 ]</font><font color=\"#ffffff\">" +
+                                  html + "</font><br>");
   return e ? e->message : "<not parsed>";
 }
 
@@ -74,13 +74,17 @@ TEST(FoldText, SpansAreClampedAndOrdered) {
   const FoldedText f(shown);
   ASSERT_EQ(f.text(), "アイウ");
   EXPECT_EQ(f.source_span(3, 6), (TextSpan{3, 6}));
-  EXPECT_EQ(f.source_span(4, 5), (TextSpan{3, 6}));   // inside one character: all of it
+  EXPECT_EQ(f.source_span(4, 5), (TextSpan{3, 6}));    // inside one character: all of it
   EXPECT_EQ(f.source_span(3, 100), (TextSpan{3, 9}));  // past the end
   EXPECT_EQ(f.source_span(5, 5).begin, f.source_span(5, 5).end);
   // Malformed bytes pass through and map to themselves.
-  const std::string bad = "a\xFF" "B";
+  const std::string bad =
+      "a\xFF"
+      "B";
   const FoldedText g(bad);
-  EXPECT_EQ(g.text(), "a\xFF" "b");
+  EXPECT_EQ(g.text(),
+            "a\xFF"
+            "b");
   EXPECT_EQ(g.source_span(2, 3), (TextSpan{2, 3}));
 }
 
@@ -89,7 +93,9 @@ TEST(FoldText, Utf16LengthCountsAsTheWidgetDoes) {
   EXPECT_EQ(utf16_length("abc"), 3u);
   EXPECT_EQ(utf16_length("あいう"), 3u);
   EXPECT_EQ(utf16_length("😀a"), 3u);  // a surrogate pair
-  EXPECT_EQ(utf16_length("a\xFF" "b"), 3u);
+  EXPECT_EQ(utf16_length("a\xFF"
+                         "b"),
+            3u);
 }
 
 // ---- Several words at once
@@ -105,7 +111,7 @@ TEST(KeywordMatcher, FindsEveryWordFoldedAndMergesWhatTouches) {
   EXPECT_EQ(alerted(m, "ボスＤＲＡＧＯＮ出現"), (Pieces{"ＤＲＡＧＯＮ"}));
   EXPECT_EQ(alerted(m, "剣士アルファ: dragon?"), (Pieces{"アルファ", "dragon"}));
   EXPECT_EQ(alerted(m, "xabcdx bc"), (Pieces{"abcd", "bc"}));  // the longer word reaches back
-  EXPECT_EQ(alerted(m, "abcbc"), (Pieces{"bcbc"}));          // touching occurrences merge
+  EXPECT_EQ(alerted(m, "abcbc"), (Pieces{"bcbc"}));            // touching occurrences merge
   EXPECT_EQ(alerted(m, "nothing here"), Pieces{});
   EXPECT_TRUE(m.matches("DRAGON"));
   EXPECT_FALSE(m.matches("drag on"));

@@ -53,7 +53,12 @@ TEST(HtmlEntities, NumericReferences) {
       {"&#x81;", "\xC2\x81"},
       {"&#13;", "\r"},
       // Controls and noncharacters are kept, as HTML5 does (unlike Python's unescape).
-      {"a&#1;b&#x7F;c&#xFFFF;d&#xFDD0;e", "a\x01" "b\x7F" "c\uFFFF" "d\uFDD0" "e"},
+      {"a&#1;b&#x7F;c&#xFFFF;d&#xFDD0;e",
+       "a\x01"
+       "b\x7F"
+       "c\uFFFF"
+       "d\uFDD0"
+       "e"},
       {"&#9;&#10;", "\t\n"},
       {"&#;", "&#;"},
       {"&#x;", "&#x;"},

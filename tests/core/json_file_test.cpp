@@ -107,15 +107,11 @@ TEST(JsonFile, SuccessfulWriteRemovesLeftoversOfTheSameFileOnly) {
     std::string name;
     bool removed;
   } cases[] = {
-      {ours + "0123abcd", true},
-      {ours + "ffffffff", true},
+      {ours + "0123abcd", true},    {ours + "ffffffff", true},
       {"f.json.tmp0123abcd", true},  // named the way older versions did
-      {others + "0123abcd", false},
-      {"g.json.tmp0123abcd", false},
-      {ours + "0123abc", false},
-      {ours + "0123abcdX", false},
-      {"f.json.tmp", false},
-      {"f.json.broken", false},
+      {others + "0123abcd", false}, {"g.json.tmp0123abcd", false},
+      {ours + "0123abc", false},    {ours + "0123abcdX", false},
+      {"f.json.tmp", false},        {"f.json.broken", false},
   };
   for (const auto& c : cases) dir.write(c.name, "left");
   write_file_atomic(path, "new");
@@ -166,7 +162,8 @@ TEST(JsonFile, ReplacementKeepsThePermissionBits) {
     const fs::path path = dir.write("c.json", "old");
     fs::permissions(path, bits);
     // Windows keeps only a read-only flag: nothing more to carry over.
-    if ((fs::status(path).permissions() & P::all) != bits) GTEST_SKIP() << "the file system keeps no such bits";
+    if ((fs::status(path).permissions() & P::all) != bits)
+      GTEST_SKIP() << "the file system keeps no such bits";
     write_file_atomic(path, "new");
     EXPECT_EQ(fs::status(path).permissions() & P::all, bits);
     EXPECT_EQ(read_file_bytes(path).value_or(""), "new");

@@ -30,7 +30,7 @@ TEST(JsonString, SameBytesAsTheLibrary) {
       std::string("\x00\x01\x07\x08\x09\x0a\x0b\x0c\x0d\x1b\x1f\x20\x7f", 13),
       "日本語とかな、ｶﾀｶﾅ　全角空白",
       "emoji \xF0\x9F\x98\x80 replacement \xEF\xBF\xBD nbsp \xC2\xA0",
-      "bad \xC3\x28 lone \x80 cut \xE3\x81",     // invalid sequences
+      "bad \xC3\x28 lone \x80 cut \xE3\x81",  // invalid sequences
       "surrogate \xED\xA0\x80 overlong \xC0\xAF \xE0\x80\xAF",
       "past the range \xF4\x90\x80\x80 \xF5\x80\x80\x80",
       "\xFF\xFE",
@@ -43,7 +43,7 @@ TEST(JsonString, SameBytesOnRandomInput) {
   // Bytes drawn mostly from the interesting ranges: controls, ASCII,
   // continuation bytes and every kind of lead byte.
   std::mt19937 rng(20240614);
-  const unsigned char pool[] = {0x00, 0x09, 0x0a, 0x1f, '"', '\\', 'a', 0x7f, 0x80, 0xbf, 0xc2, 0xdf,
+  const unsigned char pool[] = {0x00, 0x09, 0x0a, 0x1f, '"',  '\\', 'a',  0x7f, 0x80, 0xbf, 0xc2, 0xdf,
                                 0xe0, 0xe3, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff, 0x81, 0xa0, 0x9f};
   for (int round = 0; round < 20000; ++round) {
     std::string text(rng() % 12, '\0');

@@ -51,7 +51,9 @@ TEST(LineSplitter, HoldsAtMostTheLimitOfALineAtEveryChunkSize) {
       {"a line at the limit is whole", "abcdefgh\nx\n", {{"abcdefgh", false}, {"x", false}}},
       {"a longer line is cut and its rest skipped", "abcdefghij\nx\n", {{"abcdefgh", true}, {"x", false}}},
       {"a run without a line feed is cut once", std::string(50, '\0'), {{std::string(8, '\0'), true}}},
-      {"a cut line ends on a character boundary", "abcdef\xE3\x81\x82xyz\nx\n", {{"abcdef", true}, {"x", false}}},
+      {"a cut line ends on a character boundary",
+       "abcdef\xE3\x81\x82xyz\nx\n",
+       {{"abcdef", true}, {"x", false}}},
       {"empty lines count", "\n\n", {{"", false}, {"", false}}},
   };
   for (const auto& c : cases) {
@@ -127,12 +129,14 @@ TEST_F(HugeLineFolder, AFolderNamedLikeANewerLogIsNotFollowed) {
   append(chat("real") + "\n");
   fs::create_directory(dir.path() / "ZolvaChatLog_2099_01_01.html");
   std::error_code ec;
-  fs::create_symlink(dir.path() / "ZolvaChatLog_2099_01_01.html", dir.path() / "ZolvaChatLog_2099_02_01.html", ec);
+  fs::create_symlink(dir.path() / "ZolvaChatLog_2099_01_01.html", dir.path() / "ZolvaChatLog_2099_02_01.html",
+                     ec);
   LogTailReader reader(dir.path());
   ASSERT_TRUE(reader.file_path);
   EXPECT_EQ(reader.file_path->filename(), "ZolvaChatLog_2024_03_07.html");
   // A link to a file counts as the file.
-  fs::create_symlink(dir.path() / "ZolvaChatLog_2024_03_07.html", dir.path() / "ZolvaChatLog_2024_03_09.html", ec);
+  fs::create_symlink(dir.path() / "ZolvaChatLog_2024_03_07.html", dir.path() / "ZolvaChatLog_2024_03_09.html",
+                     ec);
   if (!ec) {
     EXPECT_EQ(reader.latest_file()->filename(), "ZolvaChatLog_2024_03_09.html");
   }

@@ -289,7 +289,8 @@ TEST_F(LogTailReaderTest, StreamedBacklogMovesAChunkAtATime) {
 // Windows' old limit of 260 characters cut off listing such a folder.
 TEST_F(LogTailReaderTest, FollowsAFolderPastTheOldPathLimit) {
   fs::path deep = dir.path();
-  const std::u8string name = u8"ながいフォルダ名ながいフォルダ名ながいフォルダ名ながいフォルダ名ながいフォルダ名_";
+  const std::u8string name =
+      u8"ながいフォルダ名ながいフォルダ名ながいフォルダ名ながいフォルダ名ながいフォルダ名_";
   for (char8_t i = u8'0'; i < u8'7'; ++i) deep /= fs::path(name + i);
   fs::create_directories(deep);
   ASSERT_GT(deep.native().size(), 300u);

@@ -74,11 +74,11 @@ TEST(LogtoolStream, EndlessLinesRunInBoundedMemory) {
   if (run_capped("'" + kTool + "' --help").status != 0) GTEST_SKIP() << "the tool cannot start under the cap";
   // 400 MB without a line feed, past the cap, then a chat line.
   const std::string zeros = "head -c 400000000 /dev/zero";
-  const std::string chat =
-      "printf '\\n<font color=\"white\">[1]</font><font color=\"#1\">after</font>\\n'";
+  const std::string chat = "printf '\\n<font color=\"white\">[1]</font><font color=\"#1\">after</font>\\n'";
   const auto r = run_capped("{ " + zeros + "; " + chat + "; } | '" + kTool + "' parse -");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "{\"bracket_time\": \"[1]\", \"color\": \"#1\", \"message\": \"after\", \"sec_of_day\": null}\n");
+  EXPECT_EQ(r.out,
+            "{\"bracket_time\": \"[1]\", \"color\": \"#1\", \"message\": \"after\", \"sec_of_day\": null}\n");
   const auto m = run_capped("{ " + zeros + "; " + chat + "; } | '" + kTool + "' meter -");
   EXPECT_EQ(m.status, 0) << m.err;
 }

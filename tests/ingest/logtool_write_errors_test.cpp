@@ -78,7 +78,8 @@ TEST_F(LogtoolWriteErrors, FullOrClosedOutputIsNamedAndFails) {
 TEST_F(LogtoolWriteErrors, ReaderGoneEarlyEndsTheRun) {
   const std::string gone = "zolva-logtool: write error: Broken pipe\n";
   const auto parse = run_script(
-      "trap '' PIPE; yes '<font color=\"white\">[22時05分09秒]</font><font color=\"#ff64ff\">x</font>' 2>/dev/null"
+      "trap '' PIPE; yes '<font color=\"white\">[22時05分09秒]</font><font color=\"#ff64ff\">x</font>' "
+      "2>/dev/null"
       " | timeout 60 \"$1\" parse - | head -n 1 >/dev/null; echo \"${PIPESTATUS[1]}\"");
   EXPECT_EQ(parse.out, "1\n");
   EXPECT_EQ(parse.err, gone);

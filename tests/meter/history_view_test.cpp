@@ -43,7 +43,8 @@ TEST(HistoryRowTest, ShowsFiguresGroupedWithRatesTruncated) {
   r.totals.elso = 2;    // 1,028.5/h
   r.totals.kills = 1234;
   const HistoryRow row = history_row(r);
-  EXPECT_EQ(row, (HistoryRow{4, "2026-12-16 21:05", "アリス", "00:00:07", "1,000", "514,285", "2", "1,028", "1,234"}));
+  EXPECT_EQ(row, (HistoryRow{4, "2026-12-16 21:05", "アリス", "00:00:07", "1,000", "514,285", "2", "1,028",
+                             "1,234"}));
   r.running_sec = 0;
   EXPECT_EQ(history_row(r).exp_per_hour, "0");
   r.totals.exp = test::huge(0);  // 10^24: shown whole, and its rate exactly
@@ -62,7 +63,8 @@ TEST(HistoryTotalsTest, SumsTheShownSessionsAndRatesThemOverTheirRunningTime) {
   rs[1].totals.kills = 2;
   const HistoryTotals t = history_totals(rs);
   EXPECT_EQ(t.sessions, 2u);
-  EXPECT_EQ(history_totals_text(t), "合計 2件  計測時間 01:00:00  経験値 300 (300/時)  ELSO 10 (10/時)  討伐数 3");
+  EXPECT_EQ(history_totals_text(t),
+            "合計 2件  計測時間 01:00:00  経験値 300 (300/時)  ELSO 10 (10/時)  討伐数 3");
   EXPECT_EQ(history_totals_text(history_totals({})),
             "合計 0件  計測時間 00:00:00  経験値 0 (0/時)  ELSO 0 (0/時)  討伐数 0");
 }
@@ -81,7 +83,8 @@ TEST(HistoryChartTest, SeriesArePerMinuteRatesInOrder) {
   EXPECT_EQ(recent_exp_per_hour({{0, 5, 1}}, 0, 3), (std::vector<double>{0, 0, 300}));
 
   EXPECT_EQ(session_minutes_exp_per_hour({{1, 2, 0}}, 150), (std::vector<double>{0, 120, 0}));
-  EXPECT_EQ(session_minutes_exp_per_hour({{4, 1, 0}}, 60).size(), 5u);  // a minute past the running time still shows
+  EXPECT_EQ(session_minutes_exp_per_hour({{4, 1, 0}}, 60).size(),
+            5u);  // a minute past the running time still shows
   EXPECT_EQ(session_minutes_exp_per_hour({{1LL << 40, 1, 0}}, 60).size(), 7u * 24 * 60);
 
   std::vector<SessionRecord> newest_first(2);

@@ -50,26 +50,28 @@ class LogtoolHistory : public ::testing::Test {
 TEST_F(LogtoolHistory, JsonLinesNewestFirstWithExactTotals) {
   const auto r = run({"--json"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "{\"id\": 2, \"started\": \"2026-12-16T08:30:00\", \"ended\": \"2026-12-16T08:31:00\", "
-            "\"character\": \"=ボブ, \\\"2\\\"\", \"running_sec\": 60, \"exp_total\": 100, \"rune_total\": 7, "
-            "\"kill_count\": 0, \"elso_total\": 0, \"map_fragment_total\": 0, \"rubicona_powder_total\": 0, "
-            "\"rubicona_crystal_total\": 0, \"holy_water_count\": 0, \"minutes\": []}\n"
-            "{\"id\": 1, \"started\": \"2026-12-15T20:00:00\", \"ended\": \"2026-12-15T21:00:05\", "
-            "\"character\": \"Alice\", \"running_sec\": 3600, \"exp_total\": \"1000000000000000000000000\", "
-            "\"rune_total\": 0, \"kill_count\": 3, \"elso_total\": 1500, \"map_fragment_total\": 0, "
-            "\"rubicona_powder_total\": 0, \"rubicona_crystal_total\": 0, \"holy_water_count\": 2, "
-            "\"minutes\": [[0, 10, 1], [59, 20, 2]]}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"id\": 2, \"started\": \"2026-12-16T08:30:00\", \"ended\": \"2026-12-16T08:31:00\", "
+      "\"character\": \"=ボブ, \\\"2\\\"\", \"running_sec\": 60, \"exp_total\": 100, \"rune_total\": 7, "
+      "\"kill_count\": 0, \"elso_total\": 0, \"map_fragment_total\": 0, \"rubicona_powder_total\": 0, "
+      "\"rubicona_crystal_total\": 0, \"holy_water_count\": 0, \"minutes\": []}\n"
+      "{\"id\": 1, \"started\": \"2026-12-15T20:00:00\", \"ended\": \"2026-12-15T21:00:05\", "
+      "\"character\": \"Alice\", \"running_sec\": 3600, \"exp_total\": \"1000000000000000000000000\", "
+      "\"rune_total\": 0, \"kill_count\": 3, \"elso_total\": 1500, \"map_fragment_total\": 0, "
+      "\"rubicona_powder_total\": 0, \"rubicona_crystal_total\": 0, \"holy_water_count\": 2, "
+      "\"minutes\": [[0, 10, 1], [59, 20, 2]]}\n");
 }
 
 TEST_F(LogtoolHistory, CsvQuotesAndDisarmsFieldsAndFiltersApply) {
   auto r = run({"--csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "id,started,ended,character,running_sec,exp_total,rune_total,kill_count,elso_total,"
-            "map_fragment_total,rubicona_powder_total,rubicona_crystal_total,holy_water_count\r\n"
-            "2,2026-12-16T08:30:00,2026-12-16T08:31:00,\"'=ボブ, \"\"2\"\"\",60,100,7,0,0,0,0,0,0\r\n"
-            "1,2026-12-15T20:00:00,2026-12-15T21:00:05,Alice,3600,1000000000000000000000000,0,3,1500,0,0,0,2\r\n");
+  EXPECT_EQ(
+      r.out,
+      "id,started,ended,character,running_sec,exp_total,rune_total,kill_count,elso_total,"
+      "map_fragment_total,rubicona_powder_total,rubicona_crystal_total,holy_water_count\r\n"
+      "2,2026-12-16T08:30:00,2026-12-16T08:31:00,\"'=ボブ, \"\"2\"\"\",60,100,7,0,0,0,0,0,0\r\n"
+      "1,2026-12-15T20:00:00,2026-12-15T21:00:05,Alice,3600,1000000000000000000000000,0,3,1500,0,0,0,2\r\n");
   r = run({"--csv", "--character", "Alice"});
   EXPECT_EQ(r.out.find("ボブ"), std::string::npos);
   EXPECT_NE(r.out.find("Alice"), std::string::npos);

@@ -91,7 +91,8 @@ TEST(SessionMeter, FindsEachFamilyAtEveryOffset) {
   };
   const Case cases[] = {
       {"経験値が 7 上がりました", {.exp = "7", .kill = "1"}},
-      {"[偽・月の女王の軍の地図の切れ端] アイテムを手に入れました", {.fragments = "1", .fragment_breakdown = {{"1", 1}}}},
+      {"[偽・月の女王の軍の地図の切れ端] アイテムを手に入れました",
+       {.fragments = "1", .fragment_breakdown = {{"1", 1}}}},
       {"2ELSOを獲得しました", {.elso = "2", .elso_breakdown = {{"2", 1}}}},
       {"[ルビコナコアの粉]を[4]個獲得しました", {.powder = "4"}},
   };

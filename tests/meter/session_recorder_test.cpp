@@ -72,7 +72,8 @@ TEST_F(RecorderTest, ASessionUnderAMinuteWithNothingGainedIsNotKept) {
     bool gain;
     bool kept;
   };
-  for (const Case c : {Case{59, false, false}, Case{60, false, true}, Case{5, true, true}, Case{0, false, false}}) {
+  for (const Case c :
+       {Case{59, false, false}, Case{60, false, true}, Case{5, true, true}, Case{0, false, false}}) {
     SessionMeter m(clock.fn());
     SessionRecorder r;
     m.start();

@@ -192,7 +192,8 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"text", [](const fs::path& f) { std::ofstream(f) << "these are not the sessions you are looking for\n"; }},
+    {"text",
+     [](const fs::path& f) { std::ofstream(f) << "these are not the sessions you are looking for\n"; }},
     {"torn pages",
      [](const fs::path& f) {
        {
@@ -204,10 +205,10 @@ const Damage kDamages[] = {
        for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
        std::ofstream(f, std::ios::binary) << bytes;
      }},
-    {"another program's database", [](const fs::path& f) {
-       run_sql(f, "CREATE TABLE notes(x); PRAGMA user_version=2;");
-     }},
-    {"another program's database without a version", [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x);"); }},
+    {"another program's database",
+     [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x); PRAGMA user_version=2;"); }},
+    {"another program's database without a version",
+     [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x);"); }},
 };
 
 class DamagedStoreTest : public SessionStoreTest, public ::testing::WithParamInterface<Damage> {};
@@ -230,13 +231,12 @@ TEST_P(DamagedStoreTest, IsSetAsideWithANoticeAndALogLineAndANewOneStarted) {
   EXPECT_EQ(SessionStore(file).sessions().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::ValuesIn(kDamages), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 TEST_F(SessionStoreTest, AFileOutOfReachIsLeftAlone) {
   fs::create_directories(file);  // nothing SQLite can open, but nothing damaged either
@@ -291,7 +291,8 @@ TEST(SessionMinutesText, ReadsBackWhatItWroteAndDropsWhatItCannotRead) {
   EXPECT_EQ(decode_minutes(encode_minutes(m)), m);
   EXPECT_EQ(decode_minutes(""), std::vector<MinuteGain>{});
   // Out of order, negative, non-digit and short entries go; the rest stays.
-  EXPECT_EQ(decode_minutes("3:1:1;2:5:5;-1:1:1;4:x:1;5:1;6:2:2;;"), (std::vector<MinuteGain>{{3, 1, 1}, {6, 2, 2}}));
+  EXPECT_EQ(decode_minutes("3:1:1;2:5:5;-1:1:1;4:x:1;5:1;6:2:2;;"),
+            (std::vector<MinuteGain>{{3, 1, 1}, {6, 2, 2}}));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ inline Tally huge(std::uint64_t n) {
 
 inline SessionRecord numbered_session(std::uint64_t n, const std::string& character = "Alice") {
   SessionRecord r;
-  r.started = local_time(2026, 1 + static_cast<int>(n % 12), 1 + static_cast<int>(n % 28), static_cast<int>(n % 24));
+  r.started =
+      local_time(2026, 1 + static_cast<int>(n % 12), 1 + static_cast<int>(n % 28), static_cast<int>(n % 24));
   r.ended = r.started;
   r.ended.minute = 59;
   r.character = character;

@@ -76,8 +76,10 @@ namespace zolva {
 namespace {
 
 TEST(Tally, ReadsDecimalTextAndSubtractsNeverBelowZero) {
-  EXPECT_EQ(Tally::from_decimal("000123456789012345678901234567890")->to_string(), "123456789012345678901234567890");
-  for (const char* bad : {"", "-1", "1e5", " 1", "1,000", "+3"}) EXPECT_FALSE(Tally::from_decimal(bad)) << bad;
+  EXPECT_EQ(Tally::from_decimal("000123456789012345678901234567890")->to_string(),
+            "123456789012345678901234567890");
+  for (const char* bad : {"", "-1", "1e5", " 1", "1,000", "+3"})
+    EXPECT_FALSE(Tally::from_decimal(bad)) << bad;
   const Tally big = *Tally::from_decimal("100000000000000000000");
   EXPECT_EQ(saturating_minus(big, 1).to_string(), "99999999999999999999");
   EXPECT_EQ(saturating_minus(1, big), Tally());

@@ -38,7 +38,8 @@ std::string slurp(const std::filesystem::path& p) {
 
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, const ChildSetup& setup) {
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,
+                          const ChildSetup& setup) {
   TempDir dir;
   const auto in_path = dir.write("stdin", input);
   const auto out_path = dir.path() / "stdout";

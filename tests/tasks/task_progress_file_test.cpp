@@ -69,7 +69,8 @@ TEST_F(TaskProgressFileTest, LongNamesGetFilesWithinTheLimitAndNeverShareOne) {
   const std::string fits(238, 'a');
   std::string long_kana;
   for (int i = 0; i < 100; ++i) long_kana += "あ";  // 300 bytes
-  const std::string names[] = {fits, fits + "b", fits + "c", long_kana, long_kana + "い", std::string(5000, 'z')};
+  const std::string names[] = {fits,      fits + "b",       fits + "c",
+                               long_kana, long_kana + "い", std::string(5000, 'z')};
   EXPECT_EQ(normalize_char_filename(fits), fits);
   std::set<std::string> files;
   for (std::size_t i = 0; i < std::size(names); ++i) {

@@ -7,8 +7,8 @@
 namespace zolva {
 namespace {
 
-TaskProgressRow row(const std::string& id, long long count, long long target, const std::string& type = "daily",
-                    const std::string& color = "#aabbcc") {
+TaskProgressRow row(const std::string& id, long long count, long long target,
+                    const std::string& type = "daily", const std::string& color = "#aabbcc") {
   TaskProgressRow r;
   r.id = id;
   r.title = "T " + id;
@@ -44,17 +44,22 @@ TEST(TaskViewsTest, ListRowsShowTheColumnsInTheRulesColourWithReadableText) {
     TaskListRow want;
   };
   const Case cases[] = {
-      {row("a", 2, 5, "daily", "#ffd6a5"), {"a", "T a", "日課", "kw a", "2/5", "進行中", "#ffd6a5", "#231933"}},
-      {row("b", 4, 3, "weekly", "#5a4fcf"), {"b", "T b", "週課", "kw b", "4/3", "完了", "#5a4fcf", "#f7f1ff"}},
+      {row("a", 2, 5, "daily", "#ffd6a5"),
+       {"a", "T a", "日課", "kw a", "2/5", "進行中", "#ffd6a5", "#231933"}},
+      {row("b", 4, 3, "weekly", "#5a4fcf"),
+       {"b", "T b", "週課", "kw b", "4/3", "完了", "#5a4fcf", "#f7f1ff"}},
       // Luminance exactly 186 still takes the dark text.
-      {row("c", 0, 1, "daily", "#bababa"), {"c", "T c", "日課", "kw c", "0/1", "進行中", "#bababa", "#231933"}},
-      {row("d", 0, 1, "daily", "not a colour"), {"d", "T d", "日課", "kw d", "0/1", "進行中", "#d6e8ff", "#231933"}},
+      {row("c", 0, 1, "daily", "#bababa"),
+       {"c", "T c", "日課", "kw c", "0/1", "進行中", "#bababa", "#231933"}},
+      {row("d", 0, 1, "daily", "not a colour"),
+       {"d", "T d", "日課", "kw d", "0/1", "進行中", "#d6e8ff", "#231933"}},
   };
   for (const Case& c : cases) EXPECT_EQ(task_list_row(c.in), c.want) << c.in.id;
 }
 
 TEST(TaskViewsTest, TrackerLinesCarryBadgeCountAndTheColoursOfTheirTab) {
-  const TaskTrackerLine open = task_tracker_line(row("a", 1, 3, "weekly", "#ABCDEF"), TaskSection::in_progress);
+  const TaskTrackerLine open =
+      task_tracker_line(row("a", 1, 3, "weekly", "#ABCDEF"), TaskSection::in_progress);
   EXPECT_EQ(open.badge, "週");
   EXPECT_EQ(open.count, "1/3");
   EXPECT_EQ(open.color, "#abcdef");
@@ -110,7 +115,8 @@ TEST(TaskViewsTest, SelectedIdsTakeInProgressThenCompletedOnceElseTheLoadedRule)
       {{}, {}, "z", {"z"}},
       {{}, {}, "", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(merge_selected_task_ids(c.in_progress, c.completed, c.loaded), c.want);
+  for (const Case& c : cases)
+    EXPECT_EQ(merge_selected_task_ids(c.in_progress, c.completed, c.loaded), c.want);
 }
 
 TEST(TaskViewsTest, StatusAndQuestionTexts) {

@@ -22,11 +22,11 @@
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
 #include "contest/abandon_pattern_monitor.h"
+#include "core/clock.h"
+#include "core/json_file.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/hotkey.h"
 #include "desktop/hotkey_edges.h"
-#include "core/clock.h"
-#include "core/json_file.h"
 #include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
 #include "meter/figure_cache.h"
@@ -97,7 +97,6 @@ class App : public QObject {
   void closing();
 
  public:
-
   // ---- Chat tabs (app_tabs.cpp)
   void _add_tab(const std::string& key);
   void _ensure_color_tab(const std::string& color);
@@ -271,7 +270,7 @@ class App : public QObject {
   void _toggle_topmost_from_tray();
   void _apply_overlay_from_popup();
   void _apply_topmost_from_popup();
-  std::vector<MenuEntry> _tray_menu_entries();  // the right-click menu
+  std::vector<MenuEntry> _tray_menu_entries();   // the right-click menu
   std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
   void _play_tab_sound(const std::string& color);
   // The one-at-a-time sound path shared by the colour switches and the alert words.
@@ -338,8 +337,8 @@ class App : public QObject {
   bool _tick_dispatching = false;
   bool _tick_sound_started = false;
   std::shared_ptr<class NativeHotkeyFilter> _native_hotkey_filter;
-  QPointer<TrayIcon> tray_icon;   // absent where there is no notification area
-  QPointer<QMenu> popup_menu;     // while the left-click menu is up
+  QPointer<TrayIcon> tray_icon;  // absent where there is no notification area
+  QPointer<QMenu> popup_menu;    // while the left-click menu is up
 
   // ---- State: chat tabs
   QTabWidget* notebook = nullptr;

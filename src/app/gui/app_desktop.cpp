@@ -35,19 +35,21 @@ void App::_init_desktop_settings(const Json& cfg) {
 
 void App::_register_global_hotkeys() {
   if (!desktop || !desktop->hotkeys_available()) return;
-  const std::array<std::pair<int, const HotkeySpec*>, 3> combos{
-      {{HOTKEY_ID_OVERLAY, &overlay_hotkey_cfg}, {HOTKEY_ID_METER, &meter_hotkey_cfg}, {HOTKEY_ID_RESET, &reset_hotkey_cfg}}};
+  const std::array<std::pair<int, const HotkeySpec*>, 3> combos{{{HOTKEY_ID_OVERLAY, &overlay_hotkey_cfg},
+                                                                 {HOTKEY_ID_METER, &meter_hotkey_cfg},
+                                                                 {HOTKEY_ID_RESET, &reset_hotkey_cfg}}};
   std::array<bool, 3> ok{};
   for (std::size_t i = 0; i < combos.size(); ++i) {
-    contained([&] { ok[i] = desktop->register_hotkey(combos[i].first, combos[i].second->mods, combos[i].second->vk); });
+    contained([&] {
+      ok[i] = desktop->register_hotkey(combos[i].first, combos[i].second->mods, combos[i].second->vk);
+    });
   }
   const bool all = ok[0] && ok[1] && ok[2];
   global_hotkeys_registered = all;
   status_var.set(all ? _hotkey_status_text() : "ホットキー登録に失敗");
   // Later messages replace the status line; this stays until a registration succeeds.
   contained([&] {
-    hotkey_warning_var.set(
-        hotkey_failure_text({overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}, ok));
+    hotkey_warning_var.set(hotkey_failure_text({overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}, ok));
   });
   if (tray_icon) contained([&] { tray_icon->set_tooltip(_tray_tooltip()); });
 }
@@ -110,7 +112,9 @@ void App::_poll_global_hotkeys() {
 void App::_poll_fallback_hotkeys() {
   if (!desktop || !desktop->hotkeys_available()) return;
   std::optional<KeyStates> keys;
-  contained([&] { keys = desktop->key_states({overlay_hotkey_cfg.vk, meter_hotkey_cfg.vk, reset_hotkey_cfg.vk}); });
+  contained([&] {
+    keys = desktop->key_states({overlay_hotkey_cfg.vk, meter_hotkey_cfg.vk, reset_hotkey_cfg.vk});
+  });
   if (!keys) return;
   run_hotkey_actions(*this, _hotkey_edges.on_poll(
                                 *keys, HotkeyTriple{overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}));

@@ -49,7 +49,8 @@ void App::_build_find_bar(QBoxLayout* column) {
   find_bar->close_with(notebook);
   column->addWidget(find_bar);
   _chat_finder->on_changed = [this] {
-    if (find_bar && _chat_finder) find_bar->set_count(_chat_finder->count_text(), _chat_finder->nothing_found());
+    if (find_bar && _chat_finder)
+      find_bar->set_count(_chat_finder->count_text(), _chat_finder->nothing_found());
   };
   connect(notebook, &QTabWidget::currentChanged, this, [this] {
     contained([&] {

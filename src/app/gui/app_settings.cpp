@@ -41,8 +41,8 @@ QWidget* create_settings_dialog(App& a) {
   model.initial.overlay_hotkey = a.overlay_hotkey_cfg.label;
   model.initial.meter_hotkey = a.meter_hotkey_cfg.label;
   model.initial.reset_hotkey = a.reset_hotkey_cfg.label;
-  for (const auto& [key, label] : METER_VISIBILITY_LABELS) model.initial.meter_visibility[std::string(key)] =
-      a._meter_visible(key);
+  for (const auto& [key, label] : METER_VISIBILITY_LABELS)
+    model.initial.meter_visibility[std::string(key)] = a._meter_visible(key);
   model.initial.sound_volume = a.sound_volume;
   model.initial.tab_sound = a.tab_sound_enabled;
   for (const auto& [key, label] : default_tab_labels())
@@ -119,8 +119,8 @@ void App::_apply_settings() {
   _persist_config(Json{{std::string(cfgkey::METER_VISIBILITY), meter_visibility_json(meter_visibility)}});
   Json sounds = Json::object();
   for (const auto& [key, on] : tab_sound_enabled) sounds[key] = on;
-  _persist_config(
-      Json{{std::string(cfgkey::TAB_SOUND_ENABLED), sounds}, {std::string(cfgkey::SOUND_VOLUME), sound_volume}});
+  _persist_config(Json{{std::string(cfgkey::TAB_SOUND_ENABLED), sounds},
+                       {std::string(cfgkey::SOUND_VOLUME), sound_volume}});
 
   // 8. Registration writes its own summary or failure to the status line.
   auto call = [this](std::string_view op, auto&& f) {
@@ -148,8 +148,9 @@ void App::_apply_settings() {
   }
   // A save that succeeds also writes what the failed ones before it held:
   // the last one tells whether everything is on disk.
-  const bool saved = _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
-                                           zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
+  const bool saved =
+      _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
+                            zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
 
   // 11.
   if (!reader || !same_folder(log_dir.folder, reader->directory)) {
@@ -200,7 +201,8 @@ void App::_browse_settings_folder(const std::string& title, bool install_folder)
     if (!dir.isEmpty()) chosen = dir.toStdString();
   }
   // The picker may have outlived the dialog (the program closing meanwhile).
-  if (chosen && !chosen->empty() && _settings_dialog() == dlg) field->setText(QString::fromStdString(*chosen));
+  if (chosen && !chosen->empty() && _settings_dialog() == dlg)
+    field->setText(QString::fromStdString(*chosen));
 }
 
 }  // namespace zolva

@@ -29,7 +29,8 @@ void App::_refresh_tasks_tree() {
 }
 
 void App::_refresh_tasks_overlay(bool force) {
-  if (TaskTrackerWindow* tracker = _task_tracker()) tracker->refresh(_task_character(), _task_progress_rows(), force);
+  if (TaskTrackerWindow* tracker = _task_tracker())
+    tracker->refresh(_task_character(), _task_progress_rows(), force);
 }
 
 QWidget* create_tasks_window(App& a) {

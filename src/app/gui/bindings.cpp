@@ -44,8 +44,9 @@ void bind_label(QLabel* label, BoundValue<std::string>& value, bool hide_when_em
 void bind_status_label(StatusLabel* label, BoundValue<std::string>& value) {
   set_style_role(label, "Status");
   label->set_full_text(QString::fromStdString(value.get()));
-  keep_with(label, value.subscribe(
-                       [label](const std::string& text) { label->set_full_text(QString::fromStdString(text)); }));
+  keep_with(label, value.subscribe([label](const std::string& text) {
+    label->set_full_text(QString::fromStdString(text));
+  }));
 }
 
 void bind_button_text(QAbstractButton* button, BoundValue<std::string>& value) {

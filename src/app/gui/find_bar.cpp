@@ -43,7 +43,8 @@ FindBar::FindBar(FindBarModel model, QWidget* parent) : QFrame(parent), model_(s
   count_label->setTextFormat(Qt::PlainText);
   count_label->setMinimumWidth(72);
   count_label->setAlignment(Qt::AlignCenter);
-  previous_button = make_button(QStringLiteral("▲ 前へ"), QStringLiteral("前の一致 (Shift+Enter / Shift+F3)"), this);
+  previous_button =
+      make_button(QStringLiteral("▲ 前へ"), QStringLiteral("前の一致 (Shift+Enter / Shift+F3)"), this);
   next_button = make_button(QStringLiteral("▼ 次へ"), QStringLiteral("次の一致 (Enter / F3)"), this);
   add_keyword_button = make_button(QStringLiteral("通知ワードに追加"),
                                    QStringLiteral("検索中の言葉を含む行を強調し、通知音を鳴らします"), this);
@@ -98,7 +99,8 @@ std::string FindBar::query() const { return field->text().toStdString(); }
 
 void FindBar::set_count(const std::string& text, bool nothing_found) {
   count_label->setText(QString::fromStdString(text));
-  count_label->setStyleSheet(nothing_found ? QStringLiteral("color: #ff8a80;") : QStringLiteral("color: #ffe082;"));
+  count_label->setStyleSheet(nothing_found ? QStringLiteral("color: #ff8a80;")
+                                           : QStringLiteral("color: #ffe082;"));
 }
 
 void FindBar::refresh_keywords() {

@@ -31,10 +31,9 @@ KeywordPopup::KeywordPopup(std::function<void(const std::string&)> add,
   auto* title = new QLabel(QStringLiteral("通知ワード"), this);
   title->setTextFormat(Qt::PlainText);
   title->setStyleSheet(QStringLiteral("color: #ffe082; font-weight: bold;"));
-  auto* note = new QLabel(
-      QStringLiteral("この言葉を含むチャット行を強調し、通知音を鳴らします。"
-                     "大文字と小文字、全角と半角は区別しません。"),
-      this);
+  auto* note = new QLabel(QStringLiteral("この言葉を含むチャット行を強調し、通知音を鳴らします。"
+                                         "大文字と小文字、全角と半角は区別しません。"),
+                          this);
   note->setTextFormat(Qt::PlainText);
   note->setWordWrap(true);
   column->addWidget(title);

@@ -23,7 +23,8 @@ QTranslator* install_qt_translation() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
     auto* t = new QTranslator(app);
-    if (t->load(QString::fromStdU16String(file.u16string())) && QCoreApplication::installTranslator(t)) return t;
+    if (t->load(QString::fromStdU16String(file.u16string())) && QCoreApplication::installTranslator(t))
+      return t;
     delete t;
   }
   return nullptr;

@@ -92,7 +92,8 @@ bool SingleInstance::send(const std::string& message) const {
   const QDeadlineTimer deadline(kAnswerMs);
   QByteArray reply;
   while (!reply.contains('\n')) {
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    if (socket.bytesAvailable() == 0 &&
+        !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
       if (socket.state() != QLocalSocket::ConnectedState) {
         reply += socket.readAll();
         break;  // dropped: the copy is closing

@@ -29,8 +29,8 @@ const std::array<SubWindow, 6> kSubWindows{{
      [](App& a, bool fresh) {
        if (!fresh) a._build_meter_window_contents(a.meter_win);  // a changed switch shows at once
      },
-     true, true, "計測画面を表示", 0, "_toggle_meter_window", "_open_meter_window", "_sync_meter_window_visuals",
-     kMeterMenuActions},
+     true, true, "計測画面を表示", 0, "_toggle_meter_window", "_open_meter_window",
+     "_sync_meter_window_visuals", kMeterMenuActions},
     // A window to browse in: never click-through.
     {HISTORY_WINDOW_TITLE, cfgkey::HISTORY_WINDOW_GEOMETRY, cfgkey::SHOW_HISTORY_WINDOW, 860, 560, nullptr,
      create_history_window,
@@ -45,12 +45,13 @@ const std::array<SubWindow, 6> kSubWindows{{
        a._refresh_tasks_character_label();
        a._refresh_tasks_tree();
      },
-     true, true, "課題管理画面", 1, "_toggle_tasks_window", "_open_tasks_window", "_sync_tasks_window_visuals"},
+     true, true, "課題管理画面", 1, "_toggle_tasks_window", "_open_tasks_window",
+     "_sync_tasks_window_visuals"},
     // The tracker sits beside the game: coming forward, it leaves the focus where it is.
     {"課題追跡画面", cfgkey::TASKS_OVERLAY_WINDOW_GEOMETRY, cfgkey::SHOW_TASKS_OVERLAY_WINDOW, 310, 560,
-     &App::tasks_overlay_win, create_tasks_tracker_window, [](App& a, bool) { a._refresh_tasks_overlay(true); },
-     false, true, "課題追跡画面", 1, "_toggle_tasks_overlay_window", "_open_tasks_overlay_window",
-     "_sync_tasks_overlay_visuals"},
+     &App::tasks_overlay_win, create_tasks_tracker_window,
+     [](App& a, bool) { a._refresh_tasks_overlay(true); }, false, true, "課題追跡画面", 1,
+     "_toggle_tasks_overlay_window", "_open_tasks_overlay_window", "_sync_tasks_overlay_visuals"},
     {"争奪戦補助", cfgkey::ABANDON_WINDOW_GEOMETRY, cfgkey::SHOW_ABANDON_WINDOW, 980, 520, &App::abandon_win,
      create_abandon_window, [](App& a, bool) { a._refresh_abandon_status(); }, true, true, "争奪戦補助", 2,
      "_toggle_abandon_window", "_open_abandon_window", "_sync_abandon_window_visuals"},

@@ -1,8 +1,5 @@
 #include "app/gui/tab_text.h"
 
-#include "app/chat_find.h"
-#include "core/failure_log.h"
-
 #include <QColor>
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -11,6 +8,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
+
+#include "app/chat_find.h"
+#include "core/failure_log.h"
 
 namespace zolva {
 
@@ -258,7 +258,8 @@ std::pair<int, int> TabText::visible_blocks() const {
   int end = top.blockNumber();
   const qreal bottom = viewport()->height();
   const QPointF offset = contentOffset();
-  for (QTextBlock b = top; b.isValid() && blockBoundingGeometry(b).translated(offset).top() < bottom; b = b.next())
+  for (QTextBlock b = top; b.isValid() && blockBoundingGeometry(b).translated(offset).top() < bottom;
+       b = b.next())
     end = b.blockNumber() + 1;
   return {top.blockNumber(), end};
 }
@@ -274,8 +275,7 @@ void TabText::refresh_decorations() {
   // Only the lines in view carry highlights: building them costs the same
   // for a pane of four thousand matches as for one.
   QList<QTextEdit::ExtraSelection> selections;
-  if (pending_appends_ == 0 && !kept_.empty() &&
-      document()->blockCount() == static_cast<int>(kept_.size())) {
+  if (pending_appends_ == 0 && !kept_.empty() && document()->blockCount() == static_cast<int>(kept_.size())) {
     // A line of margin each way: a scroll step never shows a bare line.
     const auto [top, end] = visible_blocks();
     const int first = std::max(0, top - 1);
@@ -290,8 +290,7 @@ void TabText::refresh_decorations() {
         selections.append({span_cursor(block, line.text, span), alert_word_format()});
     }
     if (find_) {
-      const auto [from, to] =
-          find_->hits_between(kept_.first_serial() + first, kept_.first_serial() + last);
+      const auto [from, to] = find_->hits_between(kept_.first_serial() + first, kept_.first_serial() + last);
       const auto current = find_->current();
       for (std::size_t i = from; i < to; ++i) {
         const FindHit& hit = find_->hits()[i];

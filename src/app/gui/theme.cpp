@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QProxyStyle>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>

@@ -79,7 +79,7 @@ bool list_folder(const fs::path& dir, std::vector<FolderEntry>& out, std::error_
   const std::wstring& native = full.native();
   std::wstring pattern = native.starts_with(L"\\\\?\\") ? native
                          : native.starts_with(L"\\\\")  ? L"\\\\?\\UNC\\" + native.substr(2)
-                                                          : L"\\\\?\\" + native;
+                                                        : L"\\\\?\\" + native;
   if (!pattern.ends_with(L'\\')) pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW data;

@@ -17,8 +17,8 @@ class QSystemTrayIcon;
 namespace zolva {
 
 struct MenuEntry {
-  std::string text;                // empty: a separator
-  std::function<bool()> checked;   // set: a check entry showing this state
+  std::string text;               // empty: a separator
+  std::function<bool()> checked;  // set: a check entry showing this state
   std::function<void()> action;
 };
 using MenuEntries = std::vector<MenuEntry>;

@@ -109,8 +109,9 @@ void HistoryWindow::refresh() {
   shown_.clear();
   try {
     fill_characters();
-    const std::string character =
-        character_box->currentIndex() > 0 ? character_box->currentData().toString().toStdString() : std::string();
+    const std::string character = character_box->currentIndex() > 0
+                                      ? character_box->currentData().toString().toStdString()
+                                      : std::string();
     const auto period = static_cast<HistoryPeriod>(std::max(0, period_box->currentIndex()));
     shown_ = model_.store.sessions(history_query(character, period, model_.now()));
   } catch (const std::exception& e) {
@@ -122,11 +123,12 @@ void HistoryWindow::refresh() {
   QTreeWidgetItem* reselect = nullptr;
   for (const SessionRecord& r : shown_) {
     const HistoryRow row = history_row(r);
-    auto* item = new QTreeWidgetItem(list, QStringList{q(row.date), q(row.character), q(row.running), q(row.exp),
-                                                       q(row.exp_per_hour), q(row.elso), q(row.elso_per_hour),
-                                                       q(row.kills)});
+    auto* item = new QTreeWidgetItem(
+        list, QStringList{q(row.date), q(row.character), q(row.running), q(row.exp), q(row.exp_per_hour),
+                          q(row.elso), q(row.elso_per_hour), q(row.kills)});
     item->setData(0, kIdRole, QVariant::fromValue<qlonglong>(r.id));
-    for (int c = 2; c < list->columnCount(); ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 2; c < list->columnCount(); ++c)
+      item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     if (r.id == chosen) reselect = item;
   }
   if (reselect) {
@@ -166,7 +168,7 @@ void HistoryWindow::delete_selected() {
   const SessionRecord& r = shown_.at(static_cast<std::size_t>(row));
   const std::string question = history_delete_question(history_row(r));
   const bool go = model_.confirm_delete ? model_.confirm_delete(question, this)
-                                         : ask_delete_confirmation(HISTORY_WINDOW_TITLE, question, this);
+                                        : ask_delete_confirmation(HISTORY_WINDOW_TITLE, question, this);
   if (!go) return;
   try {
     model_.store.remove(r.id);

@@ -5,9 +5,9 @@
 #include <QClipboard>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -187,8 +187,8 @@ void MeterWindow::build_contents() {
   if (breakdown) middle->addWidget(breakdown, 3);
   if (on(METER_CHART_SECTION)) {
     chart = new SessionChart(ChartColors{}, content_);
-    chart->setObjectName(QString::fromLatin1(METER_CHART_SECTION.data(),
-                                             static_cast<qsizetype>(METER_CHART_SECTION.size())));
+    chart->setObjectName(
+        QString::fromLatin1(METER_CHART_SECTION.data(), static_cast<qsizetype>(METER_CHART_SECTION.size())));
     chart->set_caption(QString::fromUtf8(RECENT_CHART_CAPTION));
     chart->set_values(chart_values_);
     chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

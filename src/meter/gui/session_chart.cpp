@@ -10,7 +10,8 @@
 
 namespace zolva {
 
-SessionChart::SessionChart(ChartColors colors, QWidget* parent) : QWidget(parent), colors_(std::move(colors)) {
+SessionChart::SessionChart(ChartColors colors, QWidget* parent)
+    : QWidget(parent), colors_(std::move(colors)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -6,7 +6,8 @@
 
 namespace zolva {
 
-std::optional<std::string> ask_task_color(const std::string& initial, const std::string& title, QWidget* owner) {
+std::optional<std::string> ask_task_color(const std::string& initial, const std::string& title,
+                                          QWidget* owner) {
   QColorDialog dialog(QColor(QString::fromStdString(initial)), owner);
   dialog.setWindowTitle(QString::fromStdString(title));
   if (run_prompt(dialog) != QDialog::Accepted) return std::nullopt;

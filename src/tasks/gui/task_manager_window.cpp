@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/gui/status_label.h"
-
 #include "tasks/gui/task_rule_list.h"
 
 namespace zolva {

@@ -54,7 +54,9 @@ class TaskManagerWindow : public QWidget {
   void set_task_color_preview(const std::string& color);
   void reorder_task_rules_from_tree();
 
-  TaskRuleList* list_of(TaskSection s) const { return s == TaskSection::completed ? tree_completed : tree_in_progress; }
+  TaskRuleList* list_of(TaskSection s) const {
+    return s == TaskSection::completed ? tree_completed : tree_in_progress;
+  }
 
   QLabel* char_label = nullptr;  // "対象キャラ: {name}", bound by the owner
   QCheckBox* overlay_check = nullptr;

@@ -33,7 +33,9 @@ int digits_wide(const QFont& f, int n) { return QFontMetrics(f).horizontalAdvanc
 }  // namespace
 
 TaskTrackerLines::TaskTrackerLines(QWidget* parent)
-    : QWidget(parent), badge_font_(bold_at(font(), TRACKER_BADGE_PT)), text_font_(bold_at(font(), TRACKER_LINE_PT)) {
+    : QWidget(parent),
+      badge_font_(bold_at(font(), TRACKER_BADGE_PT)),
+      text_font_(bold_at(font(), TRACKER_LINE_PT)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -73,12 +75,14 @@ TaskTrackerLines::Boxes TaskTrackerLines::boxes(const QRect& line) const {
 }
 
 QString TaskTrackerLines::shown_title(int i) const {
-  return QFontMetrics(text_font_).elidedText(qs(lines_[static_cast<std::size_t>(i)].title), Qt::ElideRight,
-                                             boxes(line_rect(i)).title.width());
+  return QFontMetrics(text_font_)
+      .elidedText(qs(lines_[static_cast<std::size_t>(i)].title), Qt::ElideRight,
+                  boxes(line_rect(i)).title.width());
 }
 
 QSize TaskTrackerLines::sizeHint() const {
-  const int min_w = 2 * kPadX + digits_wide(badge_font_, kBadgeChars) + kBadgeGap + digits_wide(text_font_, kCountChars);
+  const int min_w =
+      2 * kPadX + digits_wide(badge_font_, kBadgeChars) + kBadgeGap + digits_wide(text_font_, kCountChars);
   return {min_w + digits_wide(text_font_, 8), count() * (line_height() + kGap)};
 }
 
@@ -91,7 +95,8 @@ bool TaskTrackerLines::event(QEvent* e) {
     if (i < 0) {
       QToolTip::hideText();
     } else {
-      QToolTip::showText(help->globalPos(), qs(lines_[static_cast<std::size_t>(i)].title), this, line_rect(i));
+      QToolTip::showText(help->globalPos(), qs(lines_[static_cast<std::size_t>(i)].title), this,
+                         line_rect(i));
     }
     return true;
   }

@@ -57,7 +57,8 @@ class TaskTrackerWindow : public QWidget {
 
  private:
   void build_section(TaskSection s);
-  void draw(Section& sec, TaskSection s, const std::string& character, const std::vector<TaskProgressRow>& rows);
+  void draw(Section& sec, TaskSection s, const std::string& character,
+            const std::vector<TaskProgressRow>& rows);
 
   std::array<Section, 2> sections_;
   // What the last refresh was given: the same again changes no signature.

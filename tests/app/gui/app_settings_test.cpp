@@ -80,8 +80,9 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
     const LogTailReader* reader_before = app->reader.get();
     SettingsDialog* dlg = open_dialog();
     const std::string typed = c.log_dir == "<logs>" ? path_to_utf8(logs)
-                              : c.log_dir.find('/') != std::string::npos ? path_to_utf8(prog_.path() / c.log_dir)
-                                                                          : c.log_dir;
+                              : c.log_dir.find('/') != std::string::npos
+                                  ? path_to_utf8(prog_.path() / c.log_dir)
+                                  : c.log_dir;
     edit_all(dlg, typed, c.install.empty() ? "" : path_to_utf8(prog_.path() / c.install));
     calls.clear();
     app->_apply_settings();
@@ -98,8 +99,10 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
     EXPECT_FALSE(cfg.contains("log_dir"));
     std::vector<std::string> want_trace;
     if (c.earlier_steps_applied) {
-      want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys", "_sync_meter_window_visuals",
-                    "_sync_history_window_visuals", "_sync_tasks_window_visuals", "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"};
+      want_trace = {"_unregister_global_hotkeys",  "_register_global_hotkeys",
+                    "_sync_meter_window_visuals",  "_sync_history_window_visuals",
+                    "_sync_tasks_window_visuals",  "_sync_tasks_overlay_visuals",
+                    "_sync_abandon_window_visuals"};
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.5);
       EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");
       EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Shift+M");
@@ -119,8 +122,8 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
       EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
       EXPECT_TRUE(app->_meter_visible("elso"));
       EXPECT_FALSE(app->tab_sound_enabled.at("#ff64ff"));
-      for (const char* key : {"overlay_alpha", "overlay_hotkey", "meter_visibility", "tab_sound_enabled",
-                              "sound_volume"})
+      for (const char* key :
+           {"overlay_alpha", "overlay_hotkey", "meter_visibility", "tab_sound_enabled", "sound_volume"})
         EXPECT_FALSE(cfg.contains(key)) << key;
     }
     EXPECT_EQ(trace_of_settings(), want_trace);
@@ -142,8 +145,8 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     bool follower_restarted;
   };
   const Case cases[] = {
-      {"the followed folder as typed otherwise", path_to_utf8(logs) + "/../logs/", path_to_utf8(install), false,
-       false},
+      {"the followed folder as typed otherwise", path_to_utf8(logs) + "/../logs/", path_to_utf8(install),
+       false, false},
       {"another folder", "  " + path_to_utf8(other) + "  ", path_to_utf8(install), false, true},
       {"no install folder, overlay on", path_to_utf8(logs), "   ", true, false},
   };
@@ -164,8 +167,9 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     const Json cfg = stored();
     std::vector<std::string> want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys"};
     if (c.overlay_on) want_trace.push_back("_set_click_through");
-    for (const char* op : {"_sync_meter_window_visuals", "_sync_history_window_visuals", "_sync_tasks_window_visuals",
-                           "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"})
+    for (const char* op :
+         {"_sync_meter_window_visuals", "_sync_history_window_visuals", "_sync_tasks_window_visuals",
+          "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"})
       want_trace.push_back(op);
     if (c.follower_restarted) {
       EXPECT_EQ(app->status_var.get(), "ログフォルダを設定: " + path_to_utf8(other));
@@ -223,7 +227,8 @@ TEST_F(AppSettingsTest, UnreadableHotkeyFallsBackAndSaysSo) {
   EXPECT_EQ(stored()["overlay_hotkey"], "Ctrl+Alt+O");
   EXPECT_EQ(stored()["meter_hotkey"], "Ctrl+Alt+S");
   const std::string said =
-      "ホットキーを読めず既定にしました: オーバーレイ 「Ctrl+Q+W」→ Ctrl+Alt+O / 計測開始/停止 「Ctrl+Space」→ Ctrl+Alt+S";
+      "ホットキーを読めず既定にしました: オーバーレイ 「Ctrl+Q+W」→ Ctrl+Alt+O / 計測開始/停止 "
+      "「Ctrl+Space」→ Ctrl+Alt+S";
   EXPECT_EQ(app->status_var.get(), said);
   ASSERT_EQ(app->settings_win.data(), dlg);
   EXPECT_EQ(dlg->status_label->full_text().toStdString(), said);
@@ -245,9 +250,11 @@ TEST_F(AppSettingsTest, IdenticalHotkeysAreRefused) {
   const Case cases[] = {
       {{"Ctrl+Alt+O", "ctrl+alt+o", "Ctrl-Alt-O"},
        "ホットキーが重複しています: オーバーレイ と 計測開始/停止 と 計測リセット が Ctrl+Alt+O"},
-      {{"Ctrl+Alt+P", "Ctrl+Alt+S", "alt+ctrl+p"}, "ホットキーが重複しています: オーバーレイ と 計測リセット が Ctrl+Alt+P"},
+      {{"Ctrl+Alt+P", "Ctrl+Alt+S", "alt+ctrl+p"},
+       "ホットキーが重複しています: オーバーレイ と 計測リセット が Ctrl+Alt+P"},
       // A text that falls back may land on another's combination.
-      {{"Ctrl+Alt+S", "Ctrl+Q+W", "Ctrl+Alt+R"}, "ホットキーが重複しています: オーバーレイ と 計測開始/停止 が Ctrl+Alt+S"},
+      {{"Ctrl+Alt+S", "Ctrl+Q+W", "Ctrl+Alt+R"},
+       "ホットキーが重複しています: オーバーレイ と 計測開始/停止 が Ctrl+Alt+S"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -448,13 +455,14 @@ TEST_F(AppSettingsTest, AFollowedFolderWhoseNameIsNotTextLeavesTheOtherSettingsS
 // Handed over by a later start, such a folder is refused with the reason, as
 // at a first start, and the running copy keeps its folder.
 TEST_F(AppSettingsTest, ALaterStartsFolderWhoseNameIsNotTextIsRefusedWithTheReason) {
-  if (!std::is_same_v<fs::path::value_type, char>) GTEST_SKIP() << "file names here are UTF-16: every one is text";
+  if (!std::is_same_v<fs::path::value_type, char>)
+    GTEST_SKIP() << "file names here are UTF-16: every one is text";
   start();
   const fs::path odd = prog_.path() / "logs_\xff";
   fs::create_directories(odd);
   app->_on_second_start(odd);
-  EXPECT_EQ(app->status_var.get(), "ログフォルダの名前が UTF-8 ではないため使えません: " + path_to_utf8(prog_.path()) +
-                                       "/logs_\xef\xbf\xbd");
+  EXPECT_EQ(app->status_var.get(), "ログフォルダの名前が UTF-8 ではないため使えません: " +
+                                       path_to_utf8(prog_.path()) + "/logs_\xef\xbf\xbd");
   EXPECT_EQ(app->reader->directory, logs);
   EXPECT_FALSE(stored().contains("log_dir"));
 }

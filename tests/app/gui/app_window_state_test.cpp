@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/gui/app_fixture.h"
 #include "app/geometry.h"
+#include "app/gui/app_fixture.h"
 #include "app/gui/top_area.h"
 
 namespace zolva::test {

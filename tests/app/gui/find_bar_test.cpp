@@ -1,5 +1,7 @@
 // Find in chat (Ctrl+F) and keyword alerts in the main window, driven by key
 // presses and clicks as a player makes them.
+#include "app/gui/find_bar.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +17,6 @@
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/chat_finder.h"
-#include "app/gui/find_bar.h"
 #include "app/gui/keyword_popup.h"
 #include "desktop/wav_volume.h"
 #include "support/notify_sound.h"
@@ -118,7 +119,8 @@ TEST_F(FindBarTest, CtrlFOpensTypingCountsEnterMovesEscapeCloses) {
 
 TEST_F(FindBarTest, OldLinesFallingOffKeepTheCountAndTheViewStill) {
   std::string day;
-  for (int i = 0; i < 4000; ++i) day += log_line(i, "#ffffff", (i % 100 == 0 ? "boss " : "line ") + std::to_string(i));
+  for (int i = 0; i < 4000; ++i)
+    day += log_line(i, "#ffffff", (i % 100 == 0 ? "boss " : "line ") + std::to_string(i));
   write_log(kDay, day);
   App& a = start_shown();
   a._tick();
@@ -179,7 +181,6 @@ TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
 }
 
 // ---- Keyword alerts
-
 
 class AlertTest : public FindBarTest {
  protected:

@@ -4,14 +4,14 @@
 // stays in sight, and Qt's own dialog texts in Japanese.
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTranslator>
 #include <filesystem>
 #include <functional>
@@ -80,7 +80,8 @@ Prompt cancel_next_prompt(const std::function<void()>& open) {
 fs::path qt_translation_source() {
   const fs::path qt_file =
       fs::path(QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdU16String()) / QT_TRANSLATION_FILE;
-  const fs::path packed = os::executable_path().parent_path() / "resources" / "translations" / QT_TRANSLATION_FILE;
+  const fs::path packed =
+      os::executable_path().parent_path() / "resources" / "translations" / QT_TRANSLATION_FILE;
   std::error_code ec;
   for (const fs::path& p : {qt_file, packed})
     if (fs::is_regular_file(p, ec)) return p;

@@ -137,7 +137,7 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
     EXPECT_TRUE(w->isVisible());
     // Overlay windows take the overlay opacity; the dialog stays opaque.
     EXPECT_NEAR(w->windowOpacity(), row.overlay ? 0.5 : 1.0, 0.01);  // kept in 8 bits
-    w->close();  // the close button
+    w->close();                                                      // the close button
     EXPECT_FALSE(a._window_of(row).data());
     EXPECT_TRUE(stored()[std::string(row.geometry_key)].is_string());
   }
@@ -150,9 +150,21 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
 // application, the table keeps it, routes its close button and stores its keys.
 TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
   static int refreshed = 0;
-  static const SubWindow row{"新しい画面", "new_window_geometry", "show_new_window", 300, 200, nullptr,
-                             [](App&) { return new QWidget; }, [](App&, bool) { ++refreshed; }, true, true,
-                             "新しい画面", 9, "_toggle_new_window", "_open_new_window", "_sync_new_window_visuals"};
+  static const SubWindow row{"新しい画面",
+                             "new_window_geometry",
+                             "show_new_window",
+                             300,
+                             200,
+                             nullptr,
+                             [](App&) { return new QWidget; },
+                             [](App&, bool) { ++refreshed; },
+                             true,
+                             true,
+                             "新しい画面",
+                             9,
+                             "_toggle_new_window",
+                             "_open_new_window",
+                             "_sync_new_window_visuals"};
   App& a = start();
   a._open_sub_window(row);
   QPointer<QWidget> w = a._window_of(row).data();

@@ -74,7 +74,8 @@ TEST(TabTextTest, KeptLinesMirrorTheDocument) {
     {
       PaneBatch::Scope scope(batch);
       for (int i = 0; i < count; ++i, ++appended)
-        pane.append(appended % 500 == 0 ? "a\nb " + std::to_string(appended) : "l" + std::to_string(appended));
+        pane.append(appended % 500 == 0 ? "a\nb " + std::to_string(appended)
+                                        : "l" + std::to_string(appended));
     }
     const KeptLines& kept = pane.kept();
     ASSERT_EQ(static_cast<int>(kept.size()), pane.document()->blockCount()) << count;

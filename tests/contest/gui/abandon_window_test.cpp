@@ -83,7 +83,8 @@ TEST_F(AbandonWindowTest, ReloadButtonReportsSuccessAndFailureWithItsReason) {
        "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
        "の5行1列目でJSONの書式が正しくありません"},
       {"\xEF\xBB\xBF[]",
-       "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の最上位がJSONオブジェクトではありません"},
+       "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
+       "の最上位がJSONオブジェクトではありません"},
       {R"({"map_logs": "MAP04"})",
        "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の map_logs "
        "がJSONオブジェクトではありません"},

@@ -128,7 +128,8 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   write("abandon_patterns.json", "{broken");
   a._reload_abandon_patterns();
   EXPECT_EQ(a.status_var.get(),
-            "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json の1行2列目でJSONの書式が正しくありません");
+            "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
+            "の1行2列目でJSONの書式が正しくありません");
   EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 2件");

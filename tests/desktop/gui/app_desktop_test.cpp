@@ -6,8 +6,8 @@
 
 #include "app/gui/app_fixture.h"
 #include "desktop/wav_volume.h"
-#include "support/notify_sound.h"
 #include "meter/meter_figures.h"
+#include "support/notify_sound.h"
 
 namespace zolva::test {
 namespace {
@@ -238,7 +238,6 @@ TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
 // ---- Notification sound
 
 constexpr const char* kDay = "ZolvaChatLog_2026_03_01.html";
-
 
 class SoundTest : public DesktopTest {
  protected:

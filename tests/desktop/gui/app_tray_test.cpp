@@ -1,9 +1,9 @@
 // The tray icon's image and both menus through the application object.
 #include <QAction>
 #include <QCoreApplication>
-#include <QSystemTrayIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QSystemTrayIcon>
 
 #include "app/gui/app_fixture.h"
 #include "desktop/gui/tray.h"
@@ -20,7 +20,8 @@ struct Shown {
 std::vector<Shown> shown(const QMenu& menu) {
   std::vector<Shown> out;
   for (const QAction* a : menu.actions())
-    out.push_back(a->isSeparator() ? Shown{"-"} : Shown{a->text().toStdString(), a->isCheckable(), a->isChecked()});
+    out.push_back(a->isSeparator() ? Shown{"-"}
+                                   : Shown{a->text().toStdString(), a->isCheckable(), a->isChecked()});
   return out;
 }
 
@@ -30,13 +31,27 @@ std::vector<std::string> texts(const QMenu& menu) {
   return out;
 }
 
-const std::vector<std::string> kEntries = {"オーバーレイ", "常に手前に表示", "-", "計測画面を表示",
-                                           "計測開始／停止", "計測リセット", "計測履歴", "-", "課題管理画面",
-                                           "課題追跡画面", "-", "争奪戦補助", "-", "設定", "終了"};
+const std::vector<std::string> kEntries = {"オーバーレイ",
+                                           "常に手前に表示",
+                                           "-",
+                                           "計測画面を表示",
+                                           "計測開始／停止",
+                                           "計測リセット",
+                                           "計測履歴",
+                                           "-",
+                                           "課題管理画面",
+                                           "課題追跡画面",
+                                           "-",
+                                           "争奪戦補助",
+                                           "-",
+                                           "設定",
+                                           "終了"};
 
 class AppTrayTest : public AppFixture {
  protected:
-  void fill(QMenu& menu, bool tray) { fill_menu(menu, tray ? app->_tray_menu_entries() : app->_popup_menu_entries()); }
+  void fill(QMenu& menu, bool tray) {
+    fill_menu(menu, tray ? app->_tray_menu_entries() : app->_popup_menu_entries());
+  }
   QAction* entry(QMenu& menu, const std::string& text) {
     for (QAction* a : menu.actions())
       if (a->text().toStdString() == text) return a;
@@ -52,8 +67,7 @@ TEST_F(AppTrayTest, BothMenusListTheirEntriesInOrder) {
     fill(menu, tray);
     EXPECT_EQ(texts(menu), kEntries) << (tray ? "tray" : "popup");
     const std::vector<Shown> s = shown(menu);
-    for (std::size_t i = 0; i < s.size(); ++i)
-      EXPECT_EQ(s[i].checkable, i < 2) << s[i].text;
+    for (std::size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i].checkable, i < 2) << s[i].text;
     EXPECT_FALSE(menu.isTearOffEnabled());
   }
 }
@@ -135,9 +149,24 @@ TEST_F(AppTrayTest, CheckMarksFollowSwitchesChangedAnywhere) {
   };
   const Step steps[] = {
       {"overlay hotkey", [](App& a) { a._toggle_overlay_hotkey(); }, true, true},
-      {"main window's topmost box", [](App& a) { a.topmost_var.set(false); a._apply_topmost(); }, true, false},
-      {"main window's overlay box", [](App& a) { a.overlay_var.set(false); a._toggle_overlay(); }, false, false},
-      {"popup menu", [](App& a) { a.topmost_var.set(true); a._apply_topmost_from_popup(); }, false, true},
+      {"main window's topmost box",
+       [](App& a) {
+         a.topmost_var.set(false);
+         a._apply_topmost();
+       },
+       true, false},
+      {"main window's overlay box",
+       [](App& a) {
+         a.overlay_var.set(false);
+         a._toggle_overlay();
+       },
+       false, false},
+      {"popup menu",
+       [](App& a) {
+         a.topmost_var.set(true);
+         a._apply_topmost_from_popup();
+       },
+       false, true},
       {"tray menu", [](App& a) { a._toggle_overlay_from_tray(); }, true, true},
   };
   for (const Step& s : steps) {
@@ -156,7 +185,8 @@ TEST_F(AppTrayTest, CheckMarksFollowSwitchesChangedAnywhere) {
 TEST_F(AppTrayTest, TrayMenuIsRebuiltWhenItOpens) {
   start();
   int built = 0;
-  TrayIcon icon({"ZolvaLogViewer", draw_fallback_tray_image(),
+  TrayIcon icon({"ZolvaLogViewer",
+                 draw_fallback_tray_image(),
                  [&] {
                    ++built;
                    return app->_tray_menu_entries();

@@ -66,8 +66,8 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   ScopedEnv env_display("DISPLAY", name);
   ScopedEnv env_platform("QT_QPA_PLATFORM", "xcb");
   RunningProcess wm({tools["openbox"]});
-  RunningProcess tray({tools["trayer"], "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
-                       "80", "--height", "32", "--SetDockType", "true"});
+  RunningProcess tray({tools["trayer"], "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                       "--width", "80", "--height", "32", "--SetDockType", "true"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   TempDir dir;

@@ -13,9 +13,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -119,7 +119,9 @@ int watch_opacity(Display* dpy, Window w, double seconds) {
       XNextEvent(dpy, &e);
       if (e.type == PropertyNotify && e.xproperty.atom == opacity) ++changes;
     }
-    struct timespec pause {0, 5'000'000};
+    struct timespec pause {
+      0, 5'000'000
+    };
     nanosleep(&pause, nullptr);
   }
   std::printf("%d\n", changes);
@@ -158,7 +160,8 @@ int main(int argc, char** argv) {
       std::printf("%s\n", title_of(dpy, w).c_str());
     return 0;
   }
-  if (cmd == "tray-icon" && argc == 3) return find_tray_icon(dpy, DefaultRootWindow(dpy), argv[2], false) ? 0 : 1;
+  if (cmd == "tray-icon" && argc == 3)
+    return find_tray_icon(dpy, DefaultRootWindow(dpy), argv[2], false) ? 0 : 1;
   if (cmd == "watch-opacity" && argc == 4)
     return watch_opacity(dpy, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]));
   std::fprintf(stderr,

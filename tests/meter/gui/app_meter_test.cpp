@@ -96,7 +96,8 @@ TEST_F(AppMeterTest, FiguresFollowTheClockAtTheEndOfEachTick) {
   append_log(log_line(1, kEyeStart));
   App& a = start();
   a._tick();
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:30:00");  // counts from when it was read, not from the printed time
+  EXPECT_EQ(a.meter_texts["magic_eye_var"],
+            "01:30:00");  // counts from when it was read, not from the printed time
   a._toggle_meter();
   tick_after(0.5);
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:29:59");

@@ -20,8 +20,8 @@ class HistoryWindowTest : public ::testing::Test {
  protected:
   HistoryWindowTest() {
     add("Alice", local_time(2026, 12, 16, 20), 3600, 1000, {{0, 10, 1}, {2, 30, 1}});  // today (Wednesday)
-    add("Bob", local_time(2026, 12, 15, 20), 1800, 500, {});                         // this week
-    add("Alice", local_time(2026, 12, 1, 20), 7200, 200, {});                        // earlier
+    add("Bob", local_time(2026, 12, 15, 20), 1800, 500, {});                           // this week
+    add("Alice", local_time(2026, 12, 1, 20), 7200, 200, {});                          // earlier
   }
   std::int64_t add(const char* who, LocalDateTime start, std::int64_t sec, std::uint64_t exp,
                    std::vector<MinuteGain> minutes) {
@@ -34,13 +34,13 @@ class HistoryWindowTest : public ::testing::Test {
     return store.save(r);
   }
   HistoryWindow& open() {
-    window = std::make_unique<HistoryWindow>(HistoryWindowModel{
-        store, [] { return local_time(2026, 12, 16, 22); },
-        [this](const std::string& question, QWidget*) {
-          asked.push_back(question);
-          return answer;
-        },
-        [this](const std::string& s) { statuses.push_back(s); }, ChartColors{}});
+    window = std::make_unique<HistoryWindow>(
+        HistoryWindowModel{store, [] { return local_time(2026, 12, 16, 22); },
+                           [this](const std::string& question, QWidget*) {
+                             asked.push_back(question);
+                             return answer;
+                           },
+                           [this](const std::string& s) { statuses.push_back(s); }, ChartColors{}});
     return *window;
   }
   std::vector<std::string> column(int c) const {
@@ -93,10 +93,10 @@ TEST_F(HistoryWindowTest, FiltersByCharacterAndPeriod) {
 TEST_F(HistoryWindowTest, SelectingASessionShowsItsMinutesAndMarksItsBar) {
   HistoryWindow& w = open();
   w.list->setCurrentItem(w.list->topLevelItem(0));
-  EXPECT_EQ(w.session_chart->values(), (std::vector<double>{600, 0, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                            0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                            0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                            0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(w.session_chart->values(),
+            (std::vector<double>{600, 0, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(w.delete_button->isEnabled());
 }
 

@@ -29,7 +29,8 @@ using Texts = std::set<std::string>;
 // "<its caption>".
 Texts captions(const QWidget* w) {
   Texts out;
-  if (w->findChild<QWidget*>(QStringLiteral("recent_chart"))) out.insert(std::string("<") + RECENT_CHART_CAPTION + ">");
+  if (w->findChild<QWidget*>(QStringLiteral("recent_chart")))
+    out.insert(std::string("<") + RECENT_CHART_CAPTION + ">");
   for (const QLabel* l : w->findChildren<QLabel*>())
     if (l->objectName().isEmpty() && l->parentWidget()->inherits("QGroupBox"))
       out.insert(l->text().toStdString());

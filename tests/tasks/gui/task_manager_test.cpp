@@ -106,21 +106,61 @@ TEST_F(TaskManagerTest, EditorOperationsReportInTheStatusLine) {
   };
   auto add = [](App& a) { a._add_task_rule(); };
   const Case cases[] = {
-      {"no title", [](auto& t) { t.fill("  ", "kw", "日課", "2"); }, add, "タイトルとキーワードは必須です", {3, 1, 3, 3}},
-      {"no keyword", [](auto& t) { t.fill("X", "　", "日課", "2"); }, add, "タイトルとキーワードは必須です", {3, 1, 3, 3}},
-      {"fraction", [](auto& t) { t.fill("X", "kw", "日課", "3.0"); }, add, "回数は1以上の数値で入力してください", {3, 1, 3, 3}},
-      {"empty count", [](auto& t) { t.fill("X", "kw", "日課", " "); }, add, "回数は1以上の数値で入力してください", {3, 1, 3, 3}},
-      {"full-width digits", [](auto& t) { t.fill("X", "kw", "週課", "０３"); }, add, "課題ルールを追加しました", {3, 1, 3, 3, 3}},
-      {"zero", [](auto& t) { t.fill("X", "kw", "日課", "0"); }, add, "課題ルールを追加しました", {3, 1, 3, 3, 1}},
-      {"negative", [](auto& t) { t.fill("X", "kw", "日課", "-2"); }, add, "課題ルールを追加しました", {3, 1, 3, 3, 1}},
-      {"update, nothing loaded", [](auto& t) { t.fill("X", "kw", "日課", "2"); },
-       [](App& a) { a._update_task_rule(); }, "まず課題リストの課題を選択してください", {3, 1, 3, 3}},
-      {"duplicate, nothing selected", [](auto&) {}, [](App& a) { a._duplicate_selected_task_rule(); },
-       "複製する課題を選択してください", {3, 1, 3, 3}},
-      {"delete, nothing selected", [](auto&) {}, [](App& a) { a._delete_selected_task_rule(); },
-       "削除する課題を選択してください", {3, 1, 3, 3}},
-      {"load, nothing selected", [](auto&) {}, [](App& a) { a._load_selected_task_rule(); },
-       "編集する課題を選択してください", {3, 1, 3, 3}},
+      {"no title",
+       [](auto& t) { t.fill("  ", "kw", "日課", "2"); },
+       add,
+       "タイトルとキーワードは必須です",
+       {3, 1, 3, 3}},
+      {"no keyword",
+       [](auto& t) { t.fill("X", "　", "日課", "2"); },
+       add,
+       "タイトルとキーワードは必須です",
+       {3, 1, 3, 3}},
+      {"fraction",
+       [](auto& t) { t.fill("X", "kw", "日課", "3.0"); },
+       add,
+       "回数は1以上の数値で入力してください",
+       {3, 1, 3, 3}},
+      {"empty count",
+       [](auto& t) { t.fill("X", "kw", "日課", " "); },
+       add,
+       "回数は1以上の数値で入力してください",
+       {3, 1, 3, 3}},
+      {"full-width digits",
+       [](auto& t) { t.fill("X", "kw", "週課", "０３"); },
+       add,
+       "課題ルールを追加しました",
+       {3, 1, 3, 3, 3}},
+      {"zero",
+       [](auto& t) { t.fill("X", "kw", "日課", "0"); },
+       add,
+       "課題ルールを追加しました",
+       {3, 1, 3, 3, 1}},
+      {"negative",
+       [](auto& t) { t.fill("X", "kw", "日課", "-2"); },
+       add,
+       "課題ルールを追加しました",
+       {3, 1, 3, 3, 1}},
+      {"update, nothing loaded",
+       [](auto& t) { t.fill("X", "kw", "日課", "2"); },
+       [](App& a) { a._update_task_rule(); },
+       "まず課題リストの課題を選択してください",
+       {3, 1, 3, 3}},
+      {"duplicate, nothing selected",
+       [](auto&) {},
+       [](App& a) { a._duplicate_selected_task_rule(); },
+       "複製する課題を選択してください",
+       {3, 1, 3, 3}},
+      {"delete, nothing selected",
+       [](auto&) {},
+       [](App& a) { a._delete_selected_task_rule(); },
+       "削除する課題を選択してください",
+       {3, 1, 3, 3}},
+      {"load, nothing selected",
+       [](auto&) {},
+       [](App& a) { a._load_selected_task_rule(); },
+       "編集する課題を選択してください",
+       {3, 1, 3, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +275,8 @@ TEST_F(TaskManagerTest, SeveralSelectedRowsAreDuplicatedAndDeletedTogether) {
   ASSERT_EQ(app->task_rules().size(), 6u);
   EXPECT_EQ(app->task_rules()[4].title, "T r1 コピー");
   EXPECT_EQ(app->task_rules()[5].title, "T r4 コピー");
-  EXPECT_EQ(manager().tree_in_progress->selected_ids(), (Ids{app->task_rules()[4].id, app->task_rules()[5].id}));
+  EXPECT_EQ(manager().tree_in_progress->selected_ids(),
+            (Ids{app->task_rules()[4].id, app->task_rules()[5].id}));
 
   user_select(TaskSection::in_progress, {"r1", "r3"});
   std::string asked;
@@ -355,7 +396,8 @@ TEST_F(TaskManagerTest, DraggingRowsWritesTheOrderOfTheListLastPressed) {
     const Ids before = stored_ids();
     drag(c.tab, c.from, c.path);
     EXPECT_EQ(book_ids(), c.order);
-    EXPECT_EQ(app->status_var.get(), c.saved ? "課題の並び順を保存しました" : "選択課題を編集フォームに読み込みました");
+    EXPECT_EQ(app->status_var.get(),
+              c.saved ? "課題の並び順を保存しました" : "選択課題を編集フォームに読み込みました");
     EXPECT_EQ(stored_ids(), c.saved ? c.order : before);
     // The list shows the rule order of its tab.
     Ids in_progress;
@@ -393,7 +435,8 @@ TEST_F(TaskManagerTest, ACountDuringADragWaitsForTheRelease) {
 
 TEST_F(TaskManagerTest, ARefreshKeepsTheUsersSelectionScrollAndEditor) {
   Json rules = Json::array();
-  for (int i = 0; i < 120; ++i) rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 5));
+  for (int i = 0; i < 120; ++i)
+    rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 5));
   start_with(rules);
   TaskRuleList* l = list(TaskSection::in_progress);
   QApplication::processEvents();
@@ -410,7 +453,8 @@ TEST_F(TaskManagerTest, ARefreshKeepsTheUsersSelectionScrollAndEditor) {
   };
   const Step steps[] = {
       {"a count", [&] { app->_apply_task_rules_from_message("k3"); }},
-      {"a rule completed and gone from the tab", [&] {
+      {"a rule completed and gone from the tab",
+       [&] {
          for (int i = 0; i < 5; ++i) app->_apply_task_rules_from_message("k7");
        }},
       {"a character scan", [&] { app->_refresh_tasks_tree(); }},

@@ -56,8 +56,9 @@ TEST_F(TaskTrackerTest, ShowsTheCharacterAndOneLinePerTaskInItsTab) {
   ASSERT_EQ(open.size(), 2u);
   EXPECT_EQ(open[0], (TaskTrackerLine{"boss", "日", "T boss", "1/3", "#ffd6a5", "#fff3ad", "#ffffff"}));
   EXPECT_EQ(open[1], (TaskTrackerLine{"club", "週", "T club", "0/2", "#5a4fcf", "#fff3ad", "#ffffff"}));
-  EXPECT_EQ(lines(TaskSection::completed),
-            (std::vector<TaskTrackerLine>{{"login", "日", "T login", "1/1", "#caffbf", "#cfc8dc", "#d4cde0"}}));
+  EXPECT_EQ(
+      lines(TaskSection::completed),
+      (std::vector<TaskTrackerLine>{{"login", "日", "T login", "1/1", "#caffbf", "#cfc8dc", "#d4cde0"}}));
 }
 
 TEST_F(TaskTrackerTest, EmptyTabsSayTheyAreEmpty) {
@@ -110,7 +111,8 @@ TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
   for (const Step& s : steps) {
     const auto before = redraws();
     s.run();
-    EXPECT_EQ(redraws(), std::make_pair(before.first + s.more.first, before.second + s.more.second)) << s.what;
+    EXPECT_EQ(redraws(), std::make_pair(before.first + s.more.first, before.second + s.more.second))
+        << s.what;
   }
 }
 
@@ -139,7 +141,8 @@ TEST_F(TaskTrackerTest, FollowsTheCharacterAndANewDay) {
 
 TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
   Json rules = Json::array();
-  for (int i = 0; i < 80; ++i) rules.push_back(task_rule("r" + std::to_string(i), "<" + std::to_string(i) + ">", 2));
+  for (int i = 0; i < 80; ++i)
+    rules.push_back(task_rule("r" + std::to_string(i), "<" + std::to_string(i) + ">", 2));
   start_with(rules);
   tracker();
   QApplication::processEvents();
@@ -159,13 +162,12 @@ TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
 }
 
 TEST_F(TaskTrackerTest, TheWheelScrollsTheCanvasInTenthsButNotOverTheLines) {
-  const struct {
-    int delta, units;
-  } units[] = {{120, -1}, {-240, 2}, {119, 0}, {-119, 0}, {360, -3}};
+  const struct { int delta, units; } units[] = {{120, -1}, {-240, 2}, {119, 0}, {-119, 0}, {360, -3}};
   for (const auto& u : units) EXPECT_EQ(TaskTrackerCanvas::wheel_units(u.delta), u.units) << u.delta;
 
   Json rules = Json::array();
-  for (int i = 0; i < 60; ++i) rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 2));
+  for (int i = 0; i < 60; ++i)
+    rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 2));
   start_with(rules);
   tracker();
   QApplication::processEvents();

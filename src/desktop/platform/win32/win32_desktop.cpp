@@ -51,7 +51,8 @@ std::optional<NativeWindowState> Win32Desktop::window_state(NativeWindowId id) {
   state.click_through = (style & WS_EX_TRANSPARENT) != 0 && (style & WS_EX_LAYERED) != 0;
   BYTE alpha = 0;
   DWORD flags = 0;
-  if ((style & WS_EX_LAYERED) && GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
+  if ((style & WS_EX_LAYERED) && GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) &&
+      (flags & LWA_ALPHA))
     state.layered_alpha = alpha;
   return state;
 }

@@ -7,11 +7,11 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <alsa/asoundlib.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
-#include <xcb/xcb.h>
 
 #include "desktop/overlay_alpha.h"
 #include "desktop/platform/native_desktop.h"
@@ -265,14 +265,16 @@ bool X11Desktop::play_wav(const std::string& image) {
   const std::size_t frame_bytes = static_cast<std::size_t>(pcm->channels) * pcm->sample_width;
   const char* at = pcm->frames.data();
   snd_pcm_uframes_t left = pcm->frames.size() / frame_bytes;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(1000 + 1000ull * left / pcm->frame_rate);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(1000 + 1000ull * left / pcm->frame_rate);
   const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
   while (ok && left > 0) {
     snd_pcm_sframes_t n = snd_pcm_writei(out, at, left);
     if (n == -EAGAIN) {
-      if (late()) ok = false;
-      else snd_pcm_wait(out, 50);
+      if (late())
+        ok = false;
+      else
+        snd_pcm_wait(out, 50);
       continue;
     }
     if (n < 0) n = snd_pcm_recover(out, static_cast<int>(n), 1);
