@@ -1,5 +1,5 @@
 // A step of the tick that fails is contained and leaves a trace.
-#include "app/gui/contained.h"
+#include "core/gui/contained.h"
 
 #include <gtest/gtest.h>
 

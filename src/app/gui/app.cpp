@@ -10,12 +10,12 @@
 #include <system_error>
 
 #include "app/gui/chat_finder.h"
-#include "app/gui/configure_watcher.h"
 #include "app/gui/sub_windows.h"
-#include "app/gui/theme.h"
 #include "app/gui/top_area.h"
 #include "app/resource_paths.h"
 #include "core/failure_log.h"
+#include "core/gui/configure_watcher.h"
+#include "core/gui/theme.h"
 
 namespace zolva {
 

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/gui/bound_value.h"
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
+#include "core/gui/bound_value.h"
 #include "core/json_file.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/hotkey.h"

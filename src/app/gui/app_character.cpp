@@ -1,7 +1,7 @@
 // Logged-in character detection: the application's CharacterDetector scans
 // the install folder and this file carries out what a scan asks for.
 #include "app/gui/app.h"
-#include "app/gui/contained.h"
+#include "core/gui/contained.h"
 
 namespace zolva {
 

@@ -5,11 +5,11 @@
 
 #include "app/contest_log_analysis.h"
 #include "app/gui/app.h"
-#include "app/gui/bindings.h"
 #include "app/gui/sub_windows.h"
 #include "app/path_text.h"
 #include "contest/abandon_status.h"
 #include "contest/gui/abandon_window.h"
+#include "core/gui/bindings.h"
 #include "desktop/gui/window_visuals.h"
 
 namespace zolva {

@@ -7,11 +7,11 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/contained.h"
 #include "app/gui/sub_windows.h"
 #include "app/hotkey_settings.h"
 #include "app/resource_paths.h"
 #include "app/tab_order.h"
+#include "core/gui/contained.h"
 #include "core/json_read.h"
 #include "desktop/gui/tray.h"
 #include "desktop/gui/window_visuals.h"

@@ -9,8 +9,8 @@
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/gui/chat_finder.h"
-#include "app/gui/contained.h"
 #include "app/gui/find_bar.h"
+#include "core/gui/contained.h"
 
 namespace zolva {
 

@@ -7,14 +7,14 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/bindings.h"
-#include "app/gui/contained.h"
 #include "app/gui/settings_dialog.h"
 #include "app/gui/sub_windows.h"
 #include "app/hotkey_settings.h"
 #include "app/path_text.h"
 #include "app/settings_rules.h"
 #include "app/tab_order.h"
+#include "core/gui/bindings.h"
+#include "core/gui/contained.h"
 #include "core/unicode.h"
 #include "desktop/gui/window_visuals.h"
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "app/gui/app.h"
-#include "app/gui/bindings.h"
-#include "app/gui/contained.h"
 #include "app/gui/sub_windows.h"
+#include "core/gui/bindings.h"
+#include "core/gui/contained.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/contained.h"
 #include "app/path_text.h"
+#include "core/gui/contained.h"
 
 namespace zolva {
 

@@ -4,12 +4,12 @@
 #include <QMenu>
 
 #include "app/gui/app.h"
-#include "app/gui/contained.h"
 #include "app/gui/single_instance.h"
 #include "app/handover.h"
 #include "app/path_text.h"
 #include "app/resource_paths.h"
 #include "app/settings_rules.h"
+#include "core/gui/contained.h"
 #include "desktop/gui/tray.h"
 
 namespace zolva {

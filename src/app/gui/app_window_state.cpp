@@ -12,11 +12,11 @@
 #include "app/config_keys.h"
 #include "app/geometry.h"
 #include "app/gui/app.h"
-#include "app/gui/configure_watcher.h"
 #include "app/gui/sub_windows.h"
 #include "app/window_state.h"
 #include "core/config_store.h"
 #include "core/failure_log.h"
+#include "core/gui/configure_watcher.h"
 #include "core/unicode.h"
 
 namespace zolva {

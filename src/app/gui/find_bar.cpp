@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "app/gui/keyword_popup.h"
-#include "app/gui/theme.h"
+#include "core/gui/theme.h"
 
 namespace zolva {
 

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/gui/theme.h"
+#include "core/gui/theme.h"
 
 namespace zolva {
 

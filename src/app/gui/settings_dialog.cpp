@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gui/status_label.h"
 #include "app/settings_rules.h"
+#include "core/gui/status_label.h"
 
 namespace zolva {
 

@@ -8,8 +8,8 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/contained.h"
 #include "app/gui/settings_dialog.h"
+#include "core/gui/contained.h"
 #include "desktop/gui/tray.h"
 #include "desktop/gui/window_visuals.h"
 #include "meter/history_view.h"

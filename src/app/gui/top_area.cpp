@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/gui/bindings.h"
-#include "app/gui/status_label.h"
-#include "app/gui/theme.h"
+#include "core/gui/bindings.h"
+#include "core/gui/status_label.h"
+#include "core/gui/theme.h"
 
 namespace zolva {
 

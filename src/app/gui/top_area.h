@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/gui/bound_value.h"
-#include "app/gui/status_label.h"
+#include "core/gui/bound_value.h"
+#include "core/gui/status_label.h"
 
 class QPushButton;
 class QCheckBox;

@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/gui/bindings.h"
-#include "app/gui/status_label.h"
+#include "core/gui/bindings.h"
+#include "core/gui/status_label.h"
 
 namespace zolva {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/gui/bound_value.h"
 #include "contest/abandon_status.h"
+#include "core/gui/bound_value.h"
 
 class QCheckBox;
 class QLabel;

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "core/failure_log.h"
-#include "desktop/gui/window_visuals.h"
+#include "core/gui/prompts.h"
 
 namespace zolva {
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/gui/bindings.h"
+#include "core/gui/bindings.h"
 #include "meter/history_view.h"
 #include "meter/meter_visibility.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/gui/bound_value.h"
+#include "core/gui/bound_value.h"
 #include "meter/gui/session_chart.h"
 #include "meter/meter_figures.h"
 

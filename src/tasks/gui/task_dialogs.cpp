@@ -2,7 +2,7 @@
 
 #include <QColorDialog>
 
-#include "desktop/gui/window_visuals.h"
+#include "core/gui/prompts.h"
 
 namespace zolva {
 

@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/gui/status_label.h"
+#include "core/gui/status_label.h"
 #include "tasks/gui/task_rule_list.h"
 
 namespace zolva {

@@ -13,8 +13,8 @@
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/settings_dialog.h"
-#include "app/gui/status_label.h"
 #include "app/path_text.h"
+#include "core/gui/status_label.h"
 
 namespace zolva::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/gui/configure_watcher.h"
+#include "core/gui/configure_watcher.h"
 
 #include <QChildEvent>
 #include <QEvent>

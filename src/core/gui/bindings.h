@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/gui/bound_value.h"
+#include "core/gui/bound_value.h"
 
 class QAbstractButton;
 class QCheckBox;

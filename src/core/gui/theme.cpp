@@ -1,4 +1,4 @@
-#include "app/gui/theme.h"
+#include "core/gui/theme.h"
 
 #include <QApplication>
 #include <QColor>

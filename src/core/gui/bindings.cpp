@@ -1,4 +1,4 @@
-#include "app/gui/bindings.h"
+#include "core/gui/bindings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 #include <utility>
 
-#include "app/gui/status_label.h"
-#include "app/gui/theme.h"
+#include "core/gui/status_label.h"
+#include "core/gui/theme.h"
 
 namespace zolva {
 

@@ -1,4 +1,4 @@
-#include "app/gui/status_label.h"
+#include "core/gui/status_label.h"
 
 #include <QEvent>
 #include <QResizeEvent>

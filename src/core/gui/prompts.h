@@ -1,0 +1,27 @@
+#pragma once
+// Windows the program opens for the player: always-on-top, bringing forward,
+// modal prompts above the program's own topmost windows.
+#include <string>
+
+class QDialog;
+class QWidget;
+
+namespace zolva {
+
+// The toolkit's always-on-top hint, changed on the existing native window.
+void set_window_topmost(QWidget* win, bool on);
+
+// A window that the program opens for the player (the settings dialog, a
+// prompt): on top of the program's own windows, with the focus. It is never
+// click-through, so it takes clicks in overlay mode too.
+void bring_to_player(QWidget* win);
+
+// Runs a modal prompt owned by `dialog`'s parent: above that owner's window
+// when the owner stays on top, raised and focused once shown.
+int run_prompt(QDialog& dialog);
+
+// Asks in a warning box with "削除する" and "キャンセル" (the default, also on
+// Escape); the question is plain text, never markup. True to delete.
+bool ask_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner);
+
+}  // namespace zolva
