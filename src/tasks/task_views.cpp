@@ -34,10 +34,6 @@ std::string task_delete_question(const std::vector<std::string>& titles) {
   return text;
 }
 
-std::string_view task_section_key(TaskSection s) {
-  return s == TaskSection::completed ? "completed" : "in_progress";
-}
-
 std::string_view task_section_tab_label(TaskSection s) {
   return s == TaskSection::completed ? TASK_STATE_DONE : TASK_STATE_IN_PROGRESS;
 }

@@ -37,7 +37,6 @@ std::string task_delete_question(const std::vector<std::string>& titles);
 enum class TaskSection { in_progress = 0, completed = 1 };
 inline constexpr std::array<TaskSection, 2> TASK_SECTIONS = {TaskSection::in_progress,
                                                              TaskSection::completed};
-std::string_view task_section_key(TaskSection s);        // "in_progress", "completed"
 std::string_view task_section_tab_label(TaskSection s);  // "進行中", "完了"
 std::string_view task_section_empty_text(TaskSection s);
 inline TaskSection task_section_of(const TaskProgressRow& row) {

@@ -25,20 +25,20 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
     : QObject(nullptr), root(root_window), interval_ms(interval), _cfg(std::move(initial_cfg)) {
   if (!_cfg.is_object()) _cfg = Json::object();
 
-  // 1-2. Title, size and icon.
+  // Title, size and icon.
   root->setWindowTitle(QStringLiteral("Zolva ログビューア"));
   root->resize(DEFAULT_MAIN_WIDTH, DEFAULT_MAIN_HEIGHT);
   _apply_window_icon(root);
 
-  // 3. The reader stands at byte 0 of the newest chat-log file.
+  // The reader stands at byte 0 of the newest chat-log file.
   reader = std::make_unique<LogTailReader>(std::move(log_dir));
 
-  // 4-5. Meter stopped; flags, timers and sub-windows start empty.
+  // Meter stopped; flags, timers and sub-windows start empty.
   _save_after_id = new QTimer(this);
   _save_after_id->setSingleShot(true);
   connect(_save_after_id, &QTimer::timeout, this, [this] { _save_window_state(); });
 
-  // 6. Settings taken from a copy of the configuration.
+  // Settings taken from a copy of the configuration.
   const TabPreferences prefs = read_tab_preferences(_cfg);
   _preferred_tab_order = prefs.order;
   _preferred_selected_tab = prefs.selected;
@@ -48,35 +48,35 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   _init_desktop_settings(_cfg);
   _init_meter_settings(_cfg);
 
-  // 7-8. Task rules cleaned; the contest monitor writes its template.
+  // Task rules cleaned; the contest monitor writes its template.
   _clean_task_rules();
   _create_abandon_monitor();
 
-  // 9. The bound values start as declared (switches off, opacity 0.82).
+  // The bound values start as declared (switches off, opacity 0.82).
 
-  // 10. Styles.
+  // Styles.
   _configure_styles();
 
-  // 11-12. Top area, action row, chat notebook with the all-lines tab.
+  // Top area, action row, chat notebook with the all-lines tab.
   _build_main_window();
 
-  // 13. Close requests end the program through _on_close.
+  // Close requests end the program through _on_close.
   root->installEventFilter(this);
 
-  // 14-15. Hotkeys and tray; both report in the status line.
+  // Hotkeys and tray; both report in the status line.
   _register_global_hotkeys();
   _start_tray();
 
-  // 16. Every move or resize inside the main window queues the state save.
+  // Every move or resize inside the main window queues the state save.
   new ConfigureWatcher(
       root, [this] { _on_root_configure(); }, this);
 
-  // 17. Stored state, last: its collapse step writes the final status text.
+  // Stored state, last: its collapse step writes the final status text.
   _apply_initial_config(_cfg);
   // Unless the session history could not be opened as it was.
   if (const std::string notice = history.notice(); !notice.empty()) status_var.set(notice);
 
-  // 18. Timers for the life of the program.
+  // Timers for the life of the program.
   _hotkey_timer = new QTimer(this);
   _hotkey_timer->setInterval(HOTKEY_POLL_MS);
   connect(_hotkey_timer, &QTimer::timeout, this, [this] {

@@ -309,8 +309,10 @@ class App : public QObject {
   BoundValue<bool> overlay_var{false};
   BoundValue<bool> chat_collapsed_var{false};
   BoundValue<double> alpha_var{0.82};
-  std::atomic<bool> topmost_enabled{false};
-  std::atomic<bool> overlay_enabled{false};
+  // As last applied; the tray menu's check marks read them. Qt's tray lives
+  // on the GUI thread, so they are plain flags.
+  bool topmost_enabled = false;
+  bool overlay_enabled = false;
 
   // The meter figures by name ("exp_total_var"), as last refreshed; the
   // meter window shows them.

@@ -60,13 +60,12 @@ QWidget* create_settings_dialog(App& a) {
 void App::_open_settings() { _open_sub_window(sub_window_of(&App::settings_win)); }
 
 void App::_apply_settings() {
-  // 1.
   SettingsDialog* dlg = _settings_dialog();
   if (!dlg) return;
   const SettingsValues v = dlg->values();
   const fs::path cwd = working_folder();
 
-  // 2. Nothing is applied until the log folder is known to be good. A
+  // Nothing is applied until the log folder is known to be good. A
   // followed folder whose name is not text (the working folder at start)
   // shows garbled and can never be typed: left as shown, it stays, so the
   // other settings can still be saved.
@@ -92,11 +91,11 @@ void App::_apply_settings() {
     return;
   }
 
-  // 3.
+  // Opacity.
   alpha_var.set(clamp_overlay_alpha(v.alpha));
   _persist_config(Json{{std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});
 
-  // 4. Text that does not parse gives the default, which is what is stored.
+  // Hotkeys. Text that does not parse gives the default, which is what is stored.
   overlay_hotkey_cfg = hotkeys.specs[0];
   meter_hotkey_cfg = hotkeys.specs[1];
   reset_hotkey_cfg = hotkeys.specs[2];
@@ -104,7 +103,7 @@ void App::_apply_settings() {
                        {std::string(cfgkey::METER_HOTKEY), meter_hotkey_cfg.label},
                        {std::string(cfgkey::RESET_HOTKEY), reset_hotkey_cfg.label}});
 
-  // 5-6. Only the known keys are taken over.
+  // Meter sections and tab sounds: only the known keys are taken over.
   for (auto& [key, on] : meter_visibility) {
     const auto it = v.meter_visibility.find(key);
     if (it != v.meter_visibility.end()) on = it->second;
@@ -115,14 +114,13 @@ void App::_apply_settings() {
   }
   sound_volume = std::clamp(v.sound_volume, 0.0, 1.0);
 
-  // 7.
   _persist_config(Json{{std::string(cfgkey::METER_VISIBILITY), meter_visibility_json(meter_visibility)}});
   Json sounds = Json::object();
   for (const auto& [key, on] : tab_sound_enabled) sounds[key] = on;
   _persist_config(Json{{std::string(cfgkey::TAB_SOUND_ENABLED), sounds},
                        {std::string(cfgkey::SOUND_VOLUME), sound_volume}});
 
-  // 8. Registration writes its own summary or failure to the status line.
+  // Registration writes its own summary or failure to the status line.
   auto call = [this](std::string_view op, auto&& f) {
     _trace(op);
     contained(f);
@@ -130,12 +128,13 @@ void App::_apply_settings() {
   call("_unregister_global_hotkeys", [&] { _unregister_global_hotkeys(); });
   call("_register_global_hotkeys", [&] { _register_global_hotkeys(); });
 
-  // 9.
+  // Overlay and the sub-windows follow the new opacity.
   if (overlay_var.get()) call("_set_click_through", [&] { _set_click_through(true); });
   for (const SubWindow& row : sub_windows())
     if (row.sync_op) call(row.sync_op, [&] { _sync_sub_window_visuals(row); });
 
-  // 10. Steps 3 to 9 stay in force even when this one stops.
+  // The game folder. What was applied above stays in force even when this
+  // step stops.
   const ResolvedFolder install = resolve_folder_setting(v.zolva_dir, cwd);
   if (install.check == FolderCheck::invalid) {
     status_var.set("Zolvaインストールフォルダが無効です");
@@ -152,14 +151,13 @@ void App::_apply_settings() {
       _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
                             zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
 
-  // 11.
+  // The log folder, last of what is stored.
   if (!reader || !same_folder(log_dir.folder, reader->directory)) {
     _set_log_dir(log_dir.folder, true);
   } else {
     status_var.set(saved ? std::string("設定を保存しました") : std::string(SAVE_FAILED_TEXT));
   }
 
-  // 12.
   if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
 
   // A hotkey text that could not be read: said last, and the dialog stays
@@ -171,7 +169,6 @@ void App::_apply_settings() {
     return;
   }
 
-  // 13.
   _close_settings();
 }
 

@@ -122,9 +122,9 @@ std::function<void()> App::_traced_action(const char* op, void (App::*f)()) {
 std::vector<MenuEntry> App::_tray_menu_entries() {
   const auto run = [this](const char* op, void (App::*f)()) { return _traced_action(op, f); };
   std::vector<MenuEntry> entries{
-      {"オーバーレイ", [this] { return overlay_enabled.load(); },
+      {"オーバーレイ", [this] { return overlay_enabled; },
        run("_toggle_overlay_from_tray", &App::_toggle_overlay_from_tray)},
-      {"常に手前に表示", [this] { return topmost_enabled.load(); },
+      {"常に手前に表示", [this] { return topmost_enabled; },
        run("_toggle_topmost_from_tray", &App::_toggle_topmost_from_tray)},
   };
   _add_window_menu_entries(entries, true);
