@@ -59,6 +59,11 @@ const Json& cfg_value(const Json& cfg, std::string_view key) {
 
 bool cfg_bool(const Json& cfg, std::string_view key) { return json_truthy(cfg_value(cfg, key)); }
 
+bool cfg_flag(const Json& cfg, std::string_view key, bool fallback) {
+  const Json& v = cfg_value(cfg, key);
+  return v.is_null() ? fallback : json_truthy(v);
+}
+
 std::string cfg_text(const Json& cfg, std::string_view key, std::string_view fallback) {
   const Json& v = cfg_value(cfg, key);
   return v.is_string() ? v.get<std::string>() : std::string(fallback);

@@ -57,6 +57,9 @@ const Json& cfg_value(const Json& cfg, std::string_view key);
 
 // Boolean keys: true for any value that is true in a test; absent is false.
 bool cfg_bool(const Json& cfg, std::string_view key);
+// The same with a default for an absent (or null) value, for a switch that
+// starts on.
+bool cfg_flag(const Json& cfg, std::string_view key, bool fallback);
 
 // The value when it is a text, else fallback ("texts are used unchanged").
 std::string cfg_text(const Json& cfg, std::string_view key, std::string_view fallback);

@@ -45,8 +45,8 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   tab_labels = prefs.labels;
   _init_character_state();
   _init_task_state(_cfg);
+  settings = read_settings(_cfg);
   _init_desktop_settings(_cfg);
-  _init_meter_settings(_cfg);
 
   // Task rules cleaned; the contest monitor writes its template.
   _clean_task_rules();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/gui/tab_text.h"
+#include "app/settings.h"
 #include "app/tab_order.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
@@ -31,7 +32,6 @@
 #include "ingest/log_tail_reader.h"
 #include "meter/figure_cache.h"
 #include "meter/magic_eye.h"
-#include "meter/meter_visibility.h"
 #include "meter/session_history.h"
 #include "meter/session_meter.h"
 #include "tasks/gui/task_dialogs.h"
@@ -95,6 +95,8 @@ class App : public QObject {
  signals:
   // Shutdown has begun (the first step of _on_close).
   void closing();
+  // "保存して適用" stored a new value of the setting under `key`.
+  void setting_changed(std::string_view key);
 
  public:
   // ---- Chat tabs (app_tabs.cpp)
@@ -168,6 +170,10 @@ class App : public QObject {
   void _close_settings();
   void _browse_log_dir();
   void _browse_zolva_dir();
+  // The dialog's settings as they stand, the live ones included.
+  Settings _current_settings() const;
+  // One write of the dialog's: the step's settings as they stand.
+  bool _store_settings(SettingStep step);
 
   // ---- Logged-in character (app_character.cpp)
   void _init_character_state();
@@ -175,7 +181,6 @@ class App : public QObject {
   std::string _current_character_name() const;
 
   // ---- Meter and magic eye (app_meter.cpp)
-  void _init_meter_settings(const Json& cfg);
   bool _meter_running() const;
   void _meter_apply_message(const std::string& text);
   // Keeps the session in the history and begins the next, then resets the
@@ -314,19 +319,19 @@ class App : public QObject {
   bool topmost_enabled = false;
   bool overlay_enabled = false;
 
+  // The settings dialog's settings as last applied, read once at
+  // construction: the meter's sections, the sound switches and volume; the
+  // opacity, hotkeys and folders as last stored (their live forms are
+  // alpha_var, the hotkey specs, zolva_install_dir and the reader's folder).
+  Settings settings;
+
   // The meter figures by name ("exp_total_var"), as last refreshed; the
   // meter window shows them.
   MeterFigures meter_texts;
 
-  // Section switches of the meter window.
-  MeterVisibility meter_visibility = default_meter_visibility();
-
   // ---- State: desktop integration
   HotkeySpec overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg;
   bool global_hotkeys_registered = false;
-  // Exactly the eight sounding colour keys.
-  std::map<std::string, bool> tab_sound_enabled;
-  double sound_volume = 0.1;
   // The platform's desktop: click-through, hotkeys, key states, sound. Tests
   // install a fake through set_desktop_platform_factory before construction.
   std::shared_ptr<DesktopPlatform> desktop = create_desktop_platform();

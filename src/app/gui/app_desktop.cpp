@@ -19,12 +19,12 @@
 
 namespace zolva {
 
-void App::_init_desktop_settings(const Json& cfg) {
-  overlay_hotkey_cfg = parse_hotkey(cfg_text(cfg, cfgkey::OVERLAY_HOTKEY, ""), DEFAULT_OVERLAY_HOTKEY);
-  meter_hotkey_cfg = parse_hotkey(cfg_text(cfg, cfgkey::METER_HOTKEY, ""), DEFAULT_METER_HOTKEY);
-  reset_hotkey_cfg = parse_hotkey(cfg_text(cfg, cfgkey::RESET_HOTKEY, ""), DEFAULT_RESET_HOTKEY);
-  tab_sound_enabled = read_tab_sound_enabled(cfg);
-  sound_volume = cfg_sound_volume(cfg);
+// The switches and volume come with the settings value; the hotkeys'
+// stored texts are read here.
+void App::_init_desktop_settings(const Json&) {
+  overlay_hotkey_cfg = parse_hotkey(settings.overlay_hotkey, DEFAULT_OVERLAY_HOTKEY);
+  meter_hotkey_cfg = parse_hotkey(settings.meter_hotkey, DEFAULT_METER_HOTKEY);
+  reset_hotkey_cfg = parse_hotkey(settings.reset_hotkey, DEFAULT_RESET_HOTKEY);
   if (desktop && !_native_hotkey_filter && QCoreApplication::instance()) {
     _native_hotkey_filter = std::make_shared<NativeHotkeyFilter>(desktop);
     QCoreApplication::instance()->installNativeEventFilter(_native_hotkey_filter.get());
@@ -142,8 +142,8 @@ const std::optional<std::string>& App::_load_notify_wav() {
 }
 
 void App::_play_tab_sound(const std::string& color) {
-  const auto it = tab_sound_enabled.find(color);
-  if (it == tab_sound_enabled.end() || !it->second) return;
+  const auto it = settings.tab_sound_enabled.find(color);
+  if (it == settings.tab_sound_enabled.end() || !it->second) return;
   _play_notify_sound();
 }
 
@@ -156,7 +156,7 @@ void App::_play_notify_sound() {
   // tick finds it up.
   if (_notify_sound_busy->exchange(true)) return;
   _tick_sound_started = _tick_dispatching;
-  start_notify_sound(desktop, _notify_sound_busy, *wav, sound_volume);
+  start_notify_sound(desktop, _notify_sound_busy, *wav, settings.sound_volume);
 }
 
 // ---- Always-on-top and overlay

@@ -22,11 +22,7 @@ std::string_view character_key(const CharacterDetector& detector) {
 
 }  // namespace
 
-void App::_init_meter_settings(const Json& cfg) {
-  meter_visibility = read_meter_visibility(cfg_value(cfg, cfgkey::METER_VISIBILITY));
-}
-
-bool App::_meter_visible(std::string_view key) const { return meter_visible(meter_visibility, key); }
+bool App::_meter_visible(std::string_view key) const { return meter_visible(settings.meter_visibility, key); }
 
 void App::_build_meter_window_contents(QWidget* win) {
   if (auto* w = dynamic_cast<MeterWindow*>(win)) w->build_contents();

@@ -35,20 +35,16 @@ SettingsDialog* App::_settings_dialog() const { return qobject_cast<SettingsDial
 
 QWidget* create_settings_dialog(App& a) {
   SettingsDialogModel model;
-  model.initial.log_dir = a.reader ? path_to_utf8(a.reader->directory) : std::string();
-  model.initial.zolva_dir = a.zolva_install_dir ? path_to_utf8(*a.zolva_install_dir) : std::string();
-  model.initial.alpha = a.alpha_var.get();
-  model.initial.overlay_hotkey = a.overlay_hotkey_cfg.label;
-  model.initial.meter_hotkey = a.meter_hotkey_cfg.label;
-  model.initial.reset_hotkey = a.reset_hotkey_cfg.label;
-  for (const auto& [key, label] : METER_VISIBILITY_LABELS)
-    model.initial.meter_visibility[std::string(key)] = a._meter_visible(key);
-  model.initial.sound_volume = a.sound_volume;
-  model.initial.tab_sound = a.tab_sound_enabled;
+  model.initial = a._current_settings();
+  auto& sections = model.switch_labels[std::string(cfgkey::METER_VISIBILITY)];
+  for (const auto& [key, label] : METER_VISIBILITY_LABELS) sections.emplace_back(key, label);
+  auto& sounds = model.switch_labels[std::string(cfgkey::TAB_SOUND_ENABLED)];
   for (const auto& [key, label] : default_tab_labels())
-    if (key != ALL_TAB_KEY) model.sound_colours.emplace_back(key, a.tab_labels.label_for(key));
-  model.browse_log_dir = [&a] { a._browse_log_dir(); };
-  model.browse_zolva_dir = [&a] { a._browse_zolva_dir(); };
+    if (key != ALL_TAB_KEY) sounds.emplace_back(key, a.tab_labels.label_for(key));
+  model.browse = [&a](std::string_view key) {
+    if (key == cfgkey::LOG_DIR) a._browse_log_dir();
+    if (key == cfgkey::ZOLVA_INSTALL_DIR) a._browse_zolva_dir();
+  };
   model.apply = [&a] { a._apply_settings(); };
   model.cancel = [&a] { a._close_settings(); };
 
@@ -57,12 +53,26 @@ QWidget* create_settings_dialog(App& a) {
   return dlg;
 }
 
+Settings App::_current_settings() const {
+  Settings s = settings;
+  s.log_dir = reader ? path_to_utf8(reader->directory) : std::string();
+  s.zolva_install_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
+  s.overlay_alpha = alpha_var.get();
+  s.overlay_hotkey = overlay_hotkey_cfg.label;
+  s.meter_hotkey = meter_hotkey_cfg.label;
+  s.reset_hotkey = reset_hotkey_cfg.label;
+  return s;
+}
+
+bool App::_store_settings(SettingStep step) { return _persist_config(settings_json(settings, step)); }
+
 void App::_open_settings() { _open_sub_window(sub_window_of(&App::settings_win)); }
 
 void App::_apply_settings() {
   SettingsDialog* dlg = _settings_dialog();
   if (!dlg) return;
-  const SettingsValues v = dlg->values();
+  const Settings v = dlg->values();
+  const Settings before = _current_settings();
   const fs::path cwd = working_folder();
 
   // Nothing is applied until the log folder is known to be good. A
@@ -92,33 +102,29 @@ void App::_apply_settings() {
   }
 
   // Opacity.
-  alpha_var.set(clamp_overlay_alpha(v.alpha));
-  _persist_config(Json{{std::string(cfgkey::OVERLAY_ALPHA), alpha_var.get()}});
+  alpha_var.set(clamp_overlay_alpha(v.overlay_alpha));
+  settings.overlay_alpha = alpha_var.get();
+  _store_settings(SettingStep::Opacity);
 
   // Hotkeys. Text that does not parse gives the default, which is what is stored.
   overlay_hotkey_cfg = hotkeys.specs[0];
   meter_hotkey_cfg = hotkeys.specs[1];
   reset_hotkey_cfg = hotkeys.specs[2];
-  _persist_config(Json{{std::string(cfgkey::OVERLAY_HOTKEY), overlay_hotkey_cfg.label},
-                       {std::string(cfgkey::METER_HOTKEY), meter_hotkey_cfg.label},
-                       {std::string(cfgkey::RESET_HOTKEY), reset_hotkey_cfg.label}});
+  settings.overlay_hotkey = overlay_hotkey_cfg.label;
+  settings.meter_hotkey = meter_hotkey_cfg.label;
+  settings.reset_hotkey = reset_hotkey_cfg.label;
+  _store_settings(SettingStep::Hotkeys);
 
-  // Meter sections and tab sounds: only the known keys are taken over.
-  for (auto& [key, on] : meter_visibility) {
-    const auto it = v.meter_visibility.find(key);
-    if (it != v.meter_visibility.end()) on = it->second;
-  }
-  for (auto& [key, on] : tab_sound_enabled) {
-    const auto it = v.tab_sound.find(key);
-    if (it != v.tab_sound.end()) on = it->second;
-  }
-  sound_volume = std::clamp(v.sound_volume, 0.0, 1.0);
-
-  _persist_config(Json{{std::string(cfgkey::METER_VISIBILITY), meter_visibility_json(meter_visibility)}});
-  Json sounds = Json::object();
-  for (const auto& [key, on] : tab_sound_enabled) sounds[key] = on;
-  _persist_config(Json{{std::string(cfgkey::TAB_SOUND_ENABLED), sounds},
-                       {std::string(cfgkey::SOUND_VOLUME), sound_volume}});
+  // Meter sections, sounds and the plain switches, as the dialog read them
+  // (only known keys, the volume within its range).
+  settings.meter_visibility = v.meter_visibility;
+  settings.tab_sound_enabled = v.tab_sound_enabled;
+  settings.sound_volume = v.sound_volume;
+  _store_settings(SettingStep::MeterSections);
+  _store_settings(SettingStep::Sound);
+  for (const SettingDescriptor& d : setting_descriptors())
+    if (d.step == SettingStep::Display) d.read(d, Json{{std::string(d.key), d.get(v)}}, settings);
+  if (!settings_json(settings, SettingStep::Display).empty()) _store_settings(SettingStep::Display);
 
   // Registration writes its own summary or failure to the status line.
   auto call = [this](std::string_view op, auto&& f) {
@@ -135,7 +141,7 @@ void App::_apply_settings() {
 
   // The game folder. What was applied above stays in force even when this
   // step stops.
-  const ResolvedFolder install = resolve_folder_setting(v.zolva_dir, cwd);
+  const ResolvedFolder install = resolve_folder_setting(v.zolva_install_dir, cwd);
   if (install.check == FolderCheck::invalid) {
     status_var.set("Zolvaインストールフォルダが無効です");
     return;
@@ -147,9 +153,8 @@ void App::_apply_settings() {
   }
   // A save that succeeds also writes what the failed ones before it held:
   // the last one tells whether everything is on disk.
-  const bool saved =
-      _persist_config(Json{{std::string(cfgkey::ZOLVA_INSTALL_DIR),
-                            zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string()}});
+  settings.zolva_install_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
+  const bool saved = _store_settings(SettingStep::InstallFolder);
 
   // The log folder, last of what is stored.
   if (!reader || !same_folder(log_dir.folder, reader->directory)) {
@@ -159,6 +164,9 @@ void App::_apply_settings() {
   }
 
   if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
+  settings.log_dir = reader ? path_to_utf8(reader->directory) : settings.log_dir;
+  for (std::string_view key : changed_settings(before, _current_settings()))
+    contained([&] { emit setting_changed(key); });
 
   // A hotkey text that could not be read: said last, and the dialog stays
   // open on what was stored, so that the player sees it.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/config_keys.h"
 #include "app/settings_rules.h"
 #include "core/gui/status_label.h"
 
@@ -73,29 +74,73 @@ QGridLayout* frame_grid(QWidget* group, int horizontal_spacing, int vertical_spa
 }  // namespace
 
 SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
-    : QWidget(parent, Qt::Window), cancel_(m.cancel) {
+    : QWidget(parent, Qt::Window), initial_(m.initial), table_(m.table), cancel_(m.cancel) {
   setMinimumSize(LEAST_WIDTH, LEAST_HEIGHT);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(0);
 
-  // Basic settings: the two folders.
+  auto rows_where = [this](auto&& pred) {
+    std::vector<const SettingDescriptor*> rows;
+    for (const SettingDescriptor& d : table_)
+      if (pred(d)) rows.push_back(&d);
+    return rows;
+  };
+  auto text_field = [&](const SettingDescriptor& d, QWidget* parent) {
+    auto* edit = new QLineEdit(qs(d.get(initial_).get<std::string>()), parent);
+    text_edits.emplace(std::string(d.key), edit);
+    return edit;
+  };
+  auto slider_row = [&](const SettingDescriptor& d, QWidget* parent) {
+    auto* label = caption("", parent);
+    const Json v = d.get(initial_);
+    auto* s = slider(d.low, d.high, v.is_number() ? v.get<double>() : d.low, label, parent);
+    sliders.emplace(std::string(d.key), s);
+    slider_labels.emplace(std::string(d.key), label);
+    return std::pair{s, label};
+  };
+  // One box per key of the row's labels, `per_row` to a row from grid row
+  // `first_row`, each `row_gap` pixels below the last.
+  auto switch_boxes = [&](const SettingDescriptor& d, QWidget* parent, QGridLayout* grid, int first_row,
+                          int row_step, int row_gap) {
+    auto& boxes = switches[std::string(d.key)];
+    const Json on = d.get(initial_);
+    const auto labels = m.switch_labels.find(d.key);
+    if (labels == m.switch_labels.end()) return 0;
+    int n = 0;
+    for (const auto& [key, label] : labels->second) {
+      auto* box = new QCheckBox(check_text(label), parent);
+      const auto it = on.find(key);
+      box->setChecked(it != on.end() && it->is_boolean() && it->get<bool>());
+      const int row = first_row + row_step * (n / 3);
+      if (row_gap) grid->setRowMinimumHeight(row - 1, row_gap);
+      grid->addWidget(box, row, n % 3);
+      boxes.emplace(key, box);
+      ++n;
+    }
+    return n;
+  };
+
+  // Basic settings: the folders, each with its picker.
   auto* basic = frame("基本設定", this);
   auto* bg = frame_grid(basic, 8, 0);
   bg->setColumnStretch(0, 1);
-  log_dir_edit = new QLineEdit(qs(m.initial.log_dir), basic);
-  browse_log_dir_button = button("参照...", m.browse_log_dir, basic);
-  zolva_dir_edit = new QLineEdit(qs(m.initial.zolva_dir), basic);
-  browse_zolva_dir_button = button("参照...", m.browse_zolva_dir, basic);
-  bg->addWidget(caption("ログフォルダ", basic), 0, 0, 1, 2);
-  bg->setRowMinimumHeight(1, 4);
-  bg->addWidget(log_dir_edit, 2, 0);
-  bg->addWidget(browse_log_dir_button, 2, 1);
-  bg->setRowMinimumHeight(3, 12);
-  bg->addWidget(caption("Zolvaインストールフォルダ", basic), 4, 0, 1, 2);
-  bg->setRowMinimumHeight(5, 4);
-  bg->addWidget(zolva_dir_edit, 6, 0);
-  bg->addWidget(browse_zolva_dir_button, 6, 1);
+  int row = 0;
+  for (const SettingDescriptor* d : rows_where([](auto& d) { return d.control == SettingControl::Folder; })) {
+    if (row) bg->setRowMinimumHeight(row++, 12);
+    bg->addWidget(caption(d->caption, basic), row++, 0, 1, 2);
+    bg->setRowMinimumHeight(row++, 4);
+    bg->addWidget(text_field(*d, basic), row, 0);
+    const std::string key(d->key);
+    auto* pick = button(
+        "参照...",
+        [browse = m.browse, key] {
+          if (browse) browse(key);
+        },
+        basic);
+    browse_buttons.emplace(key, pick);
+    bg->addWidget(pick, row++, 1);
+  }
   column->addWidget(basic);
   column->addSpacing(12);
 
@@ -105,68 +150,70 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   auto* display = frame("表示", this);
   auto* dg = frame_grid(display, 8, 4);
   dg->setColumnStretch(0, 1);
-  alpha_label = caption("", display);
-  alpha_slider = slider(0.1, 1.0, m.initial.alpha, alpha_label, display);
-  dg->addWidget(caption("透過度 (オーバーレイ時)", display), 0, 0, 1, 2);
-  dg->addWidget(alpha_slider, 1, 0);
-  dg->addWidget(alpha_label, 1, 1);
-  dg->setRowStretch(2, 1);
+  row = 0;
+  for (const SettingDescriptor* d :
+       rows_where([](auto& d) { return d.step == SettingStep::Opacity || d.step == SettingStep::Display; })) {
+    if (d->control == SettingControl::Slider) {
+      dg->addWidget(caption(d->caption, display), row++, 0, 1, 2);
+      auto [s, label] = slider_row(*d, display);
+      dg->addWidget(s, row, 0);
+      dg->addWidget(label, row++, 1);
+    } else if (d->control == SettingControl::Check) {
+      auto* box = new QCheckBox(check_text(std::string(d->caption)), display);
+      const Json on = d->get(initial_);
+      box->setChecked(on.is_boolean() && on.get<bool>());
+      checks.emplace(std::string(d->key), box);
+      dg->addWidget(box, row++, 0, 1, 2);
+    }
+  }
+  dg->setRowStretch(row, 1);
   pair->addWidget(display, 1);
 
   auto* hotkeys = frame("ホットキー", this);
   auto* hg = frame_grid(hotkeys, 8, 4);
-  const std::array<const char*, 3> hotkey_captions{"オーバーレイ", "計測開始/停止", "計測リセット"};
-  const std::array<const std::string*, 3> hotkey_texts{&m.initial.overlay_hotkey, &m.initial.meter_hotkey,
-                                                       &m.initial.reset_hotkey};
-  for (int i = 0; i < 3; ++i) {
-    hg->setColumnStretch(i, 1);
-    hg->addWidget(caption(hotkey_captions[i], hotkeys), 0, i);
-    hotkey_edits[i] = new QLineEdit(qs(*hotkey_texts[i]), hotkeys);
-    hg->addWidget(hotkey_edits[i], 1, i);
+  int col = 0;
+  for (const SettingDescriptor* d : rows_where([](auto& d) { return d.control == SettingControl::Hotkey; })) {
+    hg->setColumnStretch(col, 1);
+    hg->addWidget(caption(d->caption, hotkeys), 0, col);
+    hg->addWidget(text_field(*d, hotkeys), 1, col);
+    ++col;
   }
   hg->setRowMinimumHeight(2, 4);
-  hg->addWidget(caption("例: Ctrl+Alt+O / Ctrl+Alt+S / Ctrl+Alt+R", hotkeys), 3, 0, 1, 3);
+  hg->addWidget(caption("例: Ctrl+Alt+O / Ctrl+Alt+S / Ctrl+Alt+R", hotkeys), 3, 0, 1, std::max(col, 1));
   pair->addWidget(hotkeys, 1);
   column->addLayout(pair);
   column->addSpacing(12);
 
   // Sections of the meter window, three to a row.
-  auto* sections = frame("計測画面の表示", this);
-  auto* sg = frame_grid(sections, 12, 4);
-  int n = 0;
-  for (const auto& [key, label] : METER_VISIBILITY_LABELS) {
-    auto* box = new QCheckBox(check_text(std::string(label)), sections);
-    box->setChecked(meter_visible(m.initial.meter_visibility, key));
-    sg->addWidget(box, n / 3, n % 3);
-    meter_checks.emplace(std::string(key), box);
-    ++n;
+  for (const SettingDescriptor* d :
+       rows_where([](auto& d) { return d.step == SettingStep::MeterSections; })) {
+    auto* sections = frame("計測画面の表示", this);
+    sections->setTitle(qs(d->caption));
+    auto* sg = frame_grid(sections, 12, 4);
+    switch_boxes(*d, sections, sg, 0, 1, 0);
+    sg->setColumnStretch(3, 1);
+    column->addWidget(sections);
+    column->addSpacing(12);
   }
-  sg->setColumnStretch(3, 1);
-  column->addWidget(sections);
-  column->addSpacing(12);
 
   // Sound: volume, then one switch per colour.
   auto* sound = frame("通知音", this);
   auto* ng = frame_grid(sound, 12, 0);
   for (int i = 0; i < 3; ++i) ng->setColumnStretch(i, 1);
-  volume_label = caption("", sound);
-  volume_slider = slider(0.0, 1.0, m.initial.sound_volume, volume_label, sound);
-  ng->addWidget(caption("音量", sound), 0, 0, 1, 3);
-  ng->setRowMinimumHeight(1, 4);
-  ng->addWidget(volume_slider, 2, 0, 1, 2);
-  ng->addWidget(volume_label, 2, 2);
-  n = 0;
-  for (const auto& [key, label] : m.sound_colours) {
-    auto* box = new QCheckBox(check_text(label), sound);
-    const auto it = m.initial.tab_sound.find(key);
-    box->setChecked(it != m.initial.tab_sound.end() && it->second);
-    const int row = 3 + 2 * (n / 3);
-    ng->setRowMinimumHeight(row, 6);
-    ng->addWidget(box, row + 1, n % 3);
-    sound_checks.emplace(key, box);
-    ++n;
+  row = 0;
+  for (const SettingDescriptor* d : rows_where([](auto& d) { return d.step == SettingStep::Sound; })) {
+    if (d->control == SettingControl::Slider) {
+      ng->addWidget(caption(d->caption, sound), 0, 0, 1, 3);
+      ng->setRowMinimumHeight(1, 4);
+      auto [s, label] = slider_row(*d, sound);
+      ng->addWidget(s, 2, 0, 1, 2);
+      ng->addWidget(label, 2, 2);
+    } else if (d->control == SettingControl::Switches) {
+      const int n = switch_boxes(*d, sound, ng, 4, 2, 6);
+      row = std::max(row, 4 + 2 * ((n + 2) / 3));
+    }
   }
-  ng->setRowStretch(4 + 2 * ((n + 2) / 3), 1);
+  ng->setRowStretch(row, 1);
   column->addWidget(sound, 1);
   column->addSpacing(14);
 
@@ -180,20 +227,53 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   buttons->addWidget(cancel_button);
   column->addLayout(buttons);
 
-  log_dir_edit->setFocus();
+  // The standard rows by name.
+  auto found = [](const auto& map, std::string_view key) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
+  };
+  log_dir_edit = found(text_edits, cfgkey::LOG_DIR);
+  zolva_dir_edit = found(text_edits, cfgkey::ZOLVA_INSTALL_DIR);
+  browse_log_dir_button = found(browse_buttons, cfgkey::LOG_DIR);
+  browse_zolva_dir_button = found(browse_buttons, cfgkey::ZOLVA_INSTALL_DIR);
+  hotkey_edits = {found(text_edits, cfgkey::OVERLAY_HOTKEY), found(text_edits, cfgkey::METER_HOTKEY),
+                  found(text_edits, cfgkey::RESET_HOTKEY)};
+  alpha_slider = found(sliders, cfgkey::OVERLAY_ALPHA);
+  volume_slider = found(sliders, cfgkey::SOUND_VOLUME);
+  alpha_label = found(slider_labels, cfgkey::OVERLAY_ALPHA);
+  volume_label = found(slider_labels, cfgkey::SOUND_VOLUME);
+  if (const auto it = switches.find(cfgkey::METER_VISIBILITY); it != switches.end())
+    meter_checks = it->second;
+  if (const auto it = switches.find(cfgkey::TAB_SOUND_ENABLED); it != switches.end())
+    sound_checks = it->second;
+
+  if (log_dir_edit) log_dir_edit->setFocus();
 }
 
-SettingsValues SettingsDialog::values() const {
-  SettingsValues v;
-  v.log_dir = log_dir_edit->text().toStdString();
-  v.zolva_dir = zolva_dir_edit->text().toStdString();
-  v.alpha = static_cast<double>(alpha_slider->value()) / SLIDER_STEPS;
-  v.overlay_hotkey = hotkey_edits[0]->text().toStdString();
-  v.meter_hotkey = hotkey_edits[1]->text().toStdString();
-  v.reset_hotkey = hotkey_edits[2]->text().toStdString();
-  for (const auto& [key, box] : meter_checks) v.meter_visibility[key] = box->isChecked();
-  v.sound_volume = static_cast<double>(volume_slider->value()) / SLIDER_STEPS;
-  for (const auto& [key, box] : sound_checks) v.tab_sound[key] = box->isChecked();
+Settings SettingsDialog::values() const {
+  Settings v = initial_;
+  for (const SettingDescriptor& d : table_) {
+    const std::string key(d.key);
+    Json stored;
+    switch (d.control) {
+      case SettingControl::Folder:
+      case SettingControl::Hotkey:
+        stored = text_edits.at(key)->text().toStdString();
+        break;
+      case SettingControl::Slider:
+        stored = static_cast<double>(sliders.at(key)->value()) / SLIDER_STEPS;
+        break;
+      case SettingControl::Switches:
+        stored = d.get(initial_);
+        if (!stored.is_object()) stored = Json::object();
+        for (const auto& [k, box] : switches.at(key)) stored[k] = box->isChecked();
+        break;
+      case SettingControl::Check:
+        stored = checks.at(key)->isChecked();
+        break;
+    }
+    d.read(d, Json{{key, std::move(stored)}}, v);
+  }
   return v;
 }
 

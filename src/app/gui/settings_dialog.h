@@ -1,16 +1,20 @@
 #pragma once
 // The settings dialog "設定": every setting not edited in place, held in the
-// dialog's own widgets until the application applies them. It shows values
-// and forwards its buttons; validation and storing belong to the application.
+// dialog's own widgets until the application applies them. Each row of the
+// settings table gets the control it names, placed by its step; the dialog
+// shows values and forwards its buttons, validation and storing belong to
+// the application.
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "meter/meter_visibility.h"
+#include "app/settings.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,24 +26,15 @@ namespace zolva {
 
 class StatusLabel;
 
-// What the dialog edits, as typed or ticked.
-struct SettingsValues {
-  std::string log_dir;
-  std::string zolva_dir;
-  double alpha = 0.82;
-  std::string overlay_hotkey, meter_hotkey, reset_hotkey;
-  MeterVisibility meter_visibility;
-  double sound_volume = 0.1;
-  std::map<std::string, bool> tab_sound;  // colour key -> on
-};
-
 struct SettingsDialogModel {
-  SettingsValues initial;
-  // Sounding colour keys in display order, each with its tab's current label.
-  std::vector<std::pair<std::string, std::string>> sound_colours;
+  Settings initial;
+  // The settings shown, each by the control its row names.
+  std::span<const SettingDescriptor> table = setting_descriptors();
+  // A Switches row's boxes in display order, each (key, label); the keys
+  // that this lacks are not shown.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>, std::less<>> switch_labels;
 
-  std::function<void()> browse_log_dir;
-  std::function<void()> browse_zolva_dir;
+  std::function<void(std::string_view key)> browse;  // a Folder row's "参照..."
   std::function<void()> apply;
   std::function<void()> cancel;  // also the window's close button
 };
@@ -54,8 +49,19 @@ class SettingsDialog : public QWidget {
 
   explicit SettingsDialog(const SettingsDialogModel& model, QWidget* parent = nullptr);
 
-  SettingsValues values() const;
+  // The initial settings with every control's value read as its row reads
+  // a stored one.
+  Settings values() const;
 
+  // Each row's control by key.
+  std::map<std::string, QLineEdit*, std::less<>> text_edits;        // Folder, Hotkey
+  std::map<std::string, QPushButton*, std::less<>> browse_buttons;  // Folder
+  std::map<std::string, QSlider*, std::less<>> sliders;
+  std::map<std::string, QLabel*, std::less<>> slider_labels;
+  std::map<std::string, std::map<std::string, QCheckBox*>, std::less<>> switches;
+  std::map<std::string, QCheckBox*, std::less<>> checks;
+
+  // The rows of the standard settings, by name.
   QLineEdit* log_dir_edit = nullptr;
   QPushButton* browse_log_dir_button = nullptr;
   QLineEdit* zolva_dir_edit = nullptr;
@@ -63,7 +69,7 @@ class SettingsDialog : public QWidget {
   QSlider* alpha_slider = nullptr;
   QLabel* alpha_label = nullptr;
   std::array<QLineEdit*, 3> hotkey_edits{};  // overlay, meter start/stop, meter reset
-  std::map<std::string, QCheckBox*, std::less<>> meter_checks;
+  std::map<std::string, QCheckBox*> meter_checks;
   QSlider* volume_slider = nullptr;
   QLabel* volume_label = nullptr;
   std::map<std::string, QCheckBox*> sound_checks;
@@ -75,6 +81,8 @@ class SettingsDialog : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  Settings initial_;
+  std::span<const SettingDescriptor> table_;
   std::function<void()> cancel_;
 };
 

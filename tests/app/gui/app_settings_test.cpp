@@ -107,8 +107,8 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
       EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");
       EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Shift+M");
       EXPECT_FALSE(app->_meter_visible("elso"));
-      EXPECT_TRUE(app->tab_sound_enabled.at("#ff64ff"));
-      EXPECT_DOUBLE_EQ(app->sound_volume, 0.3);
+      EXPECT_TRUE(app->settings.tab_sound_enabled.at("#ff64ff"));
+      EXPECT_DOUBLE_EQ(app->settings.sound_volume, 0.3);
       EXPECT_EQ(cfg["overlay_alpha"], 0.5);
       EXPECT_EQ(cfg["overlay_hotkey"], "Ctrl+Shift+P");
       EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Shift+M");
@@ -121,7 +121,7 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.82);
       EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
       EXPECT_TRUE(app->_meter_visible("elso"));
-      EXPECT_FALSE(app->tab_sound_enabled.at("#ff64ff"));
+      EXPECT_FALSE(app->settings.tab_sound_enabled.at("#ff64ff"));
       for (const char* key :
            {"overlay_alpha", "overlay_hotkey", "meter_visibility", "tab_sound_enabled", "sound_volume"})
         EXPECT_FALSE(cfg.contains(key)) << key;
@@ -162,7 +162,18 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     QPointer<SettingsDialog> guard(dlg);
     edit_all(dlg, c.log_dir, c.install);
     calls.clear();
+    std::vector<std::string> told;
+    QObject::connect(app.get(), &App::setting_changed,
+                     [&told](std::string_view key) { told.emplace_back(key); });
     app->_apply_settings();
+    // Whoever reads a setting hears of each one that changed, once.
+    std::vector<std::string> want_told;
+    if (c.follower_restarted) want_told.push_back("log_dir");
+    if (c.install.find_first_not_of(' ') == std::string::npos) want_told.push_back("zolva_install_dir");
+    for (const char* key : {"overlay_alpha", "overlay_hotkey", "meter_hotkey", "meter_visibility",
+                            "tab_sound_enabled", "sound_volume"})
+      want_told.push_back(key);
+    EXPECT_EQ(told, want_told);
 
     const Json cfg = stored();
     std::vector<std::string> want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys"};

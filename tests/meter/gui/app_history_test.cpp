@@ -164,10 +164,10 @@ TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(*std::max_element(shown.begin(), shown.end()), 0.0);
 
-  a.meter_visibility["recent_chart"] = false;
+  a.settings.meter_visibility["recent_chart"] = false;
   a._build_meter_window_contents(a.meter_win);
   EXPECT_FALSE(meter()->chart);
-  a.meter_visibility["recent_chart"] = true;
+  a.settings.meter_visibility["recent_chart"] = true;
   a._build_meter_window_contents(a.meter_win);
   ASSERT_TRUE(meter()->chart);
   EXPECT_EQ(meter()->chart->values(), shown);

@@ -175,15 +175,15 @@ TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
   a._open_meter_window();
   App::_apply_geometry_text(a.meter_win, "700x560+30+40");
   ASSERT_TRUE(captions(window()).contains("ルビコナコア粉 総数"));
-  a.meter_visibility["rubicona"] = false;
+  a.settings.meter_visibility["rubicona"] = false;
   a._open_meter_window();  // open again: brought forward and rebuilt
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(captions(window()).contains("ルビコナコア粉 総数"));
   EXPECT_EQ(App::_window_geometry_text(a.meter_win), "700x560+30+40");
   EXPECT_TRUE(window()->meter_button->isVisible());  // the new contents are shown
 
-  a.meter_visibility["rubicona"] = true;
-  a.meter_visibility["magic_eye"] = false;
+  a.settings.meter_visibility["rubicona"] = true;
+  a.settings.meter_visibility["magic_eye"] = false;
   a._build_meter_window_contents(a.meter_win);  // as the settings dialog does
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const Texts now = captions(window());
@@ -244,7 +244,7 @@ TEST_F(MeterWindowTest, HolyWaterRecordShowsPlainTextWhileItsCardExists) {
   // Chat text is never markup: every label of the window is plain text.
   for (const QLabel* l : window()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 
-  a.meter_visibility["holy_water_logs"] = false;
+  a.settings.meter_visibility["holy_water_logs"] = false;
   a._build_meter_window_contents(a.meter_win);
   EXPECT_EQ(figure("holy_water_logs"), "<none>");
   a._tick();  // nothing to fill, nothing fails
