@@ -37,7 +37,9 @@ template <bool Settings::*field>
   s.*field = cfg_flag(cfg, row.key, Settings{}.*field);
 }
 
-void read_alpha(const SettingDescriptor&, const Json& cfg, Settings& s) { s.overlay_alpha = cfg_overlay_alpha(cfg); }
+void read_alpha(const SettingDescriptor&, const Json& cfg, Settings& s) {
+  s.overlay_alpha = cfg_overlay_alpha(cfg);
+}
 void read_sections(const SettingDescriptor& row, const Json& cfg, Settings& s) {
   s.meter_visibility = read_meter_visibility(cfg_value(cfg, row.key));
 }
@@ -50,23 +52,28 @@ Json tab_sounds_of(const Settings& s) {
   for (const auto& [key, on] : s.tab_sound_enabled) out[key] = on;
   return out;
 }
-void read_volume(const SettingDescriptor&, const Json& cfg, Settings& s) { s.sound_volume = cfg_sound_volume(cfg); }
+void read_volume(const SettingDescriptor&, const Json& cfg, Settings& s) {
+  s.sound_volume = cfg_sound_volume(cfg);
+}
 
 constexpr std::array<SettingDescriptor, 9> TABLE{{
-    {cfgkey::LOG_DIR, C::Folder, S::LogFolder, "ログフォルダ", 0, 0, text_of<&Settings::log_dir>, read_text<&Settings::log_dir>},
+    {cfgkey::LOG_DIR, C::Folder, S::LogFolder, "ログフォルダ", 0, 0, text_of<&Settings::log_dir>,
+     read_text<&Settings::log_dir>},
     {cfgkey::ZOLVA_INSTALL_DIR, C::Folder, S::InstallFolder, "Zolvaインストールフォルダ", 0, 0,
      text_of<&Settings::zolva_install_dir>, read_text<&Settings::zolva_install_dir>},
-    {cfgkey::OVERLAY_ALPHA, C::Slider, S::Opacity, "透過度 (オーバーレイ時)", MIN_OVERLAY_ALPHA, MAX_OVERLAY_ALPHA,
-     number_of<&Settings::overlay_alpha>, read_alpha},
+    {cfgkey::OVERLAY_ALPHA, C::Slider, S::Opacity, "透過度 (オーバーレイ時)", MIN_OVERLAY_ALPHA,
+     MAX_OVERLAY_ALPHA, number_of<&Settings::overlay_alpha>, read_alpha},
     {cfgkey::OVERLAY_HOTKEY, C::Hotkey, S::Hotkeys, "オーバーレイ", 0, 0, text_of<&Settings::overlay_hotkey>,
      read_text<&Settings::overlay_hotkey>},
     {cfgkey::METER_HOTKEY, C::Hotkey, S::Hotkeys, "計測開始/停止", 0, 0, text_of<&Settings::meter_hotkey>,
      read_text<&Settings::meter_hotkey>},
     {cfgkey::RESET_HOTKEY, C::Hotkey, S::Hotkeys, "計測リセット", 0, 0, text_of<&Settings::reset_hotkey>,
      read_text<&Settings::reset_hotkey>},
-    {cfgkey::METER_VISIBILITY, C::Switches, S::MeterSections, "計測画面の表示", 0, 0, sections_of, read_sections},
+    {cfgkey::METER_VISIBILITY, C::Switches, S::MeterSections, "計測画面の表示", 0, 0, sections_of,
+     read_sections},
     {cfgkey::TAB_SOUND_ENABLED, C::Switches, S::Sound, "通知音", 0, 0, tab_sounds_of, read_tab_sounds},
-    {cfgkey::SOUND_VOLUME, C::Slider, S::Sound, "音量", 0.0, 1.0, number_of<&Settings::sound_volume>, read_volume},
+    {cfgkey::SOUND_VOLUME, C::Slider, S::Sound, "音量", 0.0, 1.0, number_of<&Settings::sound_volume>,
+     read_volume},
 }};
 
 }  // namespace

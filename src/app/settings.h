@@ -59,7 +59,7 @@ struct SettingDescriptor {
   std::string_view key;
   SettingControl control;
   SettingStep step;
-  std::string_view caption;  // the dialog's caption; a Check's text
+  std::string_view caption;      // the dialog's caption; a Check's text
   double low = 0.0, high = 1.0;  // Slider
   // The stored form of the setting (a text, number, boolean or object).
   Json (*get)(const Settings&);
@@ -81,7 +81,8 @@ Json settings_json(const Settings& s, SettingStep step,
                    std::span<const SettingDescriptor> table = setting_descriptors());
 
 // The keys whose stored form differs between two values.
-std::vector<std::string_view> changed_settings(const Settings& before, const Settings& after,
-                                               std::span<const SettingDescriptor> table = setting_descriptors());
+std::vector<std::string_view> changed_settings(
+    const Settings& before, const Settings& after,
+    std::span<const SettingDescriptor> table = setting_descriptors());
 
 }  // namespace zolva

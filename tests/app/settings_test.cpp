@@ -25,9 +25,9 @@ Settings edited() {
 
 Json every_step(const Settings& s) {
   Json cfg = Json::object();
-  for (SettingStep step : {SettingStep::Opacity, SettingStep::Hotkeys, SettingStep::MeterSections,
-                           SettingStep::Sound, SettingStep::Display, SettingStep::InstallFolder,
-                           SettingStep::LogFolder}) {
+  for (SettingStep step :
+       {SettingStep::Opacity, SettingStep::Hotkeys, SettingStep::MeterSections, SettingStep::Sound,
+        SettingStep::Display, SettingStep::InstallFolder, SettingStep::LogFolder}) {
     const Json written = settings_json(s, step);
     for (const auto& [key, value] : written.items()) {
       EXPECT_FALSE(cfg.contains(key)) << key << " is written by two steps";
@@ -77,13 +77,17 @@ TEST(SettingsTable, AbsentAndBadValuesReadAsTheDefault) {
       {"meter_hotkey", "nonsense", "nonsense"},  // normalised by its reader, which says so
       {"reset_hotkey", 1, "Ctrl+Alt+R"},
       {"meter_visibility", Json::array({"elso"}), meter_visibility_json(default_meter_visibility())},
-      {"meter_visibility", {{"elso", 0}, {"unknown", false}}, [] {
+      {"meter_visibility",
+       {{"elso", 0}, {"unknown", false}},
+       [] {
          MeterVisibility v = default_meter_visibility();
          v["elso"] = false;
          return meter_visibility_json(v);
        }()},
       {"tab_sound_enabled", "all", settings_json(defaults, SettingStep::Sound)["tab_sound_enabled"]},
-      {"tab_sound_enabled", {{"#ffffff", 1}, {"#123456", true}}, [] {
+      {"tab_sound_enabled",
+       {{"#ffffff", 1}, {"#123456", true}},
+       [] {
          Settings s;
          s.tab_sound_enabled["#ffffff"] = true;
          return settings_json(s, SettingStep::Sound)["tab_sound_enabled"];

@@ -72,7 +72,13 @@ void App::_apply_settings() {
   SettingsDialog* dlg = _settings_dialog();
   if (!dlg) return;
   const Settings v = dlg->values();
+  // Whoever reads a setting hears of each one that changed, once the
+  // apply stops, whether or not it got to the end.
   const Settings before = _current_settings();
+  auto tell = [&] {
+    for (std::string_view key : changed_settings(before, _current_settings()))
+      contained([&] { emit setting_changed(key); });
+  };
   const fs::path cwd = working_folder();
 
   // Nothing is applied until the log folder is known to be good. A
@@ -144,6 +150,7 @@ void App::_apply_settings() {
   const ResolvedFolder install = resolve_folder_setting(v.zolva_install_dir, cwd);
   if (install.check == FolderCheck::invalid) {
     status_var.set("Zolvaインストールフォルダが無効です");
+    tell();
     return;
   }
   if (install.check == FolderCheck::ok) {
@@ -165,8 +172,7 @@ void App::_apply_settings() {
 
   if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
   settings.log_dir = reader ? path_to_utf8(reader->directory) : settings.log_dir;
-  for (std::string_view key : changed_settings(before, _current_settings()))
-    contained([&] { emit setting_changed(key); });
+  tell();
 
   // A hotkey text that could not be read: said last, and the dialog stays
   // open on what was stored, so that the player sees it.

@@ -85,7 +85,14 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
                                   : c.log_dir;
     edit_all(dlg, typed, c.install.empty() ? "" : path_to_utf8(prog_.path() / c.install));
     calls.clear();
+    std::vector<std::string> told;
+    QObject::connect(app.get(), &App::setting_changed,
+                     [&told](std::string_view key) { told.emplace_back(key); });
     app->_apply_settings();
+    // What was applied before the stop is told; nothing else.
+    const std::vector<std::string> applied = {"overlay_alpha",    "overlay_hotkey",    "meter_hotkey",
+                                              "meter_visibility", "tab_sound_enabled", "sound_volume"};
+    EXPECT_EQ(told, c.earlier_steps_applied ? applied : std::vector<std::string>{});
 
     EXPECT_EQ(app->status_var.get(), c.status);
     EXPECT_EQ(app->settings_win.data(), dlg);

@@ -1,12 +1,14 @@
 // The settings dialog on its own: each row of the settings table gets its
 // control, shows the value it was given and reads back what it shows.
+#include "app/gui/settings_dialog.h"
+
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
-#include <gtest/gtest.h>
 
 #include "app/config_keys.h"
-#include "app/gui/settings_dialog.h"
 
 namespace zolva {
 namespace {
