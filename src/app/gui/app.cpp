@@ -176,7 +176,8 @@ void App::_on_close() {
   if (_tick_timer) _tick_timer->stop();
   if (_hotkey_timer) _hotkey_timer->stop();
   _save_after_id->stop();
-  for (auto& [key, timer] : _window_save_after_ids) timer->stop();
+  for (auto& [key, guard] : _window_save_after_ids)
+    if (guard) guard->cancel();
   // Destroying the main window ends the event loop; an open settings dialog
   // goes with it.
   if (settings_win) settings_win->deleteLater();

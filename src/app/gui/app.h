@@ -24,6 +24,7 @@
 #include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
 #include "core/gui/bound_value.h"
+#include "core/gui/geometry_guard.h"
 #include "core/json_file.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/hotkey.h"
@@ -368,7 +369,8 @@ class App : public QObject {
   QTimer* _save_after_id = nullptr;  // active while a window-state save is pending
   std::string _expanded_geometry;
   bool _notebook_visible = true;
-  std::map<std::string, QTimer*> _window_save_after_ids;
+  // The guard of each sub-window key with a save pending (see GeometryGuard).
+  std::map<std::string, QPointer<GeometryGuard>> _window_save_after_ids;
 
   // ---- State: other subsystems' fields read by the shell
   std::optional<std::filesystem::path> zolva_install_dir;

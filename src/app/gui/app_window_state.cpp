@@ -16,7 +16,6 @@
 #include "app/window_state.h"
 #include "core/config_store.h"
 #include "core/failure_log.h"
-#include "core/gui/configure_watcher.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -165,27 +164,22 @@ void App::_restore_window_geometry(QWidget* win, const std::string& key) {
 }
 
 void App::_bind_window_geometry_persist(QWidget* win, const std::string& key) {
-  if (!win) return;
+  if (!win || GeometryGuard::of(win)) return;
   QPointer<QWidget> guarded(win);
-  new ConfigureWatcher(
-      win,
+  new GeometryGuard(
+      win, WINDOW_GEOMETRY_SAVE_MS,
       [this, key, guarded] {
         if (guarded) _queue_persist_window_geometry(key, guarded);
       },
-      win);
+      [this, key, guarded] { _persist_window_geometry_now(key, guarded); });
 }
 
 void App::_queue_persist_window_geometry(const std::string& key, QWidget* win) {
-  QTimer*& timer = _window_save_after_ids[key];
-  if (!timer) {
-    timer = new QTimer(this);
-    timer->setSingleShot(true);
-  }
-  timer->disconnect();
-  QPointer<QWidget> guarded(win);
-  connect(timer, &QTimer::timeout, this,
-          [this, key, guarded] { _persist_window_geometry_now(key, guarded); });
-  timer->start(WINDOW_GEOMETRY_SAVE_MS);
+  if (!win) return;
+  _bind_window_geometry_persist(win, key);  // a window built without its guard gets one now
+  GeometryGuard* guard = GeometryGuard::of(win);
+  guard->queue();
+  _window_save_after_ids[key] = guard;
 }
 
 void App::_persist_window_geometry_now(const std::string& key, QWidget* win) {
@@ -194,10 +188,10 @@ void App::_persist_window_geometry_now(const std::string& key, QWidget* win) {
   } catch (...) {
     report_current_exception("save window geometry");
   }
+  if (GeometryGuard* guard = GeometryGuard::of(win)) guard->cancel();
   const auto it = _window_save_after_ids.find(key);
   if (it != _window_save_after_ids.end()) {
-    it->second->stop();
-    it->second->deleteLater();
+    if (it->second) it->second->cancel();
     _window_save_after_ids.erase(it);
   }
 }
