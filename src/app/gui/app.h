@@ -3,7 +3,9 @@
 // and the state of the run, and drives the main tick. Its operations are
 // spread over one file per concern (app.cpp construction and shutdown,
 // app_tick.cpp, app_tabs.cpp, app_window_state.cpp, and one app_<subsystem>
-// file per subsystem that the tick and the line dispatch call into).
+// file per subsystem that the tick and the line dispatch call into). In each
+// concern, what windows, menus, the window table and tests call is public;
+// the steps that only the application's own operations take are private.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -81,9 +83,6 @@ class App : public QObject {
 
   // ---- Main loop (app_tick.cpp)
   void _tick();
-  void _append_entry(const Entry& e, bool count_meter = true, bool count_tasks = true,
-                     bool play_sound = true);
-  void _on_switched_file();
   void _reset_display();
   void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);
   // A later start on the same configuration: come forward, and follow the
@@ -99,72 +98,93 @@ class App : public QObject {
   // "保存して適用" stored a new value of the setting under `key`.
   void setting_changed(std::string_view key);
 
+ private:
+  // ---- Main loop, continued: what only the tick and its lines call
+  void _append_entry(const Entry& e, bool count_meter = true, bool count_tasks = true,
+                     bool play_sound = true);
+  void _on_switched_file();
+
  public:
   // ---- Chat tabs (app_tabs.cpp)
-  void _add_tab(const std::string& key);
-  void _ensure_color_tab(const std::string& color);
-  std::optional<std::string> _tab_key_from_tab_id(int tab_id) const;
-  std::vector<std::string> _current_tab_order_keys() const;
   std::string _current_selected_tab_key() const;
-  void _apply_preferred_tab_order();
   void _on_tab_press(int tab_index);  // -1: not on a tab
   void _on_tab_drag(int tab_index);
   void _on_tab_release();
   void _on_tab_double_click(int tab_index);
+
+ private:
+  void _add_tab(const std::string& key);
+  void _ensure_color_tab(const std::string& color);
+  std::optional<std::string> _tab_key_from_tab_id(int tab_id) const;
+  std::vector<std::string> _current_tab_order_keys() const;
+  void _apply_preferred_tab_order();
   void _on_tab_changed(int tab_index);
 
+ public:
   // ---- Find in chat and keyword alerts (app_find.cpp)
-  void _build_find_bar(QBoxLayout* column);
   void _open_find_bar();
   void _close_find_bar();
-  void _find_next();
   void _find_previous();
-  void _on_find_text(const std::string& text);
   void _add_alert_keyword(const std::string& text);
+
+ private:
+  void _build_find_bar(QBoxLayout* column);
+  void _find_next();
+  void _on_find_text(const std::string& text);
   void _remove_alert_keyword(const std::string& word);
   // Notes a live line that holds an alert word; the tick sounds once after
   // its lines (_sound_keyword_alert).
   void _note_keyword_alert(const std::string& message);
   void _sound_keyword_alert();
 
+ public:
   // ---- Configuration, window state and geometry (app_window_state.cpp)
   // False when the file could not be written: the status line says so, and
   // the keys wait in memory for the next save that succeeds.
   bool _persist_config(const Json& extra);
   void _save_window_state();
   void _queue_save_window_state();
-  void _on_root_configure();
-  void _apply_initial_config(const Json& cfg);
   void _restore_aux_window_visibility(const Json& cfg);
-  bool _geometry_is_visible(QWidget* win, const std::string& geometry) const;
   void _restore_window_geometry(QWidget* win, const std::string& key);
   void _bind_window_geometry_persist(QWidget* win, const std::string& key);
-  void _queue_persist_window_geometry(const std::string& key, QWidget* win);
-  void _persist_window_geometry_now(const std::string& key, QWidget* win);
   void _apply_chat_collapsed(bool save = true);
   static std::string _window_geometry_text(const QWidget* win);
   static bool _apply_geometry_text(QWidget* win, const std::string& text);
 
+ private:
+  void _on_root_configure();
+  void _apply_initial_config(const Json& cfg);
+  bool _geometry_is_visible(QWidget* win, const std::string& geometry) const;
+  void _queue_persist_window_geometry(const std::string& key, QWidget* win);
+  void _persist_window_geometry_now(const std::string& key, QWidget* win);
+
+ public:
   // ---- Window lifecycle, driven by the window table (sub_windows.cpp)
   // Open: a window already open is brought forward (true) and its show key
   // stored; else the row's factory builds it, and it is titled, sized, given
   // the icon, its geometry restored and kept, its close button routed, shown,
   // its show key stored and its visuals synced. Either way the row refreshes it.
   void _open_sub_window(const SubWindow& row);
-  bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
   // Saves the geometry at once, destroys the window and, unless the program
   // is closing, stores the show key false.
   void _close_sub_window(const SubWindow& row);
   void _toggle_sub_window(const SubWindow& row);
-  // "Always on top", and for an overlay window opacity and click-through.
-  void _sync_sub_window_visuals(const SubWindow& row);
   // The row's window: its field, or the table's place for a row without one.
   QPointer<QWidget>& _window_of(const SubWindow& row);
 
+ private:
+  bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
+  // "Always on top", and for an overlay window opacity and click-through.
+  void _sync_sub_window_visuals(const SubWindow& row);
+
+ public:
   // ---- Theme and icon (app.cpp)
-  void _configure_styles();
   void _apply_window_icon(QWidget* win);
 
+ private:
+  void _configure_styles();
+
+ public:
   // ---- Settings dialog (app_settings.cpp)
   void _open_settings();
   void _apply_settings();
@@ -173,42 +193,49 @@ class App : public QObject {
   void _browse_zolva_dir();
   // The dialog's settings as they stand, the live ones included.
   Settings _current_settings() const;
+
+ private:
   // One write of the dialog's: the step's settings as they stand.
   bool _store_settings(SettingStep step);
 
+ public:
   // ---- Logged-in character (app_character.cpp)
-  void _init_character_state();
   void _poll_logged_in_character();
   std::string _current_character_name() const;
 
+ private:
+  void _init_character_state();
+
+ public:
   // ---- Meter and magic eye (app_meter.cpp)
   bool _meter_running() const;
-  void _meter_apply_message(const std::string& text);
-  // Keeps the session in the history and begins the next, then resets the
-  // meter; the status text of a failed keep, else "".
-  std::string _meter_reset();
   void _toggle_meter();
   void _reset_meter();
   void _update_stats();
-  // The session history: recorded each tick, kept at stop, reset and close.
-  void _record_session_tick();
-  std::string _keep_session();
   void _refresh_history_window();
   void _open_history_window();
   void _apply_magic_eye_from_message(const std::string& message);
-  std::string _magic_eye_character_key() const;
-  MagicEyeState& _magic_eye_state_for(const std::string& character);
-  std::int64_t _current_magic_eye_remaining_sec() const;
-  void _assign_unknown_magic_eye_to(const std::string& character);
   bool _meter_visible(std::string_view key) const;
   void _build_meter_window_contents(QWidget* win);
   void _open_meter_window();
   void _close_meter_window();
   void _toggle_meter_window();
 
+ private:
+  void _meter_apply_message(const std::string& text);
+  // Keeps the session in the history and begins the next, then resets the
+  // meter; the status text of a failed keep, else "".
+  std::string _meter_reset();
+  // The session history: recorded each tick, kept at stop, reset and close.
+  void _record_session_tick();
+  std::string _keep_session();
+  std::string _magic_eye_character_key() const;
+  MagicEyeState& _magic_eye_state_for(const std::string& character);
+  std::int64_t _current_magic_eye_remaining_sec() const;
+  void _assign_unknown_magic_eye_to(const std::string& character);
+
+ public:
   // ---- Tasks (app_tasks.cpp)
-  void _init_task_state(const Json& cfg);
-  void _clean_task_rules();
   void _refresh_task_period_if_needed();
   void _apply_task_rules_from_message(const std::string& message);
   void _refresh_tasks_tree();
@@ -216,12 +243,8 @@ class App : public QObject {
   void _refresh_tasks_character_label();  // the character key
   void _refresh_tasks_overlay(bool force = false);
   const std::vector<TaskRule>& task_rules() const { return task_book.task_rules(); }
-  void _persist_tasks();
   Json& _task_progress_for(const std::string& character);
   std::vector<TaskProgressRow> _task_progress_rows();
-  std::string _task_character() const;  // the character key, or the test seam's
-  static std::string _task_type_label(std::string_view task_type);
-  static std::string _task_type_from_ui(std::string_view value);
   void _open_tasks_window();
   void _close_tasks_window();
   void _toggle_tasks_window();
@@ -237,12 +260,20 @@ class App : public QObject {
   void _choose_task_color();
   void _load_selected_task_rule();
   std::vector<std::string> _selected_task_ids() const;
-  void _reorder_task_rules_from_tree();
   TaskManagerWindow* _task_manager() const;
   TaskTrackerWindow* _task_tracker() const;
 
+ private:
+  void _init_task_state(const Json& cfg);
+  void _clean_task_rules();
+  void _persist_tasks();
+  std::string _task_character() const;  // the character key, or the test seam's
+  static std::string _task_type_label(std::string_view task_type);
+  static std::string _task_type_from_ui(std::string_view value);
+  void _reorder_task_rules_from_tree();
+
+ public:
   // ---- Contest (app_contest.cpp)
-  void _create_abandon_monitor();
   bool _feed_abandon_monitor(const std::string& message, const LocalDateTime& now);
   void _refresh_abandon_status();
   void _open_abandon_window();
@@ -255,8 +286,11 @@ class App : public QObject {
   // Replays a past Sunday's log through the monitor; the outcome goes to the status line.
   void _analyze_abandon_log_file(const std::filesystem::path& path);
 
+ private:
+  void _create_abandon_monitor();
+
+ public:
   // ---- Desktop integration (app_desktop.cpp)
-  void _init_desktop_settings(const Json& cfg);
   void _register_global_hotkeys();
   std::string _hotkey_status_text() const;
   void _tick_hotkeys();
@@ -267,10 +301,14 @@ class App : public QObject {
   void _stop_tray();
   void _refresh_tray_menu();
   std::string _tray_tooltip() const;
+
+ private:
+  void _init_desktop_settings(const Json& cfg);
   // The window table's entries of both menus; `right_click` toggles.
   void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
+
+ public:
   // ---- Tray icon and popup menu (app_tray.cpp)
-  QImage _create_tray_image() const;
   void _show_left_click_menu();
   void _toggle_overlay_from_tray();
   void _toggle_topmost_from_tray();
@@ -279,20 +317,24 @@ class App : public QObject {
   std::vector<MenuEntry> _tray_menu_entries();   // the right-click menu
   std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
   void _play_tab_sound(const std::string& color);
-  // The one-at-a-time sound path shared by the colour switches and the alert words.
-  void _play_notify_sound();
   void _apply_topmost();
   void _toggle_overlay();
   bool _set_click_through(bool enable);
-  bool _set_window_click_through(QWidget* win, bool enable, double alpha);
   void _sync_meter_window_visuals();
   void _sync_tasks_window_visuals();
   void _sync_tasks_overlay_visuals();
   void _sync_abandon_window_visuals();
+
+ private:
+  QImage _create_tray_image() const;
+  // The one-at-a-time sound path shared by the colour switches and the alert words.
+  void _play_notify_sound();
+  bool _set_window_click_through(QWidget* win, bool enable, double alpha);
   void _poll_global_hotkeys();
   void _poll_fallback_hotkeys();
   const std::optional<std::string>& _load_notify_wav();
 
+ public:
   // ---- State: main loop
   QPointer<QWidget> root;
   std::unique_ptr<LogTailReader> reader;

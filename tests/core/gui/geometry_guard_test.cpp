@@ -62,7 +62,8 @@ TEST(GeometryGuardTest, ACancelledOrOrphanedSaveNeverRuns) {
     auto window = std::make_unique<QWidget>();
     window->show();
     QCoreApplication::sendPostedEvents();
-    auto* guard = new GeometryGuard(window.get(), 100, [] {}, [&saves] { ++saves; });
+    auto* guard = new GeometryGuard(
+        window.get(), 100, [] {}, [&saves] { ++saves; });
     guard->queue();
     window.reset();  // the guard, and its pending save, go with the window
   }
