@@ -20,6 +20,7 @@
 #include "app/gui/find_bar.h"
 #include "core/app_paths.h"
 #include "gui_bench_main.h"
+#include "support/app_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -51,13 +52,13 @@ void BM_TickWithFind(benchmark::State& state) {
     app._hotkey_timer->stop();
     root->resize(1200, 760);
     root->show();
-    app._tick();
+    zolva::probe(app)._tick();
     if (state.range(0) >= 2)
-      for (int i = 0; i < 40; ++i) app._add_alert_keyword("ボス" + std::to_string(i));
+      for (int i = 0; i < 40; ++i) zolva::probe(app)._add_alert_keyword("ボス" + std::to_string(i));
     if (state.range(0) >= 1) {
-      app._open_find_bar();
+      zolva::probe(app)._open_find_bar();
       app.find_bar->field->setText(QStringLiteral("grimm"));
-      for (int i = 0; i < 5; ++i) app._find_previous();  // reading an older match
+      for (int i = 0; i < 5; ++i) zolva::probe(app)._find_previous();  // reading an older match
     }
     for (auto _ : state) {
       state.PauseTiming();
@@ -66,7 +67,7 @@ void BM_TickWithFind(benchmark::State& state) {
         for (int i = 0; i < 5; ++i, ++next) out << line(next);
       }
       state.ResumeTiming();
-      app._tick();
+      zolva::probe(app)._tick();
     }
   }
   delete root;

@@ -28,6 +28,7 @@
 #include "app/gui/app.h"
 #include "core/app_paths.h"
 #include "gui_bench_main.h"
+#include "support/app_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -154,8 +155,8 @@ void BM_IdleTick(benchmark::State& state) {
     zolva::App app(root, dir / "small", 700);
     app._tick_timer->stop();
     app._hotkey_timer->stop();
-    app._tick();
-    for (auto _ : state) app._tick();
+    zolva::probe(app)._tick();
+    for (auto _ : state) zolva::probe(app)._tick();
   }
   delete root;
 }

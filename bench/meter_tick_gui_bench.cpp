@@ -18,6 +18,7 @@
 #include "core/app_paths.h"
 #include "gui_bench_main.h"
 #include "meter/meter_figures.h"
+#include "support/app_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -46,18 +47,18 @@ void BM_MeterTick(benchmark::State& state) {
     app._hotkey_timer->stop();
     app.monotonic_clock = [&now] { return now; };
     app._toggle_meter();
-    app._open_meter_window();
+    zolva::probe(app)._open_meter_window();
     const zolva::Tally total = digits_tally(static_cast<std::size_t>(state.range(0)));
     for (zolva::Tally* t :
          {&app.meter.exp_total, &app.meter.rune_total, &app.meter.kill_count, &app.meter.map_fragment_total,
           &app.meter.elso_total, &app.meter.rubicona_powder_total, &app.meter.rubicona_crystal_total})
       *t = total;
     app.meter.add_elso_breakdown(total);
-    app._update_stats();  // the totals changed once: formatted here, outside the loop
+    zolva::probe(app)._update_stats();  // the totals changed once: formatted here, outside the loop
     QCoreApplication::processEvents();
     for (auto _ : state) {
       now += 1.0;
-      app._update_stats();
+      zolva::probe(app)._update_stats();
       QCoreApplication::processEvents();  // the labels lay out and repaint
     }
   }

@@ -26,6 +26,7 @@
 #include "app/gui/app.h"
 #include "core/app_paths.h"
 #include "gui_bench_main.h"
+#include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
 
@@ -67,11 +68,12 @@ struct Fixture {
     app->_tick_timer->stop();
     app->_hotkey_timer->stop();
     app->task_character_for_tests = [] { return std::string("Alice"); };
-    app->_tick();
-    for (int i = 0; i < kRules; i += 10) app->_apply_task_rules_from_message("<" + std::to_string(i) + ">");
-    app->_apply_task_rules_from_message("<1>");
-    app->_open_tasks_window();
-    app->_open_tasks_overlay_window();
+    zolva::probe(*app)._tick();
+    for (int i = 0; i < kRules; i += 10)
+      zolva::probe(*app)._apply_task_rules_from_message("<" + std::to_string(i) + ">");
+    zolva::probe(*app)._apply_task_rules_from_message("<1>");
+    zolva::probe(*app)._open_tasks_window();
+    zolva::probe(*app)._open_tasks_overlay_window();
     QApplication::processEvents();
   }
   ~Fixture() {
@@ -80,7 +82,7 @@ struct Fixture {
   }
   // One rule's count in memory, as a counted message leaves it.
   void set_count(const std::string& id, long long count) {
-    zolva::Json& progress = app->_task_progress_for("Alice");
+    zolva::Json& progress = zolva::probe(*app)._task_progress_for("Alice");
     progress[id]["count"] = count;
   }
 
@@ -117,12 +119,12 @@ BENCHMARK(BM_CompleteRefresh)->Arg(0)->Arg(1)->ArgName("paint")->Unit(benchmark:
 void BM_CompleteParts(benchmark::State& state) {
   Fixture f;
   bool done = true;
-  zolva::TaskManagerWindow* manager = f.app->_task_manager();
-  zolva::TaskTrackerWindow* tracker = f.app->_task_tracker();
+  zolva::TaskManagerWindow* manager = zolva::probe(*f.app)._task_manager();
+  zolva::TaskTrackerWindow* tracker = zolva::probe(*f.app)._task_tracker();
   for (auto _ : state) {
     done = !done;
     f.set_count("rule1010", done ? 1 : 0);
-    const auto rows = f.app->_task_progress_rows();
+    const auto rows = zolva::probe(*f.app)._task_progress_rows();
     if (state.range(0) == 1) manager->show_rows(rows);
     if (state.range(0) == 2) tracker->refresh("Alice", rows, false);
   }
@@ -137,13 +139,13 @@ BENCHMARK(BM_UnchangedRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleTick(benchmark::State& state) {
   Fixture f;
-  for (auto _ : state) f.app->_tick();
+  for (auto _ : state) zolva::probe(*f.app)._tick();
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
 
 void BM_CountedMessage(benchmark::State& state) {
   Fixture f;
-  for (auto _ : state) f.app->_apply_task_rules_from_message("<1>");
+  for (auto _ : state) zolva::probe(*f.app)._apply_task_rules_from_message("<1>");
 }
 BENCHMARK(BM_CountedMessage)->Unit(benchmark::kMicrosecond);
 

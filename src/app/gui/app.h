@@ -4,8 +4,8 @@
 // spread over one file per concern (app.cpp construction and shutdown,
 // app_tick.cpp, app_tabs.cpp, app_window_state.cpp, and one app_<subsystem>
 // file per subsystem that the tick and the line dispatch call into). In each
-// concern, what windows, menus, the window table and tests call is public;
-// the steps that only the application's own operations take are private.
+// concern, what windows, menus and the window table call from outside is
+// public; the steps of its own operations are private.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -61,8 +61,15 @@ struct SubWindow;
 class TaskManagerWindow;
 class TaskTrackerWindow;
 
+namespace test {
+struct AppProbe;
+}
+
 class App : public QObject {
   Q_OBJECT
+  // Tests and benchmarks take the private steps through this one type.
+  friend struct test::AppProbe;
+
  public:
   static constexpr int MAX_LINES_PER_TAB = TabText::MAX_LINES;
   static constexpr int HOTKEY_POLL_MS = 35;
@@ -82,12 +89,6 @@ class App : public QObject {
   App& operator=(const App&) = delete;
 
   // ---- Main loop (app_tick.cpp)
-  void _tick();
-  void _reset_display();
-  void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);
-  // A later start on the same configuration: come forward, and follow the
-  // folder it was given (app_tray.cpp).
-  void _on_second_start(const std::optional<std::filesystem::path>& dir);
   // Hears later starts on `instance` until shutdown begins.
   void _serve_second_starts(SingleInstance& instance);
   void _on_close();
@@ -99,7 +100,12 @@ class App : public QObject {
   void setting_changed(std::string_view key);
 
  private:
-  // ---- Main loop, continued: what only the tick and its lines call
+  void _tick();
+  void _reset_display();
+  void _set_log_dir(const std::filesystem::path& directory, bool fast_start = true);
+  // A later start on the same configuration: come forward, and follow the
+  // folder it was given (app_tray.cpp).
+  void _on_second_start(const std::optional<std::filesystem::path>& dir);
   void _append_entry(const Entry& e, bool count_meter = true, bool count_tasks = true,
                      bool play_sound = true);
   void _on_switched_file();
@@ -107,12 +113,12 @@ class App : public QObject {
  public:
   // ---- Chat tabs (app_tabs.cpp)
   std::string _current_selected_tab_key() const;
+
+ private:
   void _on_tab_press(int tab_index);  // -1: not on a tab
   void _on_tab_drag(int tab_index);
   void _on_tab_release();
   void _on_tab_double_click(int tab_index);
-
- private:
   void _add_tab(const std::string& key);
   void _ensure_color_tab(const std::string& color);
   std::optional<std::string> _tab_key_from_tab_id(int tab_id) const;
@@ -120,14 +126,12 @@ class App : public QObject {
   void _apply_preferred_tab_order();
   void _on_tab_changed(int tab_index);
 
- public:
+ private:
   // ---- Find in chat and keyword alerts (app_find.cpp)
   void _open_find_bar();
   void _close_find_bar();
   void _find_previous();
   void _add_alert_keyword(const std::string& text);
-
- private:
   void _build_find_bar(QBoxLayout* column);
   void _find_next();
   void _on_find_text(const std::string& text);
@@ -142,23 +146,23 @@ class App : public QObject {
   // False when the file could not be written: the status line says so, and
   // the keys wait in memory for the next save that succeeds.
   bool _persist_config(const Json& extra);
+  static std::string _window_geometry_text(const QWidget* win);
+  static bool _apply_geometry_text(QWidget* win, const std::string& text);
+
+ private:
   void _save_window_state();
   void _queue_save_window_state();
   void _restore_aux_window_visibility(const Json& cfg);
   void _restore_window_geometry(QWidget* win, const std::string& key);
   void _bind_window_geometry_persist(QWidget* win, const std::string& key);
   void _apply_chat_collapsed(bool save = true);
-  static std::string _window_geometry_text(const QWidget* win);
-  static bool _apply_geometry_text(QWidget* win, const std::string& text);
-
- private:
   void _on_root_configure();
   void _apply_initial_config(const Json& cfg);
   bool _geometry_is_visible(QWidget* win, const std::string& geometry) const;
   void _queue_persist_window_geometry(const std::string& key, QWidget* win);
   void _persist_window_geometry_now(const std::string& key, QWidget* win);
 
- public:
+ private:
   // ---- Window lifecycle, driven by the window table (sub_windows.cpp)
   // Open: a window already open is brought forward (true) and its show key
   // stored; else the row's factory builds it, and it is titled, sized, given
@@ -171,22 +175,17 @@ class App : public QObject {
   void _toggle_sub_window(const SubWindow& row);
   // The row's window: its field, or the table's place for a row without one.
   QPointer<QWidget>& _window_of(const SubWindow& row);
-
- private:
   bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
   // "Always on top", and for an overlay window opacity and click-through.
   void _sync_sub_window_visuals(const SubWindow& row);
 
- public:
+ private:
   // ---- Theme and icon (app.cpp)
   void _apply_window_icon(QWidget* win);
-
- private:
   void _configure_styles();
 
  public:
   // ---- Settings dialog (app_settings.cpp)
-  void _open_settings();
   void _apply_settings();
   void _close_settings();
   void _browse_log_dir();
@@ -195,33 +194,32 @@ class App : public QObject {
   Settings _current_settings() const;
 
  private:
+  void _open_settings();
   // One write of the dialog's: the step's settings as they stand.
   bool _store_settings(SettingStep step);
 
- public:
+ private:
   // ---- Logged-in character (app_character.cpp)
   void _poll_logged_in_character();
   std::string _current_character_name() const;
-
- private:
   void _init_character_state();
 
  public:
   // ---- Meter and magic eye (app_meter.cpp)
-  bool _meter_running() const;
   void _toggle_meter();
   void _reset_meter();
-  void _update_stats();
   void _refresh_history_window();
   void _open_history_window();
-  void _apply_magic_eye_from_message(const std::string& message);
   bool _meter_visible(std::string_view key) const;
   void _build_meter_window_contents(QWidget* win);
+
+ private:
+  bool _meter_running() const;
+  void _update_stats();
+  void _apply_magic_eye_from_message(const std::string& message);
   void _open_meter_window();
   void _close_meter_window();
   void _toggle_meter_window();
-
- private:
   void _meter_apply_message(const std::string& text);
   // Keeps the session in the history and begins the next, then resets the
   // meter; the status text of a failed keep, else "".
@@ -236,13 +234,15 @@ class App : public QObject {
 
  public:
   // ---- Tasks (app_tasks.cpp)
-  void _refresh_task_period_if_needed();
-  void _apply_task_rules_from_message(const std::string& message);
   void _refresh_tasks_tree();
   void _refresh_tasks_character_label(const std::string& text);
   void _refresh_tasks_character_label();  // the character key
   void _refresh_tasks_overlay(bool force = false);
   const std::vector<TaskRule>& task_rules() const { return task_book.task_rules(); }
+
+ private:
+  void _refresh_task_period_if_needed();
+  void _apply_task_rules_from_message(const std::string& message);
   Json& _task_progress_for(const std::string& character);
   std::vector<TaskProgressRow> _task_progress_rows();
   void _open_tasks_window();
@@ -262,8 +262,6 @@ class App : public QObject {
   std::vector<std::string> _selected_task_ids() const;
   TaskManagerWindow* _task_manager() const;
   TaskTrackerWindow* _task_tracker() const;
-
- private:
   void _init_task_state(const Json& cfg);
   void _clean_task_rules();
   void _persist_tasks();
@@ -274,11 +272,7 @@ class App : public QObject {
 
  public:
   // ---- Contest (app_contest.cpp)
-  bool _feed_abandon_monitor(const std::string& message, const LocalDateTime& now);
   void _refresh_abandon_status();
-  void _open_abandon_window();
-  void _close_abandon_window();
-  void _toggle_abandon_window();
   void _reload_abandon_patterns();
   void _reset_abandon_today();
   // Asks for a log file (a cancel changes nothing) and analyses it.
@@ -287,45 +281,49 @@ class App : public QObject {
   void _analyze_abandon_log_file(const std::filesystem::path& path);
 
  private:
+  bool _feed_abandon_monitor(const std::string& message, const LocalDateTime& now);
+  void _open_abandon_window();
+  void _close_abandon_window();
+  void _toggle_abandon_window();
   void _create_abandon_monitor();
 
  public:
   // ---- Desktop integration (app_desktop.cpp)
+  void _toggle_overlay_hotkey();
+  void _toggle_meter_hotkey();
+
+ private:
   void _register_global_hotkeys();
   std::string _hotkey_status_text() const;
   void _tick_hotkeys();
-  void _toggle_overlay_hotkey();
-  void _toggle_meter_hotkey();
   void _unregister_global_hotkeys();
   void _start_tray();
   void _stop_tray();
   void _refresh_tray_menu();
   std::string _tray_tooltip() const;
-
- private:
   void _init_desktop_settings(const Json& cfg);
   // The window table's entries of both menus; `right_click` toggles.
   void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
 
  public:
   // ---- Tray icon and popup menu (app_tray.cpp)
-  void _show_left_click_menu();
   void _toggle_overlay_from_tray();
   void _toggle_topmost_from_tray();
   void _apply_overlay_from_popup();
   void _apply_topmost_from_popup();
+  void _apply_topmost();
+  void _toggle_overlay();
+
+ private:
+  void _show_left_click_menu();
   std::vector<MenuEntry> _tray_menu_entries();   // the right-click menu
   std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
   void _play_tab_sound(const std::string& color);
-  void _apply_topmost();
-  void _toggle_overlay();
   bool _set_click_through(bool enable);
   void _sync_meter_window_visuals();
   void _sync_tasks_window_visuals();
   void _sync_tasks_overlay_visuals();
   void _sync_abandon_window_visuals();
-
- private:
   QImage _create_tray_image() const;
   // The one-at-a-time sound path shared by the colour switches and the alert words.
   void _play_notify_sound();

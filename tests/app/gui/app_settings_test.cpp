@@ -15,6 +15,7 @@
 #include "app/gui/settings_dialog.h"
 #include "app/path_text.h"
 #include "core/gui/status_label.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 class AppSettingsTest : public AppFixture {
  protected:
   SettingsDialog* open_dialog() {
-    app->_open_settings();
+    probe(*app)._open_settings();
     auto* dlg = qobject_cast<SettingsDialog*>(app->settings_win.data());
     EXPECT_NE(dlg, nullptr);
     return dlg;
@@ -162,7 +163,7 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     write_log("ZolvaChatLog_2026_03_01.html", log_line(5, "#ffffff", "hello"));
     persist_config(Json{{"zolva_install_dir", path_to_utf8(install)}, {"overlay", c.overlay_on}});
     start(stored());
-    app->_tick();
+    probe(*app)._tick();
     const LogTailReader* reader_before = app->reader.get();
     app->meter_win = new QWidget;  // stands for an open meter window
     SettingsDialog* dlg = open_dialog();
@@ -209,7 +210,7 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     if (c.install.find_first_not_of(' ') == std::string::npos) {
       EXPECT_FALSE(app->zolva_install_dir);
       EXPECT_EQ(cfg["zolva_install_dir"], "");
-      app->_poll_logged_in_character();
+      probe(*app)._poll_logged_in_character();
       EXPECT_EQ(app->login_char_var.get(), "ログインキャラ: (設定なし)");
     } else {
       EXPECT_EQ(app->zolva_install_dir, install);
@@ -301,7 +302,7 @@ TEST_F(AppSettingsTest, OpeningAgainKeepsWhatWasTyped) {
   dlg->log_dir_edit->setText(QStringLiteral("typed but not applied"));
   dlg->alpha_slider->setValue(333);
   dlg->meter_checks.at("magic_eye")->setChecked(false);
-  app->_open_settings();
+  probe(*app)._open_settings();
   EXPECT_EQ(app->settings_win.data(), dlg);
   EXPECT_EQ(dlg->log_dir_edit->text(), QStringLiteral("typed but not applied"));
   EXPECT_EQ(dlg->alpha_label->text(), QStringLiteral("33%"));
@@ -478,7 +479,7 @@ TEST_F(AppSettingsTest, ALaterStartsFolderWhoseNameIsNotTextIsRefusedWithTheReas
   start();
   const fs::path odd = prog_.path() / "logs_\xff";
   fs::create_directories(odd);
-  app->_on_second_start(odd);
+  probe(*app)._on_second_start(odd);
   EXPECT_EQ(app->status_var.get(), "ログフォルダの名前が UTF-8 ではないため使えません: " +
                                        path_to_utf8(prog_.path()) + "/logs_\xef\xbf\xbd");
   EXPECT_EQ(app->reader->directory, logs);

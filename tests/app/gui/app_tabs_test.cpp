@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "app/gui/app_fixture.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -19,7 +20,7 @@ class TabsTest : public AppFixture {
     int sec = 0;
     for (const char* c : colours) bytes += log_line(++sec, c, "m");
     append_log(kDay, bytes);
-    app->_tick();
+    probe(*app)._tick();
   }
 };
 
@@ -47,25 +48,25 @@ TEST_F(TabsTest, DraggingMovesTabsAndSavesEachStep) {
   write_log(kDay, "");
   App& a = start();
   lines({"#ffffff", "#ff64ff"});
-  a._on_tab_press(2);
-  a._on_tab_drag(1);
+  probe(a)._on_tab_press(2);
+  probe(a)._on_tab_drag(1);
   EXPECT_EQ(tab_captions(), (Names{"全体", "システム1", "通常チャット"}));
   EXPECT_EQ(stored()["tab_order"], Json({"ALL", "#ff64ff", "#ffffff"}));
-  a._on_tab_drag(0);
+  probe(a)._on_tab_drag(0);
   EXPECT_EQ(stored()["tab_order"], Json({"#ff64ff", "ALL", "#ffffff"}));
-  a._on_tab_drag(0);   // onto itself: nothing
-  a._on_tab_drag(-1);  // off the tabs: nothing
+  probe(a)._on_tab_drag(0);   // onto itself: nothing
+  probe(a)._on_tab_drag(-1);  // off the tabs: nothing
   EXPECT_EQ(tab_captions(), (Names{"システム1", "全体", "通常チャット"}));
   a.notebook->setCurrentIndex(2);
-  a._on_tab_release();
+  probe(a)._on_tab_release();
   EXPECT_EQ(stored()["selected_tab"], "#ffffff");
   EXPECT_FALSE(a._drag_tab_index);
 
   // A press off the tabs starts no drag; its release still saves.
   persist_config(Json{{"tab_order", nullptr}, {"selected_tab", nullptr}});
-  a._on_tab_press(-1);
-  a._on_tab_drag(1);
-  a._on_tab_release();
+  probe(a)._on_tab_press(-1);
+  probe(a)._on_tab_drag(1);
+  probe(a)._on_tab_release();
   EXPECT_EQ(stored()["tab_order"], Json({"#ff64ff", "ALL", "#ffffff"}));
   EXPECT_EQ(stored()["selected_tab"], "#ffffff");
 
@@ -86,7 +87,7 @@ TEST_F(TabsTest, RenamingThroughThePrompt) {
   };
 
   answer = "  自作チャンネル  ";
-  a._on_tab_double_click(1);
+  probe(a)._on_tab_double_click(1);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], (Names{"タブ名変更", "新しいタブ名を入力", "#123456"}));
   EXPECT_EQ(tab_captions(), (Names{"全体", "自作チャンネル"}));
@@ -97,21 +98,21 @@ TEST_F(TabsTest, RenamingThroughThePrompt) {
   EXPECT_EQ(labels["ALL"], "全体");
 
   answer = " \u3000 ";
-  a._on_tab_double_click(0);
+  probe(a)._on_tab_double_click(0);
   EXPECT_EQ(a.status_var.get(), "タブ名は空にできません");
   EXPECT_EQ(tab_captions()[0], "全体");
 
   a.status_var.set("");
   answer.reset();  // cancelled
-  a._on_tab_double_click(0);
+  probe(a)._on_tab_double_click(0);
   EXPECT_EQ(a.status_var.get(), "");
   EXPECT_EQ(tab_captions()[0], "全体");
 
-  a._on_tab_double_click(-1);  // not on a tab: no prompt
+  probe(a)._on_tab_double_click(-1);  // not on a tab: no prompt
   EXPECT_EQ(asked.size(), 3u);
 
   answer = "A&B";  // shown as written, not as a shortcut mark
-  a._on_tab_double_click(0);
+  probe(a)._on_tab_double_click(0);
   EXPECT_EQ(a.notebook->tabText(0).toStdString(), "A&&B");
 }
 

@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "app/gui/app_fixture.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -19,7 +20,7 @@ TEST_F(TickTest, FirstTickCatchesUpQuietlyLaterTicksSoundAndCountTasks) {
   write_log(kDay1, "<html>\n" + log_line(1, "#ffffff", "old one") + log_line(2, "#FF64FF", "old two"));
   App& a = start();
   EXPECT_EQ(a.file_var.get(), "監視中: (ログ未検出)");
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(a.file_var.get(), std::string("監視中: ") + kDay1);
   EXPECT_EQ(pane("ALL"), "[ 0時 0分 1秒 ] old one\n[ 0時 0分 2秒 ] old two");
   EXPECT_EQ(pane("#ffffff"), "[ 0時 0分 1秒 ] old one");
@@ -32,7 +33,7 @@ TEST_F(TickTest, FirstTickCatchesUpQuietlyLaterTicksSoundAndCountTasks) {
 
   calls.clear();
   append_log(kDay1, log_line(3, "#ff64ff", "new"));
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(args_of("_play_tab_sound"), (Names{"#ff64ff"}));
   EXPECT_EQ(args_of("_apply_task_rules_from_message"), (Names{"new"}));
   EXPECT_EQ(a.tabs.at("ALL")->lines(), 3);
@@ -41,7 +42,7 @@ TEST_F(TickTest, FirstTickCatchesUpQuietlyLaterTicksSoundAndCountTasks) {
 TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
   write_log(kDay1, "");
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();  // running
   calls.clear();
   append_log(kDay1, log_line(3, "#c896c8", "whisper"));
@@ -51,7 +52,7 @@ TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
       all_lines_at_first_consumer = a.tabs.at("ALL")->lines();
     calls.emplace_back(std::string(op), std::string(arg));
   };
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(call_names(),
             (Names{"_poll_logged_in_character", "_refresh_task_period_if_needed", "_refresh_abandon_status",
                    "_play_tab_sound", "_apply_magic_eye_from_message", "abandon_monitor.feed",
@@ -63,9 +64,9 @@ TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
 TEST_F(TickTest, FileSwitchIsMarkedInTheAllLinesPaneOnly) {
   write_log(kDay1, log_line(1, "#ffffff", "day one"));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   write_log(kDay2, log_line(2, "#ffffff", "day two"));
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(pane("ALL"), std::string("[ 0時 0分 1秒 ] day one\n") + kBoundary + "\n[ 0時 0分 2秒 ] day two");
   EXPECT_EQ(a.tabs.at("ALL")->lines(), 3);  // the boundary is one append
   EXPECT_EQ(pane("#ffffff"), "[ 0時 0分 1秒 ] day one\n[ 0時 0分 2秒 ] day two");
@@ -81,7 +82,7 @@ TEST_F(TickTest, BacklogsOfSeveralReadStepsKeepTheirTicksFlagsAndOrder) {
   };
   write_log(kDay1, day("one "));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   EXPECT_TRUE(args_of("_play_tab_sound").empty());
   EXPECT_TRUE(args_of("_apply_task_rules_from_message").empty());
   EXPECT_EQ(args_of("abandon_monitor.feed").size(), 3000u);
@@ -98,7 +99,7 @@ TEST_F(TickTest, BacklogsOfSeveralReadStepsKeepTheirTicksFlagsAndOrder) {
     }
     calls.emplace_back(std::string(op), std::string(arg));
   };
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(label_at_first_line, std::string("監視中: ") + kDay2);
   EXPECT_EQ(all_lines_at_first_line, 3002);  // the boundary, then the line
   EXPECT_EQ(args_of("_play_tab_sound").size(), 3000u);
@@ -116,7 +117,7 @@ TEST_F(TickTest, FailuresInsideATickNeitherStopItNorTheTicksAfter) {
     if (op == "_poll_logged_in_character" || op == "_apply_magic_eye_from_message")
       throw std::runtime_error("x");
   };
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(pane("ALL"), "[ 0時 0分 1秒 ] a\n[ 0時 0分 2秒 ] b");
   EXPECT_EQ(args_of("abandon_monitor.feed"), (Names{"a", "b"}));
   EXPECT_EQ(call_names().back(), "_update_stats");
@@ -131,7 +132,7 @@ TEST_F(TickTest, FailuresInsideATickNeitherStopItNorTheTicksAfter) {
   // A newest "file" that cannot be read (a folder of that name).
   fs::create_directories(logs / kDay2);
   a._tick_timer->stop();
-  a._tick();
+  probe(a)._tick();
   EXPECT_TRUE(a._tick_timer->isActive());
 }
 
@@ -150,10 +151,10 @@ TEST_F(RedisplayTest, ShowsTheLastLinesOfTodayAgainWithoutSoundTasksOrMeter) {
   write_log("ZolvaChatLog_2026_02_28.html", log_line(1, "#f7b73c", "yesterday"));
   write_today(4100);
   App& a = start(Json{{"tab_order", {"#94ddfa", "ALL"}}});
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();
   calls.clear();
-  a._reset_display();
+  probe(a)._reset_display();
   EXPECT_EQ(a.status_var.get(), "当日分ログを高速再表示しました");
   EXPECT_EQ(a.tabs.at("ALL")->lines(), 4000);
   const std::string all = pane("ALL");
@@ -169,7 +170,7 @@ TEST_F(RedisplayTest, ShowsTheLastLinesOfTodayAgainWithoutSoundTasksOrMeter) {
 
   calls.clear();
   append_log(kDay1, log_line(5000, "#ffffff", "after"));
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(args_of("_apply_magic_eye_from_message"), (Names{"after"}));
   EXPECT_EQ(args_of("_play_tab_sound"), (Names{"#ffffff"}));
   EXPECT_EQ(a.tabs.at("ALL")->lines(), 4000);
@@ -179,15 +180,15 @@ TEST_F(RedisplayTest, ShowsTheLastLinesOfTodayAgainWithoutSoundTasksOrMeter) {
 TEST_F(RedisplayTest, WithoutTodaysFileTheOlderFileComesBackAsACatchUp) {
   write_log("ZolvaChatLog_2026_02_28.html", log_line(1, "#ffffff", "yesterday"));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();
-  a._reset_display();
+  probe(a)._reset_display();
   EXPECT_EQ(a.status_var.get(), "当日ログがありません");
   EXPECT_EQ(pane("ALL"), "");
   EXPECT_EQ(tab_captions(), (Names{"全体"}));
 
   calls.clear();
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(pane("ALL"), "[ 0時 0分 1秒 ] yesterday");
   EXPECT_EQ(args_of("_apply_magic_eye_from_message"), (Names{"yesterday"}));
   EXPECT_TRUE(args_of("_play_tab_sound").empty());
@@ -196,7 +197,7 @@ TEST_F(RedisplayTest, WithoutTodaysFileTheOlderFileComesBackAsACatchUp) {
 
   calls.clear();
   append_log("ZolvaChatLog_2026_02_28.html", log_line(2, "#ffffff", "live"));
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(args_of("_play_tab_sound"), (Names{"#ffffff"}));
   EXPECT_EQ(args_of("meter.apply_message"), (Names{"[ 0時 0分 2秒 ] live"}));
 }
@@ -206,9 +207,9 @@ TEST_F(TickTest, ChangingTheFolderFollowsOnlyNewLinesThere) {
   const fs::path other = prog_.path() / "other";
   prog_.write("other/ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "there, old"));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   calls.clear();
-  a._set_log_dir(other, true);
+  probe(a)._set_log_dir(other, true);
   EXPECT_EQ(call_names(), (Names{"meter.reset", "_update_stats"}));
   EXPECT_EQ(pane("ALL"), std::string("[ 0時 0分 1秒 ] here\n") + kBoundary);
   EXPECT_EQ(a.file_var.get(), "監視中: ZolvaChatLog_2026_03_01.html");
@@ -217,15 +218,15 @@ TEST_F(TickTest, ChangingTheFolderFollowsOnlyNewLinesThere) {
 
   prog_.write("other/ZolvaChatLog_2026_03_01.html",
               log_line(1, "#ffffff", "there, old") + log_line(2, "#ffffff", "there, new"));
-  a._tick();
+  probe(a)._tick();
   EXPECT_TRUE(pane("ALL").ends_with("\n[ 0時 0分 2秒 ] there, new"));
   EXPECT_EQ(pane("ALL").find("there, old"), std::string::npos);
 
   const fs::path empty = prog_.path() / "empty";
   fs::create_directories(empty);
-  a._set_log_dir(empty, true);
+  probe(a)._set_log_dir(empty, true);
   EXPECT_EQ(a.file_var.get(), "監視中: (ログ未検出)");
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(a.file_var.get(), "監視中: (no log file)");
 }
 

@@ -13,6 +13,7 @@
 #include "app/geometry.h"
 #include "app/gui/app_fixture.h"
 #include "app/gui/top_area.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(WindowStateTest, CollapseAndExpandGeometries) {
   const std::string before = geometry_of(a.root);  // no narrower than its contents allow
   ASSERT_LT(a.root->width(), 900);
   a.chat_collapsed_var.set(true);
-  a._apply_chat_collapsed(true);
+  probe(a)._apply_chat_collapsed(true);
   EXPECT_EQ(a.status_var.get(), "チャット表示: 折りたたみ");
   EXPECT_FALSE(a.notebook->isVisibleTo(a.root));
   EXPECT_EQ(a.root->width(), 900);  // widened to the least collapsed width
@@ -52,19 +53,19 @@ TEST_F(WindowStateTest, CollapseAndExpandGeometries) {
   EXPECT_EQ(a._expanded_geometry, before);
   EXPECT_TRUE(a._save_after_id->isActive());
 
-  a._apply_chat_collapsed(true);  // already collapsed: only the status line
+  probe(a)._apply_chat_collapsed(true);  // already collapsed: only the status line
   EXPECT_EQ(a.root->width(), 900);
 
   a.chat_collapsed_var.set(false);
-  a._apply_chat_collapsed(true);
+  probe(a)._apply_chat_collapsed(true);
   EXPECT_EQ(geometry_of(a.root), before);
   EXPECT_EQ(a.status_var.get(), "チャット表示: 通常");
 
   a.chat_collapsed_var.set(true);
-  a._apply_chat_collapsed(true);
+  probe(a)._apply_chat_collapsed(true);
   a._expanded_geometry.clear();
   a.chat_collapsed_var.set(false);
-  a._apply_chat_collapsed(true);
+  probe(a)._apply_chat_collapsed(true);
   EXPECT_EQ(a.root->size(), QSize(1200, 760));
 }
 
@@ -106,9 +107,9 @@ TEST_F(WindowStateTest, StateSaveWritesEveryKeyAndKeepsOthers) {
   persist_config(Json{{"my_own_key", {1, 2}}});
   write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "x"));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   App::_apply_geometry_text(a.root, "1000x700+5+6");
-  a._save_window_state();
+  probe(a)._save_window_state();
   Json s = stored();
   EXPECT_EQ(s["my_own_key"], Json({1, 2}));
   EXPECT_EQ(s["window_geometry"], "1000x700+5+6");
@@ -122,8 +123,8 @@ TEST_F(WindowStateTest, StateSaveWritesEveryKeyAndKeepsOthers) {
   EXPECT_EQ(s["tab_labels"].size(), 9u);
 
   a.chat_collapsed_var.set(true);
-  a._apply_chat_collapsed(true);
-  a._save_window_state();
+  probe(a)._apply_chat_collapsed(true);
+  probe(a)._save_window_state();
   s = stored();
   EXPECT_EQ(s["window_geometry"], geometry_of(a.root));
   EXPECT_EQ(s["window_geometry"], "1000x" + std::to_string(a.root->height()) + "+5+6");
@@ -133,9 +134,9 @@ TEST_F(WindowStateTest, StateSaveWritesEveryKeyAndKeepsOthers) {
 
 TEST_F(WindowStateTest, SavesAreDebouncedAndShutdownSavesAtOnce) {
   App& a = start();
-  a._queue_save_window_state();
+  probe(a)._queue_save_window_state();
   spin(200);
-  a._queue_save_window_state();  // restarts the wait
+  probe(a)._queue_save_window_state();  // restarts the wait
   spin(350);
   EXPECT_FALSE(stored().contains("window_geometry"));
   spin(300);
@@ -165,12 +166,12 @@ TEST_F(WindowStateTest, AbsurdSizesAreFittedToTheScreenAndSavedAsShown) {
   };
   EXPECT_TRUE(inside(a.root)) << geometry_of(a.root);
 
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   ASSERT_TRUE(a.meter_win);
   EXPECT_TRUE(inside(a.meter_win)) << geometry_of(a.meter_win);
 
-  a._save_window_state();
-  a._close_meter_window();
+  probe(a)._save_window_state();
+  probe(a)._close_meter_window();
   for (const char* key : {"window_geometry", "window_geometry_expanded", "meter_window_geometry"}) {
     const auto saved = parse_geometry_string(stored()[key].get<std::string>());
     ASSERT_TRUE(saved) << key;
@@ -186,16 +187,16 @@ TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves
   sub.resize(300, 200);
   persist_config(
       Json{{"meter_window_geometry", " 500x400+20+30 "}, {"tasks_window_geometry", "500x400+99999+30"}});
-  a._restore_window_geometry(&sub, "meter_window_geometry");
+  probe(a)._restore_window_geometry(&sub, "meter_window_geometry");
   EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
-  a._restore_window_geometry(&sub, "tasks_window_geometry");
+  probe(a)._restore_window_geometry(&sub, "tasks_window_geometry");
   EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
-  a._restore_window_geometry(&sub, "missing_key");
+  probe(a)._restore_window_geometry(&sub, "missing_key");
   EXPECT_EQ(geometry_of(&sub), "500x400+20+30");
 
   sub.show();  // a hidden widget hears of its moves only when shown
   QCoreApplication::sendPostedEvents();
-  a._bind_window_geometry_persist(&sub, "meter_window_geometry");
+  probe(a)._bind_window_geometry_persist(&sub, "meter_window_geometry");
   sub.resize(510, 410);
   sub.move(25, 35);
   QCoreApplication::sendPostedEvents();
@@ -229,14 +230,14 @@ TEST_F(WindowStateTest, WindowIconFromTheResourceFolder) {
   EXPECT_TRUE(a._app_icon_loaded);
   EXPECT_FALSE(a.root->windowIcon().isNull());
   QWidget sub;
-  a._apply_window_icon(&sub);
+  probe(a)._apply_window_icon(&sub);
   EXPECT_EQ(sub.windowIcon().cacheKey(), a._app_icon_photo.cacheKey());
 }
 
 TEST_F(WindowStateTest, ThemeColoursTheTabs) {
   write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "x"));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   a.root->show();
   QCoreApplication::processEvents();
   QTabBar* bar = a.notebook->tabBar();

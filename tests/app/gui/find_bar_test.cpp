@@ -19,6 +19,7 @@
 #include "app/gui/chat_finder.h"
 #include "app/gui/keyword_popup.h"
 #include "desktop/wav_volume.h"
+#include "support/app_probe.h"
 #include "support/notify_sound.h"
 
 namespace zolva::test {
@@ -73,7 +74,7 @@ TEST_F(FindBarTest, CtrlFOpensTypingCountsEnterMovesEscapeCloses) {
   write_log(kDay, log_line(1, "#ffffff", "ボス戦 ＢＯＳＳ 開始") + log_line(2, "#ff64ff", "nothing") +
                       log_line(3, "#ffffff", "boss down") + log_line(4, "#c896c8", "whisper: Boss?"));
   App& a = start_shown();
-  a._tick();
+  probe(a)._tick();
   TabText* all = a.tabs.at("ALL");
   ASSERT_TRUE(a.find_bar->isHidden());
 
@@ -123,12 +124,12 @@ TEST_F(FindBarTest, OldLinesFallingOffKeepTheCountAndTheViewStill) {
     day += log_line(i, "#ffffff", (i % 100 == 0 ? "boss " : "line ") + std::to_string(i));
   write_log(kDay, day);
   App& a = start_shown();
-  a._tick();
+  probe(a)._tick();
   TabText* all = a.tabs.at("ALL");
-  a._open_find_bar();
+  probe(a)._open_find_bar();
   a.find_bar->field->setText(QStringLiteral("BOSS"));
   ASSERT_EQ(count(), "40/40");
-  for (int i = 0; i < 30; ++i) a._find_previous();
+  for (int i = 0; i < 30; ++i) probe(a)._find_previous();
   ASSERT_EQ(count(), "10/40");  // "boss 900"
   const FindHit current = *a._chat_finder->find().current_hit();
   const QString top = top_line(all);
@@ -139,19 +140,19 @@ TEST_F(FindBarTest, OldLinesFallingOffKeepTheCountAndTheViewStill) {
   std::string more;
   for (int i = 4000; i < 4250; ++i) more += log_line(i, "#ffffff", "later " + std::to_string(i));
   append_log(kDay, more);
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(count(), "7/37");
   EXPECT_EQ(*a._chat_finder->find().current_hit(), current);
   EXPECT_EQ(top_line(all), top);  // the pane did not jump
 
   // New matches are counted as they come, still without moving the view.
   append_log(kDay, log_line(4300, "#ffffff", "boss again"));
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(count(), "7/38");
   EXPECT_EQ(top_line(all), top);
 
   // Closing lets the pane follow the end again.
-  a._close_find_bar();
+  probe(a)._close_find_bar();
   EXPECT_EQ(all->verticalScrollBar()->value(), all->verticalScrollBar()->maximum());
   EXPECT_TRUE(find_highlights(all).empty());
 }
@@ -159,24 +160,24 @@ TEST_F(FindBarTest, OldLinesFallingOffKeepTheCountAndTheViewStill) {
 TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
   write_log(kDay, log_line(1, "#ffffff", "boss"));
   App& a = start_shown();
-  a._tick();
+  probe(a)._tick();
   QApplication::processEvents();
   const QRect closed = a.notebook->geometry();
   EXPECT_EQ(closed.bottom(), a.notebook->parentWidget()->rect().bottom());
-  a._open_find_bar();
+  probe(a)._open_find_bar();
   QApplication::processEvents();
   EXPECT_LT(a.notebook->geometry().height(), closed.height());
-  a._close_find_bar();
+  probe(a)._close_find_bar();
   QApplication::processEvents();
   EXPECT_EQ(a.notebook->geometry(), closed);
 
-  a._open_find_bar();
+  probe(a)._open_find_bar();
   a.chat_collapsed_var.set(true);
-  a._apply_chat_collapsed(false);
+  probe(a)._apply_chat_collapsed(false);
   EXPECT_TRUE(a.find_bar->isHidden());
   QApplication::processEvents();
   EXPECT_FALSE(a._chat_finder->is_open());
-  a._open_find_bar();  // nothing to search while folded
+  probe(a)._open_find_bar();  // nothing to search while folded
   EXPECT_TRUE(a.find_bar->isHidden());
 }
 
@@ -198,14 +199,14 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
   // skipped.
   App& a = start_shown(Json{{"alert_keywords", Json::array({"ドラゴン", 5, "紅葉"})}, {"sound_volume", 0.5}});
   EXPECT_EQ(a.alert_keywords, (Strings{"ドラゴン", "紅葉"}));
-  a._tick();
+  probe(a)._tick();
   const Strings alerted{"alert_line:[ 0時 0分 1秒 ] ﾄﾞﾗｺﾞﾝ出現", "alert_word:ﾄﾞﾗｺﾞﾝ"};
   EXPECT_EQ(highlights(a.tabs.at("ALL")), alerted);
   EXPECT_EQ(highlights(a.tabs.at("#ffffff")), alerted);
   EXPECT_TRUE(desktop->played().empty());  // the first tick's catch-up is quiet
 
   lines({{"#ff64ff", "ドラゴン討伐"}, {"#123456", "DRAGON? no: ドラゴン"}, {"#c896c8", "紅葉: hi"}}, 10);
-  a._tick();
+  probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
   ASSERT_TRUE(settles(a._notify_sound_busy));
   EXPECT_EQ(desktop->played(), Strings{scale_wav_volume(tiny_wav(), 0.5)});
@@ -214,11 +215,11 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
 
   // A line without words is silent.
   lines({{"#ffffff", "just talk"}}, 20);
-  a._tick();
-  a._reset_display();  // the redisplay shows the words again, silently
+  probe(a)._tick();
+  probe(a)._reset_display();  // the redisplay shows the words again, silently
   EXPECT_EQ(highlights(a.tabs.at("ALL")).size(), 8u);
   lines({{"#ffffff", "紅葉 again"}}, 30);
-  a._tick();
+  probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(2));
   ASSERT_TRUE(settles(a._notify_sound_busy));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -233,7 +234,7 @@ TEST_F(AlertTest, WordsAreAddedFromTheBarAndRemovedFromTheList) {
   save_config(cfg);
   App& a = start_shown(cfg);
   EXPECT_TRUE(a.alert_keywords.empty());
-  a._tick();
+  probe(a)._tick();
   TabText* all = a.tabs.at("ALL");
   EXPECT_TRUE(highlights(all).empty());
   EXPECT_FALSE(a.find_bar->add_keyword_button->isEnabled());
@@ -268,7 +269,7 @@ TEST_F(AlertTest, WordsAreAddedFromTheBarAndRemovedFromTheList) {
   EXPECT_EQ(stored()["alert_keywords"], Json::array({"ｿﾗ"}));
   EXPECT_EQ(popup->list->count(), 1);
   EXPECT_EQ(popup->list->item(0)->text(), QStringLiteral("ｿﾗ"));
-  a._close_find_bar();
+  probe(a)._close_find_bar();
   EXPECT_EQ(highlights(all), (Strings{"alert_line:[ 0時 0分 2秒 ] ソラ: やあ", "alert_word:ソラ"}));
 }
 

@@ -26,6 +26,7 @@
 #include "core/gui/status_label.h"
 #include "core/os.h"
 #include "desktop/hotkey.h"
+#include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
 
@@ -115,9 +116,9 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
   a.folder_picker = nullptr;
   a.file_picker = nullptr;
   a.task_color_chooser = nullptr;
-  a._open_tasks_window();
-  a._open_abandon_window();
-  a._open_settings();
+  probe(a)._open_tasks_window();
+  probe(a)._open_abandon_window();
+  probe(a)._open_settings();
   ASSERT_TRUE(a.settings_win);
   EXPECT_TRUE(a.settings_win->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
@@ -126,8 +127,8 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
     std::function<void()> open;
   };
   const Case cases[] = {
-      {"rename prompt", [&] { a._on_tab_double_click(0); }},
-      {"colour chooser", [&] { a._choose_task_color(); }},
+      {"rename prompt", [&] { probe(a)._on_tab_double_click(0); }},
+      {"colour chooser", [&] { probe(a)._choose_task_color(); }},
       {"folder picker", [&] { a._browse_log_dir(); }},
       {"file picker", [&] { a._analyze_abandon_log_file(); }},
   };
@@ -146,7 +147,7 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
   a.topmost_var.set(false);
   a._apply_topmost();
   EXPECT_FALSE(a.settings_win->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  const Prompt p = cancel_next_prompt([&] { a._on_tab_double_click(0); });
+  const Prompt p = cancel_next_prompt([&] { probe(a)._on_tab_double_click(0); });
   ASSERT_TRUE(p.seen);
   EXPECT_FALSE(p.on_top);
 }
@@ -180,17 +181,17 @@ TEST_F(PlayerWindowsTest, StatusLinesShowTheWholeOutcomeWhereThePlayerActed) {
   EXPECT_LE(root->width(), 900);
 
   // Each window where the player acts shows the outcome in its own line.
-  a._open_tasks_window();
-  auto* tasks = a._task_manager();
+  probe(a)._open_tasks_window();
+  auto* tasks = probe(a)._task_manager();
   ASSERT_NE(tasks, nullptr);
   tasks->title_edit->setText(QStringLiteral("日課"));
   tasks->keyword_edit->setText(QStringLiteral("討伐"));
   tasks->target_edit->setText(QStringLiteral("3"));
-  a._add_task_rule();
+  probe(a)._add_task_rule();
   EXPECT_FALSE(a.status_var.get().empty());
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), a.status_var.get());
 
-  a._open_abandon_window();
+  probe(a)._open_abandon_window();
   auto* contest = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
   ASSERT_NE(contest, nullptr);
   a.status_var.set("");
@@ -208,13 +209,13 @@ TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {
   const QLabel* warning = a.top_area->hotkey_warning_label;
   EXPECT_TRUE(warning->isVisibleTo(root));
   EXPECT_EQ(warning->text().toStdString(), "ホットキー登録に失敗: 計測開始/停止 Ctrl+Alt+S");
-  EXPECT_EQ(a._tray_tooltip(), "ZolvaLogViewer\nホットキー登録に失敗: 計測開始/停止 Ctrl+Alt+S");
+  EXPECT_EQ(probe(a)._tray_tooltip(), "ZolvaLogViewer\nホットキー登録に失敗: 計測開始/停止 Ctrl+Alt+S");
 
   desktop->failing_hotkey_ids.clear();
-  a._unregister_global_hotkeys();
-  a._register_global_hotkeys();
+  probe(a)._unregister_global_hotkeys();
+  probe(a)._register_global_hotkeys();
   EXPECT_FALSE(warning->isVisibleTo(root));
-  EXPECT_EQ(a._tray_tooltip(), "ZolvaLogViewer");
+  EXPECT_EQ(probe(a)._tray_tooltip(), "ZolvaLogViewer");
 }
 
 // The drop-down arrow of the task manager's type field is a triangle (it was
@@ -222,10 +223,10 @@ TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {
 // and the tracker.
 TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
   App& a = start();
-  a._open_tasks_window();
-  a._open_tasks_overlay_window();
+  probe(a)._open_tasks_window();
+  probe(a)._open_tasks_overlay_window();
   QCoreApplication::processEvents();
-  const QImage combo = a._task_manager()->type_combo->grab().toImage();
+  const QImage combo = probe(a)._task_manager()->type_combo->grab().toImage();
   std::vector<int> yellow_per_row;
   for (int y = 0; y < combo.height(); ++y) {
     int n = 0;
@@ -238,7 +239,7 @@ TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
   ASSERT_GE(yellow_per_row.size(), 3u);
   EXPECT_GE(yellow_per_row.front(), 2 * yellow_per_row.back());  // wide at the top, a point below
 
-  for (QTabWidget* tabs : {a._task_manager()->notebook, a._task_tracker()->notebook}) {
+  for (QTabWidget* tabs : {probe(a)._task_manager()->notebook, probe(a)._task_tracker()->notebook}) {
     const QTabBar* bar = tabs->tabBar();
     const QImage img = tabs->grab().toImage();
     const int x = bar->x() + bar->tabRect(bar->count() - 1).right() + 20;

@@ -10,6 +10,7 @@
 
 #include "app/gui/app_fixture.h"
 #include "desktop/gui/tray.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -30,8 +31,8 @@ const Row kRows[] = {
 
 class SubWindowTest : public AppFixture {
  protected:
-  void open(const Row& r) { app->_open_sub_window(sub_window_titled(r.title)); }
-  QWidget* win(const Row& r) { return app->_window_of(sub_window_titled(r.title)).data(); }
+  void open(const Row& r) { probe(*app)._open_sub_window(sub_window_titled(r.title)); }
+  QWidget* win(const Row& r) { return probe(*app)._window_of(sub_window_titled(r.title)).data(); }
 };
 
 TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
@@ -59,7 +60,7 @@ TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
     QPointer<QWidget> second = win(r);
     open(r);
     EXPECT_EQ(win(r), second.data());
-    a._close_sub_window(sub_window_titled(r.title));
+    probe(a)._close_sub_window(sub_window_titled(r.title));
     EXPECT_FALSE(win(r));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -69,7 +70,7 @@ TEST_F(SubWindowTest, ReopenAtStartInTheirPlaceAndStayOpenAcrossShutdown) {
   for (const Row& r : kRows)
     persist_config(Json{{r.show_key, true}, {r.geometry_key, std::string("640x560+40+50")}});
   App& a = start(load_config());
-  a._restore_aux_window_visibility(load_config());
+  probe(a)._restore_aux_window_visibility(load_config());
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     ASSERT_TRUE(win(r));
@@ -89,14 +90,14 @@ TEST_F(SubWindowTest, ClosedByHandStaysClosedAtTheNextStart) {
   for (const Row& r : kRows) persist_config(Json{{r.show_key, true}});
   {
     App& a = start(load_config());
-    a._restore_aux_window_visibility(load_config());
+    probe(a)._restore_aux_window_visibility(load_config());
     for (const Row& r : kRows) win(r)->close();
     a._on_close();
   }
   app.reset();
   delete root.data();
   App& b = start(load_config());
-  b._restore_aux_window_visibility(load_config());
+  probe(b)._restore_aux_window_visibility(load_config());
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     EXPECT_FALSE(win(r));
@@ -122,23 +123,23 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
   a.overlay_var.set(true);
   a.alpha_var.set(0.5);
   std::vector<std::string> tray, popup;
-  for (const MenuEntry& e : a._tray_menu_entries()) tray.push_back(e.text);
-  for (const MenuEntry& e : a._popup_menu_entries()) popup.push_back(e.text);
+  for (const MenuEntry& e : probe(a)._tray_menu_entries()) tray.push_back(e.text);
+  for (const MenuEntry& e : probe(a)._popup_menu_entries()) popup.push_back(e.text);
   for (const SubWindow& row : sub_windows()) {
     const std::string title(row.title);
     SCOPED_TRACE(title);
     EXPECT_EQ(std::ranges::count(tray, std::string(row.menu_label)), 1);
     EXPECT_EQ(std::ranges::count(popup, std::string(row.menu_label)), 1);
 
-    a._open_sub_window(row);
-    QPointer<QWidget> w = a._window_of(row).data();
+    probe(a)._open_sub_window(row);
+    QPointer<QWidget> w = probe(a)._window_of(row).data();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle().toStdString(), title);
     EXPECT_TRUE(w->isVisible());
     // Overlay windows take the overlay opacity; the dialog stays opaque.
     EXPECT_NEAR(w->windowOpacity(), row.overlay ? 0.5 : 1.0, 0.01);  // kept in 8 bits
     w->close();                                                      // the close button
-    EXPECT_FALSE(a._window_of(row).data());
+    EXPECT_FALSE(probe(a)._window_of(row).data());
     EXPECT_TRUE(stored()[std::string(row.geometry_key)].is_string());
   }
   EXPECT_EQ(tray.back(), "終了");
@@ -166,25 +167,25 @@ TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
                              "_open_new_window",
                              "_sync_new_window_visuals"};
   App& a = start();
-  a._open_sub_window(row);
-  QPointer<QWidget> w = a._window_of(row).data();
+  probe(a)._open_sub_window(row);
+  QPointer<QWidget> w = probe(a)._window_of(row).data();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle().toStdString(), "新しい画面");
   EXPECT_EQ(w->size(), QSize(300, 200));
   EXPECT_EQ(stored()["show_new_window"], true);
-  a._open_sub_window(row);  // brought forward, refreshed again
-  EXPECT_EQ(a._window_of(row).data(), w.data());
+  probe(a)._open_sub_window(row);  // brought forward, refreshed again
+  EXPECT_EQ(probe(a)._window_of(row).data(), w.data());
   EXPECT_EQ(refreshed, 2);
 
   w->close();
-  EXPECT_FALSE(a._window_of(row));
+  EXPECT_FALSE(probe(a)._window_of(row));
   EXPECT_EQ(stored()["show_new_window"], false);
   EXPECT_TRUE(stored()["new_window_geometry"].is_string());
 
-  a._toggle_sub_window(row);
-  EXPECT_TRUE(a._window_of(row));
-  a._toggle_sub_window(row);
-  EXPECT_FALSE(a._window_of(row));
+  probe(a)._toggle_sub_window(row);
+  EXPECT_TRUE(probe(a)._window_of(row));
+  probe(a)._toggle_sub_window(row);
+  EXPECT_FALSE(probe(a)._window_of(row));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/gui/app_fixture.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -29,7 +30,7 @@ class AbandonWindowTest : public AppFixture {
       asked.emplace_back(title, filters);
       return answer;
     };
-    a._open_abandon_window();
+    probe(a)._open_abandon_window();
     win = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
     return a;
   }
@@ -60,7 +61,7 @@ TEST_F(AbandonWindowTest, LaysOutItsTextsAndTheSharedSwitches) {
   EXPECT_EQ(win->abandon_logs_text->lineWrapMode(), QPlainTextEdit::NoWrap);
 
   // Chat text in a detection line stays text.
-  a._feed_abandon_monitor("<b>黒竜の塔</b>", now);
+  probe(a)._feed_abandon_monitor("<b>黒竜の塔</b>", now);
   a._refresh_abandon_status();
   EXPECT_EQ(win->confirmed_label->text().toStdString(), "直近検知: 22:10:00 [MAP01] <b>黒竜の塔</b>");
 
@@ -95,13 +96,13 @@ TEST_F(AbandonWindowTest, ReloadButtonReportsSuccessAndFailureWithItsReason) {
     win->reload_button->click();
     EXPECT_EQ(a.status_var.get(), c.status);
     // The previous definitions stay in force.
-    EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
+    EXPECT_TRUE(probe(a)._feed_abandon_monitor("風の神殿", now));
   }
 }
 
 TEST_F(AbandonWindowTest, AnalyseButtonAsksForAFileAndACancelChangesNothing) {
   App& a = start_with_window();
-  a._feed_abandon_monitor("黒竜の塔", now);
+  probe(a)._feed_abandon_monitor("黒竜の塔", now);
   a._refresh_abandon_status();
   a.status_var.set("前の表示");
 
@@ -127,7 +128,7 @@ TEST_F(AbandonWindowTest, AnalyseButtonAsksForAFileAndACancelChangesNothing) {
 
 TEST_F(AbandonWindowTest, ResetButtonEmptiesTheDay) {
   App& a = start_with_window();
-  a._feed_abandon_monitor("黒竜の塔", now);
+  probe(a)._feed_abandon_monitor("黒竜の塔", now);
   a._refresh_abandon_status();
   win->reset_button->click();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン状態をリセットしました");

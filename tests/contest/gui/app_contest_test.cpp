@@ -8,6 +8,7 @@
 #include "app/gui/app_fixture.h"
 #include "contest/abandon_patterns_file.h"
 #include "contest/gui/abandon_window.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -58,9 +59,9 @@ TEST_F(AppContestTest, LiveLinesCountOnlyDuringTheContestHourAtTheLocalTime) {
     now = s.now;
     sec += 2;
     append_log(kDay, line(sec - 1, "ここは黒竜の塔です") + line(sec, "雑談"));
-    a._tick();
+    probe(a)._tick();
     EXPECT_EQ(a.pattern_var.get(), s.label);
-    a._tick();  // the tick's own refresh keeps the count
+    probe(a)._tick();  // the tick's own refresh keeps the count
     EXPECT_EQ(a.pattern_var.get(), s.label);
   }
   EXPECT_EQ(a.abandon_monitor->detected_logs(),
@@ -71,7 +72,7 @@ TEST_F(AppContestTest, LiveLinesCountOnlyDuringTheContestHourAtTheLocalTime) {
 TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   write("abandon_patterns.json", kPatterns);
   App& a = start();
-  a._open_abandon_window();
+  probe(a)._open_abandon_window();
   auto* w = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
   ASSERT_TRUE(w);
   QPlainTextEdit& pane = *w->abandon_logs_text;
@@ -84,7 +85,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   EXPECT_EQ(label(w->confirmed_label), "直近検知: (なし)");
   EXPECT_EQ(pane.toPlainText().toStdString(), "(まだ検知なし)");
 
-  for (int i = 0; i < 40; ++i) a._feed_abandon_monitor(i % 2 ? "黒竜の塔" : "氷の回廊", now);
+  for (int i = 0; i < 40; ++i) probe(a)._feed_abandon_monitor(i % 2 ? "黒竜の塔" : "氷の回廊", now);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 40件");
   EXPECT_EQ(label(w->candidates_label), "検知種類: MAP01, MAP02");
@@ -93,13 +94,13 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   ASSERT_GT(v->maximum(), 10);
   EXPECT_EQ(v->value(), v->maximum());  // a reader at the end goes on seeing it
 
-  a._feed_abandon_monitor("氷の回廊", now);
+  probe(a)._feed_abandon_monitor("氷の回廊", now);
   a._refresh_abandon_status();
   EXPECT_EQ(v->value(), v->maximum());
   EXPECT_TRUE(pane.toPlainText().endsWith(QStringLiteral("\n22:10:00 [MAP02] 氷の回廊")));
 
   v->setValue(5);  // scrolled up
-  a._feed_abandon_monitor("黒竜の塔", now);
+  probe(a)._feed_abandon_monitor("黒竜の塔", now);
   a._refresh_abandon_status();
   EXPECT_EQ(pane.toPlainText().count(QLatin1Char('\n')), 41);
   EXPECT_EQ(v->value(), 5);
@@ -108,7 +109,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   now = {2026, 3, 2, 9, 0, 0, 0};
   a._refresh_abandon_status();
   EXPECT_EQ(label(w->status_label), "状態: 待機中");
-  a._close_abandon_window();
+  probe(a)._close_abandon_window();
   EXPECT_FALSE(a.abandon_win);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 42件");
@@ -117,11 +118,11 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
 TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   write("abandon_patterns.json", kPatterns);
   App& a = start();
-  EXPECT_FALSE(a._feed_abandon_monitor("風の神殿", now));
+  EXPECT_FALSE(probe(a)._feed_abandon_monitor("風の神殿", now));
   write("abandon_patterns.json", R"({"map_logs": {"MAP03": ["風の神殿"]}})");
   a._reload_abandon_patterns();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
-  EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
+  EXPECT_TRUE(probe(a)._feed_abandon_monitor("風の神殿", now));
 
   // A broken file keeps the definitions and says why the reload failed.
   a.status_var.set("");
@@ -130,7 +131,7 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   EXPECT_EQ(a.status_var.get(),
             "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
             "の1行2列目でJSONの書式が正しくありません");
-  EXPECT_TRUE(a._feed_abandon_monitor("風の神殿", now));
+  EXPECT_TRUE(probe(a)._feed_abandon_monitor("風の神殿", now));
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 2件");
 

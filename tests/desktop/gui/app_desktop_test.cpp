@@ -7,6 +7,7 @@
 #include "app/gui/app_fixture.h"
 #include "desktop/wav_volume.h"
 #include "meter/meter_figures.h"
+#include "support/app_probe.h"
 #include "support/notify_sound.h"
 
 namespace zolva::test {
@@ -108,11 +109,11 @@ TEST_F(DesktopTest, SettingsReapplyTheNewOpacityToOpenWindows) {
   desktop->calls.clear();
   a.alpha_var.set(0.4);
   // What applying the settings does with overlay on.
-  ASSERT_TRUE(a._set_click_through(true));
-  a._sync_meter_window_visuals();
-  a._sync_tasks_window_visuals();
-  a._sync_tasks_overlay_visuals();
-  a._sync_abandon_window_visuals();
+  ASSERT_TRUE(probe(a)._set_click_through(true));
+  probe(a)._sync_meter_window_visuals();
+  probe(a)._sync_tasks_window_visuals();
+  probe(a)._sync_tasks_overlay_visuals();
+  probe(a)._sync_abandon_window_visuals();
   EXPECT_EQ(desktop->calls, (Strings{click(root, true, "0.4"), click(meter, true, "0.4")}));
   EXPECT_NEAR(meter->windowOpacity(), 0.4, 0.005);
 }
@@ -142,7 +143,7 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
     App& a = start(Json{{"overlay_hotkey", "ctrl+alt+p"}, {"reset_hotkey", "shift-alt-f5"}});
     desktop->calls.clear();
     a.status_var.set("before");
-    a._register_global_hotkeys();
+    probe(a)._register_global_hotkeys();
     EXPECT_EQ(a.global_hotkeys_registered, c.registered);
     EXPECT_EQ(a.status_var.get(), c.status);
     if (c.exists) {
@@ -153,7 +154,7 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
       EXPECT_TRUE(desktop->calls.empty());
     }
     desktop->calls.clear();
-    a._unregister_global_hotkeys();
+    probe(a)._unregister_global_hotkeys();
     EXPECT_FALSE(a.global_hotkeys_registered);
     EXPECT_EQ(desktop->calls,
               c.exists ? (Strings{"unregister 40961", "unregister 40962", "unregister 40963"}) : Strings{});
@@ -169,30 +170,30 @@ TEST_F(DesktopTest, HotkeysReachOverlayMeterAndResetOncePerPress) {
   desktop->queued_hotkeys = {40961};
   desktop->ctrl = desktop->alt = true;
   desktop->vks_down = {'O'};
-  for (int i = 0; i < 58; ++i) a._tick_hotkeys();
+  for (int i = 0; i < 58; ++i) probe(a)._tick_hotkeys();
   EXPECT_TRUE(a.overlay_enabled);
   EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
   desktop->vks_down.clear();
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   desktop->vks_down = {'O'};
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   EXPECT_FALSE(a.overlay_enabled);
 
   desktop->vks_down = {'S'};
-  a._tick_hotkeys();
-  EXPECT_TRUE(a._meter_running());
+  probe(a)._tick_hotkeys();
+  EXPECT_TRUE(probe(a)._meter_running());
   desktop->vks_down.clear();
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   desktop->queued_hotkeys = {40963};  // a short press only the message saw
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   EXPECT_EQ(a.status_var.get(), METER_RESET_STATUS);
 
   // Shift held as well: no combination.
-  const bool running = a._meter_running();
+  const bool running = probe(a)._meter_running();
   desktop->shift = true;
   desktop->vks_down = {'S'};
-  a._tick_hotkeys();
-  EXPECT_EQ(a._meter_running(), running);
+  probe(a)._tick_hotkeys();
+  EXPECT_EQ(probe(a)._meter_running(), running);
 }
 
 TEST_F(DesktopTest, ChangedCombinationReplacesTheOldOne) {
@@ -200,16 +201,16 @@ TEST_F(DesktopTest, ChangedCombinationReplacesTheOldOne) {
   desktop->calls.clear();
   // What applying the settings does after storing the new texts.
   a.overlay_hotkey_cfg = parse_hotkey("Ctrl+Alt+P", "Ctrl+Alt+O");
-  a._unregister_global_hotkeys();
-  a._register_global_hotkeys();
+  probe(a)._unregister_global_hotkeys();
+  probe(a)._register_global_hotkeys();
   EXPECT_EQ(desktop->calls, (Strings{"unregister 40961", "unregister 40962", "unregister 40963",
                                      "register 40961 3 80", "register 40962 3 83", "register 40963 3 82"}));
   desktop->ctrl = desktop->alt = true;
   desktop->vks_down = {'O'};
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   EXPECT_FALSE(a.overlay_enabled);
   desktop->vks_down = {'P'};
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   EXPECT_TRUE(a.overlay_enabled);
 }
 
@@ -218,21 +219,21 @@ TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   App& a = start();
   ASSERT_FALSE(a.global_hotkeys_registered);
   desktop->queued_hotkeys = {40962};
-  a._tick_hotkeys();
-  EXPECT_FALSE(a._meter_running());
+  probe(a)._tick_hotkeys();
+  EXPECT_FALSE(probe(a)._meter_running());
   desktop->ctrl = desktop->alt = true;
   desktop->vks_down = {'S'};
-  a._tick_hotkeys();
-  EXPECT_TRUE(a._meter_running());
+  probe(a)._tick_hotkeys();
+  EXPECT_TRUE(probe(a)._meter_running());
   // A message that arrived while unregistered never acts later.
   desktop->vks_down.clear();
   desktop->queued_hotkeys = {40962};
-  a._tick_hotkeys();
+  probe(a)._tick_hotkeys();
   desktop->failing_hotkey_ids.clear();
-  a._register_global_hotkeys();
+  probe(a)._register_global_hotkeys();
   ASSERT_TRUE(a.global_hotkeys_registered);
-  a._tick_hotkeys();
-  EXPECT_TRUE(a._meter_running());
+  probe(a)._tick_hotkeys();
+  EXPECT_TRUE(probe(a)._meter_running());
 }
 
 // ---- Notification sound
@@ -245,7 +246,7 @@ class SoundTest : public DesktopTest {
     prog_.write("resources/0080.wav", tiny_wav());
     write_log(kDay, log_line(1, "#ffffff", "before start"));
     App& a = start(Json{{"tab_sound_enabled", {{"#ffffff", true}, {"#c896c8", 1}}}, {"sound_volume", 0.5}});
-    a._tick();
+    probe(a)._tick();
     return a;
   }
   void lines(int n, const std::string& color, int sec = 10) {
@@ -259,12 +260,12 @@ TEST_F(SoundTest, TenLinesInOneTickGiveOneScaledSound) {
   App& a = start_sounding();
   EXPECT_TRUE(desktop->played().empty());  // the first tick plays nothing
   lines(10, "#ffffff");
-  a._tick();
+  probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
   ASSERT_TRUE(settles(a._notify_sound_busy));
   EXPECT_EQ(desktop->played(), Strings{scale_wav_volume(tiny_wav(), 0.5)});
   lines(1, "#c896c8", 30);
-  a._tick();
+  probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(2));
   EXPECT_TRUE(settles(a._notify_sound_busy));
 }
@@ -277,12 +278,12 @@ TEST_F(SoundTest, PlaybackEndingMidTickStillGivesOneSound) {
     if (op == "_play_tab_sound") settles(a._notify_sound_busy);  // the last line's worker is done
   };
   lines(3, "#ffffff");
-  a._tick();
+  probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
   ASSERT_TRUE(settles(a._notify_sound_busy));
   EXPECT_EQ(desktop->played().size(), 1u);
   lines(1, "#ffffff", 30);
-  a._tick();  // the next tick sounds again
+  probe(a)._tick();  // the next tick sounds again
   EXPECT_TRUE(desktop->wait_played(2));
   EXPECT_TRUE(settles(a._notify_sound_busy));
 }
@@ -291,13 +292,13 @@ TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
   App& a = start_sounding();
   lines(3, "#ff64ff");      // off
   lines(3, "#123456", 20);  // not one of the eight
-  a._tick();
-  a._reset_display();
+  probe(a)._tick();
+  probe(a)._reset_display();
   desktop->hold_sounds();
   lines(1, "#ffffff", 40);
-  a._tick();
+  probe(a)._tick();
   lines(2, "#ffffff", 50);  // while the first still plays: dropped
-  a._tick();
+  probe(a)._tick();
   desktop->release_sounds();
   ASSERT_TRUE(desktop->wait_played(1));
   ASSERT_TRUE(settles(a._notify_sound_busy));
@@ -308,19 +309,19 @@ TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
 TEST_F(SoundTest, MissingFileIsLookedForAgainAndALoadedOneIsKept) {
   write_log(kDay, "");
   App& a = start(Json{{"tab_sound_enabled", {{"#ffffff", true}}}, {"sound_volume", 1.0}});
-  a._tick();
+  probe(a)._tick();
   lines(1, "#ffffff");
-  a._tick();
+  probe(a)._tick();
   EXPECT_FALSE(a._notify_wav_raw.has_value());
   const auto wav = prog_.write("resources/0080.wav", tiny_wav());
   lines(1, "#ffffff", 20);
-  a._tick();
+  probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
   ASSERT_TRUE(settles(a._notify_sound_busy));
   EXPECT_EQ(desktop->played()[0], tiny_wav());  // full volume: the file's bytes as stored
   std::filesystem::remove(wav);
   lines(1, "#ffffff", 30);
-  a._tick();
+  probe(a)._tick();
   EXPECT_TRUE(desktop->wait_played(2));
 }
 
@@ -328,7 +329,7 @@ TEST_F(SoundTest, NoSoundPlayerMeansNoSound) {
   desktop->sound_exists = false;
   App& a = start_sounding();
   lines(1, "#ffffff");
-  a._tick();
+  probe(a)._tick();
   EXPECT_FALSE(a._notify_sound_busy->load());
   EXPECT_FALSE(a._notify_wav_raw.has_value());
 }

@@ -7,6 +7,7 @@
 
 #include "app/gui/app_fixture.h"
 #include "desktop/gui/tray.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -50,7 +51,7 @@ const std::vector<std::string> kEntries = {"オーバーレイ",
 class AppTrayTest : public AppFixture {
  protected:
   void fill(QMenu& menu, bool tray) {
-    fill_menu(menu, tray ? app->_tray_menu_entries() : app->_popup_menu_entries());
+    fill_menu(menu, tray ? probe(*app)._tray_menu_entries() : probe(*app)._popup_menu_entries());
   }
   QAction* entry(QMenu& menu, const std::string& text) {
     for (QAction* a : menu.actions())
@@ -189,7 +190,7 @@ TEST_F(AppTrayTest, TrayMenuIsRebuiltWhenItOpens) {
                  draw_fallback_tray_image(),
                  [&] {
                    ++built;
-                   return app->_tray_menu_entries();
+                   return probe(*app)._tray_menu_entries();
                  },
                  {}});
   EXPECT_EQ(icon.icon()->toolTip(), QStringLiteral("ZolvaLogViewer"));
@@ -211,16 +212,16 @@ TEST_F(AppTrayTest, WithoutNotificationAreaTheStatusShowsTheHotkeys) {
   start();
   if (TrayIcon::available()) GTEST_SKIP() << "this desktop has a notification area";
   app->status_var.set("");
-  app->_start_tray();
+  probe(*app)._start_tray();
   EXPECT_FALSE(app->tray_icon);
-  EXPECT_EQ(app->status_var.get(), app->_hotkey_status_text());
-  app->_refresh_tray_menu();
-  app->_stop_tray();
+  EXPECT_EQ(app->status_var.get(), probe(*app)._hotkey_status_text());
+  probe(*app)._refresh_tray_menu();
+  probe(*app)._stop_tray();
 }
 
 TEST_F(AppTrayTest, LeftClickMenuOpensAtThePointer) {
   start();
-  app->_show_left_click_menu();
+  probe(*app)._show_left_click_menu();
   ASSERT_TRUE(app->popup_menu);
   EXPECT_EQ(texts(*app->popup_menu), kEntries);
   EXPECT_TRUE(app->popup_menu->isVisible());

@@ -15,6 +15,7 @@
 #include "meter/gui/meter_window.h"
 #include "meter/history_view.h"
 #include "meter/meter_figures.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -35,20 +36,21 @@ class AppHistoryTest : public AppFixture {
     return a;
   }
   HistoryWindow* history_window() {
-    return dynamic_cast<HistoryWindow*>(app->_window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data());
+    return dynamic_cast<HistoryWindow*>(
+        probe(*app)._window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data());
   }
   // Two minutes of a running meter that gained 5,000 and then 7,000.
   void run_a_session() {
     write_log(kToday, "");
-    app->_tick();
+    probe(*app)._tick();
     app->_toggle_meter();
     append_log(kToday, exp_line(1, 5000));
     clock.advance(30);
-    app->_tick();
+    probe(*app)._tick();
     append_log(kToday, exp_line(100, 7000));
     clock.advance(90);
     now.minute = 2;
-    app->_tick();
+    probe(*app)._tick();
   }
   FakeClock clock;
 };
@@ -66,7 +68,7 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
   const Ending endings[] = {
       {"stop", [](App& a, const fs::path&) { a._toggle_meter(); }, false},
       {"reset", [](App& a, const fs::path&) { a._reset_meter(); }, false},
-      {"log folder", [](App& a, const fs::path& other) { a._set_log_dir(other, false); }, false},
+      {"log folder", [](App& a, const fs::path& other) { probe(a)._set_log_dir(other, false); }, false},
       {"close", [](App& a, const fs::path&) { a._on_close(); }, true},
   };
   const fs::path other = prog_.path() / "other_logs";
@@ -118,7 +120,7 @@ TEST_F(AppHistoryTest, AResetStartsTheNextSessionAndACloseAfterAStopKeepsNothing
   a._toggle_meter();
   append_log(kToday, exp_line(200, 3000));
   clock.advance(70);
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();
   a._on_close();
   const auto kept = a.history.store().sessions();
@@ -140,7 +142,7 @@ TEST_F(AppHistoryTest, ADamagedDatabaseIsSetAsideAndSaidInTheStatusLine) {
 
 TEST_F(AppHistoryTest, TheMeterWindowsButtonOpensTheHistoryWindow) {
   App& a = start();
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   auto* meter = dynamic_cast<MeterWindow*>(a.meter_win.data());
   ASSERT_TRUE(meter && meter->history_button);
   EXPECT_EQ(meter->history_button->text().toStdString(), HISTORY_WINDOW_TITLE);
@@ -154,7 +156,7 @@ TEST_F(AppHistoryTest, TheMeterWindowsButtonOpensTheHistoryWindow) {
 // for it while it is switched off.
 TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   App& a = start();
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   auto meter = [&] { return dynamic_cast<MeterWindow*>(a.meter_win.data()); };
   ASSERT_TRUE(meter()->chart);
   EXPECT_EQ(meter()->chart->objectName().toStdString(), "recent_chart");

@@ -11,6 +11,7 @@
 #include "app/gui/app_fixture.h"
 #include "meter/fake_clock.h"
 #include "meter/tally.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -36,7 +37,7 @@ class AppMeterTest : public AppFixture {
   void append_log(const std::string& bytes) { AppFixture::append_log(kToday, bytes); }
   void tick_after(double seconds) {
     clock.advance(seconds);
-    app->_tick();
+    probe(*app)._tick();
   }
   // A profile file modified `rank` seconds after a fixed past moment.
   void profile(const std::string& name, int rank) {
@@ -52,7 +53,7 @@ class AppMeterTest : public AppFixture {
 TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
   append_log(log_line(1, kExp5000));
   App& a = start();
-  a._tick();  // catch-up of the file as it stood; the meter is stopped
+  probe(a)._tick();  // catch-up of the file as it stood; the meter is stopped
   EXPECT_EQ(a.meter_texts["exp_total_var"], "0");
 
   a._toggle_meter();
@@ -69,7 +70,7 @@ TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
   EXPECT_EQ(a.meter_texts["exp_h_var"], "9,000,000");
 
   // The fast redisplay replays every line of today without the meter.
-  a._reset_display();
+  probe(a)._reset_display();
   EXPECT_EQ(a.meter.exp_total.grouped(), "5,000");
 
   a._toggle_meter();
@@ -84,7 +85,7 @@ TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
   tick_after(1.0);
   a._reset_meter();  // also stops a running meter
   EXPECT_EQ(a.status_var.get(), "計測をリセットしました");
-  EXPECT_FALSE(a._meter_running());
+  EXPECT_FALSE(probe(a)._meter_running());
   EXPECT_EQ(a.meter_texts["exp_total_var"], "0");
   EXPECT_EQ(a.meter_texts["elso_total_var"], "0");
   EXPECT_EQ(a.meter_texts["meter_elso_breakdown_var"], "(まだありません)");
@@ -95,7 +96,7 @@ TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
 TEST_F(AppMeterTest, FiguresFollowTheClockAtTheEndOfEachTick) {
   append_log(log_line(1, kEyeStart));
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(a.meter_texts["magic_eye_var"],
             "01:30:00");  // counts from when it was read, not from the printed time
   a._toggle_meter();
@@ -108,10 +109,10 @@ TEST_F(AppMeterTest, FiguresFollowTheClockAtTheEndOfEachTick) {
 
   // A pause replaces the countdown at once, without waiting for the tick's end.
   a.meter_texts["magic_eye_var"] = "stale";
-  a._apply_magic_eye_from_message(kEyePause);
+  probe(a)._apply_magic_eye_from_message(kEyePause);
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
   a.meter_texts["magic_eye_var"] = "stale";
-  a._apply_magic_eye_from_message("魔法の目を使用しました。");  // no duration: no change, no refresh
+  probe(a)._apply_magic_eye_from_message("魔法の目を使用しました。");  // no duration: no change, no refresh
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "stale");
   tick_after(100.0);
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
@@ -119,15 +120,15 @@ TEST_F(AppMeterTest, FiguresFollowTheClockAtTheEndOfEachTick) {
 
 TEST_F(AppMeterTest, ChangingTheLogFolderResetsTheMeter) {
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();
   append_log(log_line(1, kExp5000));
   tick_after(5.0);
   ASSERT_EQ(a.meter_texts["exp_total_var"], "5,000");
   const fs::path other = prog_.path() / "other";
   fs::create_directories(other);
-  a._set_log_dir(other);
-  EXPECT_FALSE(a._meter_running());
+  probe(a)._set_log_dir(other);
+  EXPECT_FALSE(probe(a)._meter_running());
   EXPECT_EQ(a.meter_texts["exp_total_var"], "0");
   EXPECT_EQ(a.meter_texts["elapsed_var"], "00:00:00");
   EXPECT_EQ(a.meter_texts["meter_state_var"], "計測: 停止中");
@@ -137,18 +138,18 @@ TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
   append_log(log_line(1, kEyeStart));
   App& a = start(Json{{"zolva_install_dir", install.string()}});
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (未検出)");
-  a._tick();  // no profile yet: the buff goes to "(unknown)"
+  probe(a)._tick();  // no profile yet: the buff goes to "(unknown)"
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (プロファイルなし)");
-  EXPECT_EQ(a._current_character_name(), "(unknown)");
+  EXPECT_EQ(probe(a)._current_character_name(), "(unknown)");
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:30:00");
 
   profile("Alice.profile", 10);
   tick_after(3.5);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Alice");
   EXPECT_EQ(a.status_var.get(), "ログイン検知: Alice");
-  EXPECT_EQ(a._current_character_name(), "Alice");
+  EXPECT_EQ(probe(a)._current_character_name(), "Alice");
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:29:56");  // the same countdown, going on
-  a._apply_magic_eye_from_message(kEyePause);
+  probe(a)._apply_magic_eye_from_message(kEyePause);
   EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
 
   // The status line tells of a login once, not at every scan.
@@ -159,7 +160,7 @@ TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
   // Bob logs in; scans are at least 3 s apart.
   profile("Bob.profile", 20);
   tick_after(1.0);
-  EXPECT_EQ(a._current_character_name(), "Alice");
+  EXPECT_EQ(probe(a)._current_character_name(), "Alice");
   tick_after(2.0);
   EXPECT_EQ(a.status_var.get(), "ログイン検知: Bob");
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Bob");
@@ -176,13 +177,13 @@ TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
   fs::remove(install / "Bob.profile");
   tick_after(3.0);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (プロファイルなし)");
-  EXPECT_EQ(a._current_character_name(), "Alice");
+  EXPECT_EQ(probe(a)._current_character_name(), "Alice");
 }
 
 TEST_F(AppMeterTest, AFolderSetWhileRunningIsScannedFromTheNextTick) {
   profile("Carol.profile", 1);
   App& a = start(Json{{"zolva_install_dir", (prog_.path() / "missing").string()}});
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
   a.zolva_install_dir = install;  // as the settings dialog does
   tick_after(0.7);
@@ -190,16 +191,16 @@ TEST_F(AppMeterTest, AFolderSetWhileRunningIsScannedFromTheNextTick) {
   a.zolva_install_dir.reset();
   tick_after(0.7);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
-  EXPECT_EQ(a._current_character_name(), "Carol");
+  EXPECT_EQ(probe(a)._current_character_name(), "Carol");
 }
 
 // One chat line carrying a million-digit ELSO gain: the window shows the total
 // and its rate bounded, and "値をコピー" still hands over every digit.
 TEST_F(AppMeterTest, MillionDigitTotalShowsBoundedAndCopiesExact) {
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   ASSERT_TRUE(a.meter_win);
   const std::string digits(1'000'000, '7');
   append_log(log_line(2, "[ELSO " + digits + "ポイント]を[1]個獲得しました"));

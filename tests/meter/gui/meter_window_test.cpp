@@ -14,6 +14,7 @@
 #include "app/gui/top_area.h"
 #include "meter/fake_clock.h"
 #include "meter/history_view.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -82,13 +83,13 @@ class MeterWindowTest : public AppFixture {
 TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   write_log(kToday, "");
   App& a = start();
-  a._tick();
+  probe(a)._tick();
   a._toggle_meter();
   append_log(kToday,
              line(1, "経験値が 5,000 上がりました") + line(2, "[ELSO 1,000ポイント]を[3]個獲得しました"));
   clock.advance(2.0);
-  a._tick();
-  a._open_meter_window();
+  probe(a)._tick();
+  probe(a)._open_meter_window();
   ASSERT_TRUE(window());
   EXPECT_EQ(figure("exp_total_var"), "5,000");
   EXPECT_EQ(figure("elso_total_var"), "3,000");
@@ -96,17 +97,17 @@ TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   EXPECT_EQ(figure("meter_elso_breakdown_var"), "3,000Elso: 1件");
   EXPECT_EQ(figure("meter_fragment_breakdown_var"), "(まだありません)");
 
-  a._close_meter_window();
+  probe(a)._close_meter_window();
   append_log(kToday, line(3, "経験値が 7,000 上がりました"));
   clock.advance(1.0);
-  a._tick();  // closed: the figures go on
-  a._open_meter_window();
+  probe(a)._tick();  // closed: the figures go on
+  probe(a)._open_meter_window();
   EXPECT_EQ(figure("exp_total_var"), "12,000");
   EXPECT_EQ(figure("kill_total_var"), "2");
   EXPECT_EQ(figure("elapsed_var"), "00:00:03");
 
   clock.advance(1.0);
-  a._tick();  // open: the labels follow each refresh
+  probe(a)._tick();  // open: the labels follow each refresh
   EXPECT_EQ(figure("elapsed_var"), "00:00:04");
   EXPECT_EQ(figure("holy_h_var"), a.meter_texts["holy_h_var"]);
 }
@@ -132,7 +133,7 @@ TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.off);
     App& a = start(Json{{"meter_visibility", Json{{c.off, false}}}});
-    a._open_meter_window();
+    probe(a)._open_meter_window();
     Texts expected;
     for (const std::string& t : kAll)
       if (!c.gone.contains(t)) expected.insert(t);
@@ -146,7 +147,7 @@ TEST_F(MeterWindowTest, EverySwitchOffLeavesTheEmptyExtraFrameAndTheRows) {
   Json off = Json::object();
   for (const auto& [key, label] : METER_VISIBILITY_LABELS) off[std::string(key)] = false;
   App& a = start(Json{{"meter_visibility", off}});
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   EXPECT_EQ(captions(window()), Texts{"[追加計測]"});
   EXPECT_TRUE(window()->meter_button);
   EXPECT_TRUE(window()->reset_button);
@@ -157,7 +158,7 @@ TEST_F(MeterWindowTest, EverySwitchOffLeavesTheEmptyExtraFrameAndTheRows) {
 
 TEST_F(MeterWindowTest, ALoneElsoCardTakesTheFirstColumn) {
   App& a = start(Json{{"meter_visibility", Json{{"map_fragment", false}, {"holy_water_logs", false}}}});
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   QGroupBox* card = nullptr;
   for (QGroupBox* g : window()->findChildren<QGroupBox*>())
     if (g->title() == QStringLiteral("ELSO")) card = g;
@@ -172,11 +173,11 @@ TEST_F(MeterWindowTest, ALoneElsoCardTakesTheFirstColumn) {
 
 TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
   App& a = start();
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   App::_apply_geometry_text(a.meter_win, "700x560+30+40");
   ASSERT_TRUE(captions(window()).contains("ルビコナコア粉 総数"));
   a.settings.meter_visibility["rubicona"] = false;
-  a._open_meter_window();  // open again: brought forward and rebuilt
+  probe(a)._open_meter_window();  // open again: brought forward and rebuilt
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(captions(window()).contains("ルビコナコア粉 総数"));
   EXPECT_EQ(App::_window_geometry_text(a.meter_win), "700x560+30+40");
@@ -199,17 +200,17 @@ TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
 
 TEST_F(MeterWindowTest, ButtonsDriveTheMeterAndTheSharedSwitches) {
   App& a = start();
-  a._open_meter_window();
+  probe(a)._open_meter_window();
   MeterWindow* w = window();
   EXPECT_EQ(w->meter_button->text().toStdString(), "計測開始");
   w->meter_button->click();
-  EXPECT_TRUE(a._meter_running());
+  EXPECT_TRUE(probe(a)._meter_running());
   EXPECT_EQ(w->meter_button->text().toStdString(), "計測停止");
   EXPECT_EQ(figure("meter_state_var"), "計測: 実行中");
   EXPECT_EQ(a.status_var.get(), "計測を開始しました");
 
   clock.advance(5.0);
-  a._update_stats();
+  probe(a)._update_stats();
   EXPECT_EQ(figure("elapsed_var"), "00:00:05");
   w->reset_button->click();
   EXPECT_EQ(a.status_var.get(), "計測をリセットしました");
@@ -229,13 +230,13 @@ TEST_F(MeterWindowTest, ButtonsDriveTheMeterAndTheSharedSwitches) {
 TEST_F(MeterWindowTest, HolyWaterRecordShowsPlainTextWhileItsCardExists) {
   write_log(kToday, "");
   App& a = start();
-  a._tick();
-  a._open_meter_window();
+  probe(a)._tick();
+  probe(a)._open_meter_window();
   EXPECT_EQ(figure("holy_water_logs"), "(まだありません)");
   a._toggle_meter();
   append_log(kToday, line(1, kHoly) + line(2, std::string("&lt;b&gt;") + kHoly));
   clock.advance(1.0);
-  a._tick();
+  probe(a)._tick();
   // The two lines as the all-lines tab shows them, the second with its "<b>".
   const std::string all = pane("ALL");
   const std::size_t cut = all.rfind('\n', all.rfind('\n') - 1);
@@ -247,7 +248,7 @@ TEST_F(MeterWindowTest, HolyWaterRecordShowsPlainTextWhileItsCardExists) {
   a.settings.meter_visibility["holy_water_logs"] = false;
   a._build_meter_window_contents(a.meter_win);
   EXPECT_EQ(figure("holy_water_logs"), "<none>");
-  a._tick();  // nothing to fill, nothing fails
+  probe(a)._tick();  // nothing to fill, nothing fails
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/gui/app_fixture.h"
+#include "support/app_probe.h"
 
 namespace zolva::test {
 namespace {
@@ -25,7 +26,7 @@ class AppTasksTest : public AppFixture {
   // Counts of the current character's rows, in rule order.
   std::vector<long long> counts() {
     std::vector<long long> out;
-    for (const auto& row : app->_task_progress_rows()) out.push_back(row.count);
+    for (const auto& row : probe(*app)._task_progress_rows()) out.push_back(row.count);
     return out;
   }
   fs::path progress_file(const std::string& stem) const {
@@ -42,18 +43,18 @@ TEST_F(AppTasksTest, LaterTicksCountForTheCharacterAndWriteBothFilesTheCatchUpNe
   App& a = start(cfg);
   a.task_character_for_tests = [] { return std::string("Alice"); };
   ASSERT_EQ(a.task_rules().size(), 2u);
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{0, 0}));
   EXPECT_FALSE(fs::exists(prog_.path() / "task_checks"));
 
   log(2, "ボス討伐 ボス討伐");
   log(3, "雑談");
   log(4, "もう一度ボス討伐");
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{2, 2}));
   log(5, "ボス討伐");
-  a._tick();
-  const auto rows = a._task_progress_rows();
+  probe(a)._tick();
+  const auto rows = probe(a)._task_progress_rows();
   EXPECT_EQ(counts(), (std::vector<long long>{2, 3}));  // held at the target, the other goes on
   EXPECT_EQ(rows[0].state, "完了");
   EXPECT_EQ(rows[1].state, "進行中");
@@ -74,15 +75,15 @@ TEST_F(AppTasksTest, LaterTicksCountForTheCharacterAndWriteBothFilesTheCatchUpNe
 TEST_F(AppTasksTest, NothingCountsWhileTheCharacterIsUnknownAndThoseLinesStayLost) {
   log(1, "start");
   App& a = start(Json{{"task_rules", Json::array({rule("boss", "ボス討伐", "daily", 5)})}});
-  a._tick();
+  probe(a)._tick();
   log(2, "ボス討伐");
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{0}));
   EXPECT_FALSE(fs::exists(prog_.path() / "task_checks"));
 
   a.task_character_for_tests = [] { return std::string("Alice"); };
   log(3, "ボス討伐");
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{1}));
   a._refresh_tasks_character_label();
   EXPECT_EQ(a.tasks_char_var.get(), "対象キャラ: Alice");
@@ -96,10 +97,10 @@ TEST_F(AppTasksTest, NewDayAndNewWeekOnTheLocalClockRollTheViewsOver) {
   App& a = start(
       Json{{"task_rules", Json::array({rule("d", "日課X", "daily", 5), rule("w", "週課X", "weekly", 5)})}});
   a.task_character_for_tests = [] { return std::string("Alice"); };
-  a._tick();
+  probe(a)._tick();
   a.status_var.set("");
   log(2, "日課X 週課X");
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(a.status_var.get(), "");
   EXPECT_EQ(counts(), (std::vector<long long>{1, 1}));
 
@@ -114,12 +115,12 @@ TEST_F(AppTasksTest, NewDayAndNewWeekOnTheLocalClockRollTheViewsOver) {
   int sec = 10;
   for (const Step& step : steps) {
     now = step.at;
-    a._tick();
+    probe(a)._tick();
     EXPECT_EQ(a.status_var.get(), kRolled);
     EXPECT_EQ(counts(), step.counts_after_roll);
     a.status_var.set("");
     log(sec++, "日課X 週課X");
-    a._tick();
+    probe(a)._tick();
     EXPECT_EQ(a.status_var.get(), "");  // once per new period
   }
   EXPECT_EQ(counts(), (std::vector<long long>{1, 2}));
@@ -130,12 +131,12 @@ TEST_F(AppTasksTest, AProgressFileThatCannotBeWrittenKeepsTheCountsAndTheTicks) 
   log(1, "start");
   App& a = start(Json{{"task_rules", Json::array({rule("boss", "ボス討伐", "daily", 5)})}});
   a.task_character_for_tests = [] { return std::string("Alice"); };
-  a._tick();
+  probe(a)._tick();
   log(2, "ボス討伐");
   log(3, "ボス討伐");
   log(4, "after");
   calls.clear();
-  a._tick();
+  probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{2}));
   EXPECT_EQ(a.tabs.at("ALL")->lines(), 4);
   ASSERT_FALSE(calls.empty());
@@ -145,7 +146,7 @@ TEST_F(AppTasksTest, AProgressFileThatCannotBeWrittenKeepsTheCountsAndTheTicks) 
 
   fs::remove(prog_.path() / "task_checks");
   log(5, "ボス討伐");
-  a._tick();
+  probe(a)._tick();
   const auto file = read_file_bytes(progress_file("Alice"));
   ASSERT_TRUE(file);
   EXPECT_EQ(Json::parse(*file)["progress"]["boss"]["count"], 3);

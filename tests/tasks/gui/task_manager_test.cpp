@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/app_probe.h"
 #include "tasks/gui/task_windows_fixture.h"
 #include "tasks/task_colors.h"
 #include "tasks/task_progress_file.h"
@@ -27,7 +28,7 @@ class TaskManagerTest : public TaskWindowsFixture {
   void start_four() {
     start_with(Json::array({task_rule("r1", "一", 3), task_rule("r2", "二", 1), task_rule("r3", "三", 3),
                             task_rule("r4", "四", 3)}));
-    app->_apply_task_rules_from_message("二");
+    probe(*app)._apply_task_rules_from_message("二");
     manager();
     app->status_var.set("");
   }
@@ -40,7 +41,7 @@ class TaskManagerTest : public TaskWindowsFixture {
     m.target_edit->setText(QString::fromStdString(count));
   }
   long long count_of(const std::string& id) {
-    for (const auto& r : app->_task_progress_rows())
+    for (const auto& r : probe(*app)._task_progress_rows())
       if (r.id == id) return r.count;
     return -1;
   }
@@ -104,7 +105,7 @@ TEST_F(TaskManagerTest, EditorOperationsReportInTheStatusLine) {
     std::string status;
     std::vector<long long> targets;  // of the rules afterwards
   };
-  auto add = [](App& a) { a._add_task_rule(); };
+  auto add = [](App& a) { probe(a)._add_task_rule(); };
   const Case cases[] = {
       {"no title",
        [](auto& t) { t.fill("  ", "kw", "日課", "2"); },
@@ -143,22 +144,22 @@ TEST_F(TaskManagerTest, EditorOperationsReportInTheStatusLine) {
        {3, 1, 3, 3, 1}},
       {"update, nothing loaded",
        [](auto& t) { t.fill("X", "kw", "日課", "2"); },
-       [](App& a) { a._update_task_rule(); },
+       [](App& a) { probe(a)._update_task_rule(); },
        "まず課題リストの課題を選択してください",
        {3, 1, 3, 3}},
       {"duplicate, nothing selected",
        [](auto&) {},
-       [](App& a) { a._duplicate_selected_task_rule(); },
+       [](App& a) { probe(a)._duplicate_selected_task_rule(); },
        "複製する課題を選択してください",
        {3, 1, 3, 3}},
       {"delete, nothing selected",
        [](auto&) {},
-       [](App& a) { a._delete_selected_task_rule(); },
+       [](App& a) { probe(a)._delete_selected_task_rule(); },
        "削除する課題を選択してください",
        {3, 1, 3, 3}},
       {"load, nothing selected",
        [](auto&) {},
-       [](App& a) { a._load_selected_task_rule(); },
+       [](App& a) { probe(a)._load_selected_task_rule(); },
        "編集する課題を選択してください",
        {3, 1, 3, 3}},
   };
@@ -200,7 +201,7 @@ TEST_F(TaskManagerTest, AddingSavesTheRuleShowsItAndResetsTheEditorButTheType) {
 
 TEST_F(TaskManagerTest, SelectingLoadsTheRuleAndUpdatingKeepsItsIdPlaceAndProgress) {
   start_four();
-  app->_apply_task_rules_from_message("三");
+  probe(*app)._apply_task_rules_from_message("三");
   user_select(TaskSection::in_progress, {"r3"});
   TaskManagerWindow& m = manager();
   EXPECT_EQ(app->status_var.get(), "選択課題を編集フォームに読み込みました");
@@ -220,33 +221,33 @@ TEST_F(TaskManagerTest, SelectingLoadsTheRuleAndUpdatingKeepsItsIdPlaceAndProgre
   EXPECT_EQ(m.title_edit->text().toStdString(), "三の課題");
   EXPECT_EQ(stored()["task_rules"][2]["target_count"], 2);
   // The lowered target completes it.
-  app->_apply_task_rules_from_message("三");
+  probe(*app)._apply_task_rules_from_message("三");
   EXPECT_EQ(shown(TaskSection::completed), (Ids{"T r2", "三の課題"}));
 }
 
 TEST_F(TaskManagerTest, DeletingTheLoadedRuleLeavesTheEditorFilledForAddingAgain) {
   start_four();
-  app->_apply_task_rules_from_message("一");
+  probe(*app)._apply_task_rules_from_message("一");
   user_select(TaskSection::in_progress, {"r1"});
   app->task_delete_confirm = [](auto&&...) { return true; };
-  app->_delete_selected_task_rule();
+  probe(*app)._delete_selected_task_rule();
   EXPECT_EQ(app->status_var.get(), "課題ルールを削除しました");
   TaskManagerWindow& m = manager();
   EXPECT_EQ(m.task_edit_id, "r1");
   EXPECT_EQ(m.title_edit->text().toStdString(), "T r1");
-  app->_update_task_rule();
+  probe(*app)._update_task_rule();
   EXPECT_EQ(app->status_var.get(), "更新対象の課題が見つかりません");
-  app->_add_task_rule();
+  probe(*app)._add_task_rule();
   EXPECT_EQ(app->status_var.get(), "課題ルールを追加しました");
   EXPECT_EQ(app->task_rules().back().title, "T r1");
   EXPECT_NE(app->task_rules().back().id, "r1");
-  EXPECT_EQ(app->_task_progress_rows().back().count, 0);
+  EXPECT_EQ(probe(*app)._task_progress_rows().back().count, 0);
 }
 
 TEST_F(TaskManagerTest, ACopyOfACompleteRuleIsShownInProgressAtZeroAndSelected) {
   start_four();
   user_select(TaskSection::completed, {"r2"});
-  app->_duplicate_selected_task_rule();
+  probe(*app)._duplicate_selected_task_rule();
   EXPECT_EQ(app->status_var.get(), "課題を1件複製しました");
   const TaskRule copy = app->task_rules().back();
   EXPECT_EQ(copy.title, "T r2 コピー");
@@ -259,9 +260,9 @@ TEST_F(TaskManagerTest, ACopyOfACompleteRuleIsShownInProgressAtZeroAndSelected) 
   EXPECT_EQ(m.tree_in_progress->selected_ids(), (Ids{copy.id}));
   EXPECT_TRUE(m.tree_completed->selected_ids().empty());
   EXPECT_EQ(m.task_edit_id, copy.id);
-  EXPECT_EQ(app->_task_progress_rows().back().count, 0);
+  EXPECT_EQ(probe(*app)._task_progress_rows().back().count, 0);
 
-  app->_duplicate_selected_task_rule();
+  probe(*app)._duplicate_selected_task_rule();
   EXPECT_EQ(app->task_rules().back().title, "T r2 コピー コピー");
   EXPECT_EQ(stored_ids(), book_ids());
 }
@@ -269,8 +270,8 @@ TEST_F(TaskManagerTest, ACopyOfACompleteRuleIsShownInProgressAtZeroAndSelected) 
 TEST_F(TaskManagerTest, SeveralSelectedRowsAreDuplicatedAndDeletedTogether) {
   start_four();
   user_select(TaskSection::in_progress, {"r1", "r4"});
-  EXPECT_EQ(app->_selected_task_ids(), (Ids{"r1", "r4"}));
-  app->_duplicate_selected_task_rule();
+  EXPECT_EQ(probe(*app)._selected_task_ids(), (Ids{"r1", "r4"}));
+  probe(*app)._duplicate_selected_task_rule();
   EXPECT_EQ(app->status_var.get(), "課題を2件複製しました");
   ASSERT_EQ(app->task_rules().size(), 6u);
   EXPECT_EQ(app->task_rules()[4].title, "T r1 コピー");
@@ -284,7 +285,7 @@ TEST_F(TaskManagerTest, SeveralSelectedRowsAreDuplicatedAndDeletedTogether) {
     asked = title + "|" + question;
     return true;
   };
-  app->_delete_selected_task_rule();
+  probe(*app)._delete_selected_task_rule();
   EXPECT_NE(asked.find("課題ルールの削除|"), std::string::npos);
   EXPECT_NE(asked.find("・T r1\n・T r3"), std::string::npos);
   EXPECT_EQ(book_ids().size(), 4u);
@@ -297,17 +298,17 @@ TEST_F(TaskManagerTest, SelectingInOneTabClearsTheOther) {
   start_four();
   user_select(TaskSection::in_progress, {"r1"});
   user_select(TaskSection::completed, {"r2"});
-  EXPECT_EQ(app->_selected_task_ids(), (Ids{"r2"}));
+  EXPECT_EQ(probe(*app)._selected_task_ids(), (Ids{"r2"}));
   EXPECT_EQ(manager().tasks_tree, manager().tree_completed);
 }
 
 TEST_F(TaskManagerTest, DeletingAsksFirstAndThenRemovesProgressFromCacheAndEveryFile) {
   start_four();
-  app->_apply_task_rules_from_message("一 三");
+  probe(*app)._apply_task_rules_from_message("一 三");
   // Another character counted earlier in this run; a third only on disk, in
   // the bare form.
   who = "Bob";
-  app->_apply_task_rules_from_message("一");
+  probe(*app)._apply_task_rules_from_message("一");
   who = "Alice";
   prog_.write("task_checks/Carol.json", R"({"r1": {"period": "2026-03-01", "count": 2}, "x": 1})");
 
@@ -318,13 +319,13 @@ TEST_F(TaskManagerTest, DeletingAsksFirstAndThenRemovesProgressFromCacheAndEvery
     ++asked;
     return answer;
   };
-  app->_delete_selected_task_rule();
+  probe(*app)._delete_selected_task_rule();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(book_ids(), (Ids{"r1", "r2", "r3", "r4"}));
   EXPECT_NE(app->status_var.get(), "課題ルールを削除しました");
 
   answer = true;
-  app->_delete_selected_task_rule();
+  probe(*app)._delete_selected_task_rule();
   EXPECT_EQ(app->status_var.get(), "課題ルールを削除しました");
   EXPECT_EQ(book_ids(), (Ids{"r2", "r3", "r4"}));
   EXPECT_EQ(stored_ids(), (Ids{"r2", "r3", "r4"}));
@@ -412,7 +413,7 @@ TEST_F(TaskManagerTest, DraggingRowsWritesTheOrderOfTheListLastPressed) {
 TEST_F(TaskManagerTest, DraggingInCompletedLeavesTheInProgressPlaces) {
   start_with(Json::array({task_rule("a", "A", 1), task_rule("b", "B", 5), task_rule("c", "C", 1),
                           task_rule("d", "D", 5), task_rule("e", "E", 1)}));
-  app->_apply_task_rules_from_message("A C E");
+  probe(*app)._apply_task_rules_from_message("A C E");
   drag(TaskSection::completed, "e", {"c", "a"});
   EXPECT_EQ(manager().tasks_tree, manager().tree_completed);
   EXPECT_EQ(stored_ids(), (Ids{"e", "b", "a", "d", "c"}));
@@ -426,7 +427,7 @@ TEST_F(TaskManagerTest, ACountDuringADragWaitsForTheRelease) {
   QApplication::processEvents();
   mouse(l, QEvent::MouseButtonPress, row_center(l, "r4"));
   mouse(l, QEvent::MouseMove, row_center(l, "r1"));
-  app->_apply_task_rules_from_message("一");
+  probe(*app)._apply_task_rules_from_message("一");
   EXPECT_EQ(shown(TaskSection::in_progress), (Ids{"T r4", "T r1", "T r3"}));
   mouse(l, QEvent::MouseButtonRelease, row_center(l, "r1"));
   EXPECT_EQ(stored_ids(), (Ids{"r4", "r2", "r1", "r3"}));
@@ -452,10 +453,10 @@ TEST_F(TaskManagerTest, ARefreshKeepsTheUsersSelectionScrollAndEditor) {
     std::function<void()> run;
   };
   const Step steps[] = {
-      {"a count", [&] { app->_apply_task_rules_from_message("k3"); }},
+      {"a count", [&] { probe(*app)._apply_task_rules_from_message("k3"); }},
       {"a rule completed and gone from the tab",
        [&] {
-         for (int i = 0; i < 5; ++i) app->_apply_task_rules_from_message("k7");
+         for (int i = 0; i < 5; ++i) probe(*app)._apply_task_rules_from_message("k7");
        }},
       {"a character scan", [&] { app->_refresh_tasks_tree(); }},
   };
@@ -479,9 +480,9 @@ TEST_F(TaskManagerTest, LongTitlesAreCutInTheColumnAndWholeInTheTooltip) {
 
 TEST_F(TaskManagerTest, ListsFollowTheCharacterAndANewDay) {
   start_four();
-  app->_apply_task_rules_from_message("一");
+  probe(*app)._apply_task_rules_from_message("一");
   who = "Bob";
-  app->_apply_task_rules_from_message("三");
+  probe(*app)._apply_task_rules_from_message("三");
   who = "Alice";
   app->_refresh_tasks_tree();
   EXPECT_EQ(list(TaskSection::in_progress)->topLevelItem(0)->text(3).toStdString(), "1/3");
@@ -497,7 +498,7 @@ TEST_F(TaskManagerTest, ListsFollowTheCharacterAndANewDay) {
   EXPECT_EQ(manager().char_label->text().toStdString(), "対象キャラ: (設定なし)");
 
   now = {2026, 3, 2, 0, 0, 5, 0};
-  app->_refresh_task_period_if_needed();
+  probe(*app)._refresh_task_period_if_needed();
   EXPECT_EQ(app->status_var.get(), "日課/週課表示を新しい期間に更新しました");
   EXPECT_EQ(shown(TaskSection::in_progress), (Ids{"T r1", "T r2", "T r3", "T r4"}));
   EXPECT_EQ(list(TaskSection::in_progress)->topLevelItem(2)->text(3).toStdString(), "0/3");

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/gui/sub_windows.h"
+#include "support/app_probe.h"
 #include "tasks/gui/task_windows_fixture.h"
 
 namespace zolva::test {
@@ -40,7 +41,7 @@ TEST_F(TaskTrackerTest, ShowsTheCharacterAndOneLinePerTaskInItsTab) {
   start_with(Json::array({task_rule("boss", "ボス", 3, "daily", "#ffd6a5"),
                           task_rule("club", "クラブ", 2, "weekly", "#5a4fcf"),
                           task_rule("login", "ログイン", 1, "daily", "#caffbf")}));
-  app->_apply_task_rules_from_message("ボス ログイン");
+  probe(*app)._apply_task_rules_from_message("ボス ログイン");
   TaskTrackerWindow& t = tracker();
   EXPECT_EQ(t.windowTitle().toStdString(), "課題追跡画面");
   EXPECT_EQ(t.size(), QSize(310, 560));
@@ -76,8 +77,8 @@ TEST_F(TaskTrackerTest, EmptyTabsSayTheyAreEmpty) {
 TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
   write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "start"));
   start_with(Json::array({task_rule("a", "あ", 3), task_rule("b", "い", 1), task_rule("c", "う", 2)}));
-  app->_tick();
-  app->_apply_task_rules_from_message("い");
+  probe(*app)._tick();
+  probe(*app)._apply_task_rules_from_message("い");
   tracker();
   EXPECT_EQ(redraws(), std::make_pair(1, 1));
 
@@ -94,7 +95,7 @@ TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
   };
   auto say = [this](int sec, const std::string& message) {
     append_log("ZolvaChatLog_2026_03_01.html", log_line(sec, "#ffffff", message));
-    app->_tick();
+    probe(*app)._tick();
   };
   const Step steps[] = {
       {"a tick without news", [&] { say(2, "雑談"); }, {0, 0}},
@@ -106,7 +107,7 @@ TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
       {"a new colour in 進行中", [&] { edit("c", [](TaskRule& r) { r.color = "#000000"; }); }, {1, 0}},
       {"a task completed", [&] { say(5, "う"); }, {1, 1}},
       {"another character", [&] { who = "Bob", app->_refresh_tasks_character_label(); }, {1, 1}},
-      {"opened again", [&] { app->_open_tasks_overlay_window(); }, {1, 1}},
+      {"opened again", [&] { probe(*app)._open_tasks_overlay_window(); }, {1, 1}},
   };
   for (const Step& s : steps) {
     const auto before = redraws();
@@ -118,7 +119,7 @@ TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
 
 TEST_F(TaskTrackerTest, FollowsTheCharacterAndANewDay) {
   start_with(Json::array({task_rule("d", "日", 1), task_rule("w", "週", 1, "weekly")}));
-  app->_apply_task_rules_from_message("日 週");
+  probe(*app)._apply_task_rules_from_message("日 週");
   EXPECT_EQ(titles(TaskSection::completed), (Ids{"T d", "T w"}));
   who = "Bob";
   app->_refresh_tasks_character_label();
@@ -129,12 +130,12 @@ TEST_F(TaskTrackerTest, FollowsTheCharacterAndANewDay) {
   who = "Alice";
   app->_refresh_tasks_character_label();
   now = {2026, 3, 2, 0, 0, 5, 0};  // Monday: a new day and a new week
-  app->_refresh_task_period_if_needed();
+  probe(*app)._refresh_task_period_if_needed();
   EXPECT_EQ(titles(TaskSection::in_progress), (Ids{"T d", "T w"}));
   now = {2026, 3, 2, 0, 0, 9, 0};
-  app->_apply_task_rules_from_message("週");
+  probe(*app)._apply_task_rules_from_message("週");
   now = {2026, 3, 3, 0, 0, 5, 1};  // Tuesday: only the day is new
-  app->_refresh_task_period_if_needed();
+  probe(*app)._refresh_task_period_if_needed();
   EXPECT_EQ(titles(TaskSection::in_progress), (Ids{"T d"}));
   EXPECT_EQ(titles(TaskSection::completed), (Ids{"T w"}));
 }
@@ -152,10 +153,10 @@ TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
   const double fraction = static_cast<double>(bar->value()) / (bar->maximum() + bar->pageStep());
   const int line_height = sec(TaskSection::in_progress).lines->line_rect(0).height();
 
-  app->_apply_task_rules_from_message("<3>");  // a count: the same lines
+  probe(*app)._apply_task_rules_from_message("<3>");  // a count: the same lines
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
-  app->_apply_task_rules_from_message("<5> <6> <70>");
-  app->_apply_task_rules_from_message("<5> <6> <70>");  // three lines leave the tab
+  probe(*app)._apply_task_rules_from_message("<5> <6> <70>");
+  probe(*app)._apply_task_rules_from_message("<5> <6> <70>");  // three lines leave the tab
   EXPECT_EQ(sec(TaskSection::in_progress).lines->count(), 77);
   const int expected = static_cast<int>(fraction * (bar->maximum() + bar->pageStep()));
   EXPECT_LE(std::abs(bar->value() - expected), line_height);
@@ -217,9 +218,9 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   };
   Win wins[] = {
       {"show_tasks_window", "tasks_window_geometry", [&] { return &manager(); },
-       [&] { app->_close_tasks_window(); }, "780x480+10+30"},  // within the 800x600 offscreen screen
+       [&] { probe(*app)._close_tasks_window(); }, "780x480+10+30"},  // within the 800x600 offscreen screen
       {"show_tasks_overlay_window", "tasks_overlay_window_geometry", [&] { return &tracker(); },
-       [&] { app->_close_tasks_overlay_window(); }, "300x400+500+60"},
+       [&] { probe(*app)._close_tasks_overlay_window(); }, "300x400+500+60"},
   };
   for (Win& w : wins) {
     SCOPED_TRACE(w.show_key);
@@ -239,18 +240,18 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
 
   app.reset();
   start_with(Json::array({task_rule("a", "あ", 3)}));
-  app->_restore_aux_window_visibility(stored());
-  ASSERT_TRUE(app->_task_manager());
-  ASSERT_TRUE(app->_task_tracker());
-  EXPECT_EQ(App::_window_geometry_text(app->_task_manager()), wins[0].geometry);
-  EXPECT_EQ(App::_window_geometry_text(app->_task_tracker()), wins[1].geometry);
-  EXPECT_EQ(app->_task_tracker()->section(TaskSection::in_progress).lines->count(), 1);
+  probe(*app)._restore_aux_window_visibility(stored());
+  ASSERT_TRUE(probe(*app)._task_manager());
+  ASSERT_TRUE(probe(*app)._task_tracker());
+  EXPECT_EQ(App::_window_geometry_text(probe(*app)._task_manager()), wins[0].geometry);
+  EXPECT_EQ(App::_window_geometry_text(probe(*app)._task_tracker()), wins[1].geometry);
+  EXPECT_EQ(probe(*app)._task_tracker()->section(TaskSection::in_progress).lines->count(), 1);
 
-  app->_toggle_tasks_overlay_window();
+  probe(*app)._toggle_tasks_overlay_window();
   EXPECT_FALSE(app->tasks_overlay_win);
-  app->_toggle_tasks_overlay_window();
+  probe(*app)._toggle_tasks_overlay_window();
   EXPECT_TRUE(app->tasks_overlay_win);
-  app->_toggle_tasks_window();
+  probe(*app)._toggle_tasks_window();
   EXPECT_FALSE(app->tasks_win);
   EXPECT_EQ(stored()["show_tasks_window"], false);
 }
@@ -259,10 +260,10 @@ TEST_F(TaskTrackerTest, OpeningWhileOpenBringsTheSameWindowForward) {
   start_with(Json::array({task_rule("a", "あ", 3)}));
   TaskTrackerWindow* first = &tracker();
   TaskManagerWindow* manager_first = &manager();
-  app->_open_tasks_overlay_window();
-  app->_open_tasks_window();
-  EXPECT_EQ(app->_task_tracker(), first);
-  EXPECT_EQ(app->_task_manager(), manager_first);
+  probe(*app)._open_tasks_overlay_window();
+  probe(*app)._open_tasks_window();
+  EXPECT_EQ(probe(*app)._task_tracker(), first);
+  EXPECT_EQ(probe(*app)._task_manager(), manager_first);
 }
 
 }  // namespace

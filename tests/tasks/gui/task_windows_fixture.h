@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/gui/app_fixture.h"
+#include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_rule_list.h"
 #include "tasks/gui/task_tracker_lines.h"
@@ -40,12 +41,12 @@ class TaskWindowsFixture : public AppFixture {
     std::filesystem::remove(get_config_path());
   }
   TaskManagerWindow& manager() {
-    if (!app->_task_manager()) app->_open_tasks_window();
-    return *app->_task_manager();
+    if (!probe(*app)._task_manager()) probe(*app)._open_tasks_window();
+    return *probe(*app)._task_manager();
   }
   TaskTrackerWindow& tracker() {
-    if (!app->_task_tracker()) app->_open_tasks_overlay_window();
-    return *app->_task_tracker();
+    if (!probe(*app)._task_tracker()) probe(*app)._open_tasks_overlay_window();
+    return *probe(*app)._task_tracker();
   }
   TaskRuleList* list(TaskSection s) { return manager().list_of(s); }
 
