@@ -162,8 +162,9 @@ class App : public QObject {
   void _queue_persist_window_geometry(const std::string& key, QWidget* win);
   void _persist_window_geometry_now(const std::string& key, QWidget* win);
 
- private:
-  // ---- Window lifecycle, driven by the window table (sub_windows.cpp)
+ public:
+  // ---- Window lifecycle, driven by the window table (sub_windows.cpp); a
+  // window's button opens a row with _open_sub_window(sub_window_titled(…)).
   // Open: a window already open is brought forward (true) and its show key
   // stored; else the row's factory builds it, and it is titled, sized, given
   // the icon, its geometry restored and kept, its close button routed, shown,
@@ -173,13 +174,14 @@ class App : public QObject {
   // is closing, stores the show key false.
   void _close_sub_window(const SubWindow& row);
   void _toggle_sub_window(const SubWindow& row);
+
+ private:
   // The row's window: its field, or the table's place for a row without one.
   QPointer<QWidget>& _window_of(const SubWindow& row);
   bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
   // "Always on top", and for an overlay window opacity and click-through.
   void _sync_sub_window_visuals(const SubWindow& row);
 
- private:
   // ---- Theme and icon (app.cpp)
   void _apply_window_icon(QWidget* win);
   void _configure_styles();

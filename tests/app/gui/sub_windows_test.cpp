@@ -31,7 +31,7 @@ const Row kRows[] = {
 
 class SubWindowTest : public AppFixture {
  protected:
-  void open(const Row& r) { probe(*app)._open_sub_window(sub_window_titled(r.title)); }
+  void open(const Row& r) { app->_open_sub_window(sub_window_titled(r.title)); }
   QWidget* win(const Row& r) { return probe(*app)._window_of(sub_window_titled(r.title)).data(); }
 };
 
@@ -60,7 +60,7 @@ TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
     QPointer<QWidget> second = win(r);
     open(r);
     EXPECT_EQ(win(r), second.data());
-    probe(a)._close_sub_window(sub_window_titled(r.title));
+    a._close_sub_window(sub_window_titled(r.title));
     EXPECT_FALSE(win(r));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,7 +131,7 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
     EXPECT_EQ(std::ranges::count(tray, std::string(row.menu_label)), 1);
     EXPECT_EQ(std::ranges::count(popup, std::string(row.menu_label)), 1);
 
-    probe(a)._open_sub_window(row);
+    a._open_sub_window(row);
     QPointer<QWidget> w = probe(a)._window_of(row).data();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle().toStdString(), title);
@@ -167,13 +167,13 @@ TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
                              "_open_new_window",
                              "_sync_new_window_visuals"};
   App& a = start();
-  probe(a)._open_sub_window(row);
+  a._open_sub_window(row);
   QPointer<QWidget> w = probe(a)._window_of(row).data();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle().toStdString(), "新しい画面");
   EXPECT_EQ(w->size(), QSize(300, 200));
   EXPECT_EQ(stored()["show_new_window"], true);
-  probe(a)._open_sub_window(row);  // brought forward, refreshed again
+  a._open_sub_window(row);  // brought forward, refreshed again
   EXPECT_EQ(probe(a)._window_of(row).data(), w.data());
   EXPECT_EQ(refreshed, 2);
 
@@ -182,9 +182,9 @@ TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
   EXPECT_EQ(stored()["show_new_window"], false);
   EXPECT_TRUE(stored()["new_window_geometry"].is_string());
 
-  probe(a)._toggle_sub_window(row);
+  a._toggle_sub_window(row);
   EXPECT_TRUE(probe(a)._window_of(row));
-  probe(a)._toggle_sub_window(row);
+  a._toggle_sub_window(row);
   EXPECT_FALSE(probe(a)._window_of(row));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
