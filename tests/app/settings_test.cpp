@@ -4,24 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/edited_settings.h"
+
 namespace zolva {
 namespace {
 
-// Every setting away from its default.
-Settings edited() {
-  Settings s;
-  s.log_dir = "C:\\Logs\\チャット";
-  s.zolva_install_dir = "/games/zolva";
-  s.overlay_alpha = 0.5;
-  s.overlay_hotkey = "Ctrl+Shift+P";
-  s.meter_hotkey = "Ctrl+Alt+M";
-  s.reset_hotkey = "Alt+F9";
-  s.meter_visibility["elso"] = false;
-  s.meter_visibility["recent_chart"] = false;
-  s.sound_volume = 0.3;
-  s.tab_sound_enabled["#ff64ff"] = true;
-  return s;
-}
+Settings edited() { return test::edited_settings(); }
 
 Json every_step(const Settings& s) {
   Json cfg = Json::object();

@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "app/config_keys.h"
+#include "app/edited_settings.h"
 
 namespace zolva {
 namespace {
@@ -24,16 +25,7 @@ SettingsDialogModel model_of(const Settings& initial) {
 }
 
 TEST(SettingsDialogControls, EveryRowShowsItsValueAndReadsItBack) {
-  Settings s;
-  s.log_dir = "/logs/チャット";
-  s.zolva_install_dir = "/games/zolva";
-  s.overlay_alpha = 0.5;
-  s.overlay_hotkey = "Ctrl+Shift+P";
-  s.meter_hotkey = "Ctrl+Alt+M";
-  s.reset_hotkey = "Alt+F9";
-  s.meter_visibility["elso"] = false;
-  s.sound_volume = 0.3;
-  s.tab_sound_enabled["#ff64ff"] = true;
+  const Settings s = test::edited_settings();
   for (const Settings& initial : {Settings{}, s}) {
     SettingsDialog dlg(model_of(initial));
     EXPECT_EQ(dlg.values(), initial);
