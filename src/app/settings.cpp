@@ -13,28 +13,26 @@ namespace {
 using C = SettingControl;
 using S = SettingStep;
 
-// Generic forms by the field's type; a bad value reads as the field's
-// initialiser, so a default is written once, in Settings.
-template <std::string Settings::*field>
-Json text_of(const Settings& s) {
-  return s.*field;
+// A bad value reads as the field's initialiser, so a default is written
+// once, in Settings.
+const Settings& defaults() {
+  static const Settings d;
+  return d;
 }
-template <double Settings::*field>
-Json number_of(const Settings& s) {
-  return s.*field;
-}
-template <bool Settings::*field>
-Json flag_of(const Settings& s) {
+
+// The stored form of a text, number or boolean field.
+template <auto field>
+Json value_of(const Settings& s) {
   return s.*field;
 }
 // Texts are used unchanged.
 template <std::string Settings::*field>
 void read_text(const SettingDescriptor& row, const Json& cfg, Settings& s) {
-  s.*field = cfg_text(cfg, row.key, Settings{}.*field);
+  s.*field = cfg_text(cfg, row.key, defaults().*field);
 }
 template <bool Settings::*field>
 [[maybe_unused]] void read_flag(const SettingDescriptor& row, const Json& cfg, Settings& s) {
-  s.*field = cfg_flag(cfg, row.key, Settings{}.*field);
+  s.*field = cfg_flag(cfg, row.key, defaults().*field);
 }
 
 void read_alpha(const SettingDescriptor&, const Json& cfg, Settings& s) {
@@ -57,22 +55,22 @@ void read_volume(const SettingDescriptor&, const Json& cfg, Settings& s) {
 }
 
 constexpr std::array<SettingDescriptor, 9> TABLE{{
-    {cfgkey::LOG_DIR, C::Folder, S::LogFolder, "ログフォルダ", 0, 0, text_of<&Settings::log_dir>,
+    {cfgkey::LOG_DIR, C::Folder, S::LogFolder, "ログフォルダ", 0, 0, value_of<&Settings::log_dir>,
      read_text<&Settings::log_dir>},
     {cfgkey::ZOLVA_INSTALL_DIR, C::Folder, S::InstallFolder, "Zolvaインストールフォルダ", 0, 0,
-     text_of<&Settings::zolva_install_dir>, read_text<&Settings::zolva_install_dir>},
+     value_of<&Settings::zolva_install_dir>, read_text<&Settings::zolva_install_dir>},
     {cfgkey::OVERLAY_ALPHA, C::Slider, S::Opacity, "透過度 (オーバーレイ時)", MIN_OVERLAY_ALPHA,
-     MAX_OVERLAY_ALPHA, number_of<&Settings::overlay_alpha>, read_alpha},
-    {cfgkey::OVERLAY_HOTKEY, C::Hotkey, S::Hotkeys, "オーバーレイ", 0, 0, text_of<&Settings::overlay_hotkey>,
+     MAX_OVERLAY_ALPHA, value_of<&Settings::overlay_alpha>, read_alpha},
+    {cfgkey::OVERLAY_HOTKEY, C::Hotkey, S::Hotkeys, "オーバーレイ", 0, 0, value_of<&Settings::overlay_hotkey>,
      read_text<&Settings::overlay_hotkey>},
-    {cfgkey::METER_HOTKEY, C::Hotkey, S::Hotkeys, "計測開始/停止", 0, 0, text_of<&Settings::meter_hotkey>,
+    {cfgkey::METER_HOTKEY, C::Hotkey, S::Hotkeys, "計測開始/停止", 0, 0, value_of<&Settings::meter_hotkey>,
      read_text<&Settings::meter_hotkey>},
-    {cfgkey::RESET_HOTKEY, C::Hotkey, S::Hotkeys, "計測リセット", 0, 0, text_of<&Settings::reset_hotkey>,
+    {cfgkey::RESET_HOTKEY, C::Hotkey, S::Hotkeys, "計測リセット", 0, 0, value_of<&Settings::reset_hotkey>,
      read_text<&Settings::reset_hotkey>},
     {cfgkey::METER_VISIBILITY, C::Switches, S::MeterSections, "計測画面の表示", 0, 0, sections_of,
      read_sections},
     {cfgkey::TAB_SOUND_ENABLED, C::Switches, S::Sound, "通知音", 0, 0, tab_sounds_of, read_tab_sounds},
-    {cfgkey::SOUND_VOLUME, C::Slider, S::Sound, "音量", 0.0, 1.0, number_of<&Settings::sound_volume>,
+    {cfgkey::SOUND_VOLUME, C::Slider, S::Sound, "音量", 0.0, 1.0, value_of<&Settings::sound_volume>,
      read_volume},
 }};
 

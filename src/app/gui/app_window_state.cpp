@@ -176,8 +176,11 @@ void App::_bind_window_geometry_persist(QWidget* win, const std::string& key) {
 
 void App::_queue_persist_window_geometry(const std::string& key, QWidget* win) {
   if (!win) return;
-  _bind_window_geometry_persist(win, key);  // a window built without its guard gets one now
   GeometryGuard* guard = GeometryGuard::of(win);
+  if (!guard) {  // a window built without its guard gets one now
+    _bind_window_geometry_persist(win, key);
+    guard = GeometryGuard::of(win);
+  }
   guard->queue();
   _window_save_after_ids[key] = guard;
 }

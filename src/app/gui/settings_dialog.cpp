@@ -99,8 +99,8 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
     slider_labels.emplace(std::string(d.key), label);
     return std::pair{s, label};
   };
-  // One box per key of the row's labels, `per_row` to a row from grid row
-  // `first_row`, each `row_gap` pixels below the last.
+  // One box per key of the row's labels, three to a row from grid row
+  // `first_row`, rows `row_step` apart with a `row_gap`-pixel gap above each.
   auto switch_boxes = [&](const SettingDescriptor& d, QWidget* parent, QGridLayout* grid, int first_row,
                           int row_step, int row_gap) {
     auto& boxes = switches[std::string(d.key)];
@@ -187,8 +187,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   // Sections of the meter window, three to a row.
   for (const SettingDescriptor* d :
        rows_where([](auto& d) { return d.step == SettingStep::MeterSections; })) {
-    auto* sections = frame("計測画面の表示", this);
-    sections->setTitle(qs(d->caption));
+    auto* sections = new QGroupBox(qs(d->caption), this);
     auto* sg = frame_grid(sections, 12, 4);
     switch_boxes(*d, sections, sg, 0, 1, 0);
     sg->setColumnStretch(3, 1);
