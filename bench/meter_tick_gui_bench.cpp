@@ -49,11 +49,12 @@ void BM_MeterTick(benchmark::State& state) {
     app._toggle_meter();
     zolva::probe(app)._open_meter_window();
     const zolva::Tally total = digits_tally(static_cast<std::size_t>(state.range(0)));
-    for (zolva::Tally* t :
-         {&app.meter.exp_total, &app.meter.rune_total, &app.meter.kill_count, &app.meter.map_fragment_total,
-          &app.meter.elso_total, &app.meter.rubicona_powder_total, &app.meter.rubicona_crystal_total})
+    for (zolva::Tally* t : {&app.meter_panel.meter.exp_total, &app.meter_panel.meter.rune_total,
+                            &app.meter_panel.meter.kill_count, &app.meter_panel.meter.map_fragment_total,
+                            &app.meter_panel.meter.elso_total, &app.meter_panel.meter.rubicona_powder_total,
+                            &app.meter_panel.meter.rubicona_crystal_total})
       *t = total;
-    app.meter.add_elso_breakdown(total);
+    app.meter_panel.meter.add_elso_breakdown(total);
     zolva::probe(app)._update_stats();  // the totals changed once: formatted here, outside the loop
     QCoreApplication::processEvents();
     for (auto _ : state) {

@@ -74,7 +74,7 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   // Stored state, last: its collapse step writes the final status text.
   _apply_initial_config(_cfg);
   // Unless the session history could not be opened as it was.
-  if (const std::string notice = history.notice(); !notice.empty()) status_var.set(notice);
+  if (const std::string notice = meter_panel.history.notice(); !notice.empty()) status_var.set(notice);
 
   // Timers for the life of the program.
   _hotkey_timer = new QTimer(this);

@@ -23,7 +23,7 @@
 #include "app/gui/tab_text.h"
 #include "app/settings.h"
 #include "app/tab_order.h"
-#include "contest/abandon_pattern_monitor.h"
+#include "contest/gui/contest_panel.h"
 #include "core/clock.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/geometry_guard.h"
@@ -33,10 +33,7 @@
 #include "desktop/hotkey_edges.h"
 #include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
-#include "meter/figure_cache.h"
-#include "meter/magic_eye.h"
-#include "meter/session_history.h"
-#include "meter/session_meter.h"
+#include "meter/gui/meter_panel.h"
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
 
@@ -233,6 +230,7 @@ class App : public QObject {
   MagicEyeState& _magic_eye_state_for(const std::string& character);
   std::int64_t _current_magic_eye_remaining_sec() const;
   void _assign_unknown_magic_eye_to(const std::string& character);
+  MeterPanelHost _meter_panel_host();
 
  public:
   // ---- Tasks (app_tasks.cpp)
@@ -288,6 +286,7 @@ class App : public QObject {
   void _close_abandon_window();
   void _toggle_abandon_window();
   void _create_abandon_monitor();
+  ContestPanelHost _contest_panel_host();
 
  public:
   // ---- Desktop integration (app_desktop.cpp)
@@ -368,10 +367,6 @@ class App : public QObject {
   // alpha_var, the hotkey specs, zolva_install_dir and the reader's folder).
   Settings settings;
 
-  // The meter figures by name ("exp_total_var"), as last refreshed; the
-  // meter window shows them.
-  MeterFigures meter_texts;
-
   // ---- State: desktop integration
   HotkeySpec overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg;
   bool global_hotkeys_registered = false;
@@ -439,7 +434,8 @@ class App : public QObject {
   TaskDeleteConfirm task_delete_confirm;
 
   // ---- State: contest
-  std::unique_ptr<AbandonPatternMonitor> abandon_monitor;
+  // The pattern monitor and the contest window.
+  ContestPanel contest_panel{_contest_panel_host()};
 
   // ---- Seams for tests; production leaves the defaults.
   LocalClock local_clock = local_now;
@@ -464,12 +460,8 @@ class App : public QObject {
   // Time of the meter, the buff countdowns and the profile-scan spacing; a
   // seam for tests, which may replace it at any time after construction.
   MonotonicClock monotonic_clock = monotonic_seconds;
-  SessionMeter meter{[this] { return monotonic_clock(); }};
-  // The meter's figure texts between ticks (a total is formatted when it changes).
-  MeterFigureCache meter_figure_cache;
-  // Opened beside the configuration as the application starts.
-  SessionHistory history;
-  MagicEyeTimer magic_eye{[this] { return monotonic_clock(); }};
+  // The meter, its history, the buff countdowns and their windows.
+  MeterPanel meter_panel{_meter_panel_host()};
   // Its install folder follows zolva_install_dir above at every scan.
   CharacterDetector character_detector{[this] { return monotonic_clock(); }};
 

@@ -1,6 +1,7 @@
 #include "core/gui/prompts.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +31,22 @@ void bring_to_player(QWidget* win) {
   win->show();
   win->raise();
   win->activateWindow();
+}
+
+std::optional<std::filesystem::path> ask_open_file(QWidget* parent, const std::string& title,
+                                                   const FileFilters& filters) {
+  QStringList names;
+  for (const auto& [name, pattern] : filters)
+    names << QString::fromStdString(name) + QStringLiteral(" (") + QString::fromStdString(pattern) +
+                 QLatin1Char(')');
+  QFileDialog dialog(parent, QString::fromStdString(title), QString(), names.join(QStringLiteral(";;")));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QString chosen =
+      run_prompt(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  if (chosen.isEmpty()) return std::nullopt;
+  const QByteArray utf8 = chosen.toUtf8();
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 bool ask_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner) {

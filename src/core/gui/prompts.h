@@ -1,7 +1,11 @@
 #pragma once
 // Windows the program opens for the player: always-on-top, bringing forward,
 // modal prompts above the program's own topmost windows.
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -22,6 +26,12 @@ int run_prompt(QDialog& dialog);
 
 // Asks in a warning box with "削除する" and "キャンセル" (the default, also on
 // Escape); the question is plain text, never markup. True to delete.
+// A file to open, from the platform's dialog; filters as (name, pattern) in
+// order. Absent when cancelled.
+using FileFilters = std::vector<std::pair<std::string, std::string>>;
+std::optional<std::filesystem::path> ask_open_file(QWidget* parent, const std::string& title,
+                                                   const FileFilters& filters);
+
 bool ask_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner);
 
 }  // namespace zolva

@@ -31,8 +31,8 @@ TEST_F(AppContestTest, ConstructionWritesTheTemplateWhenThePatternFileIsMissing)
   ASSERT_FALSE(fs::exists(get_abandon_patterns_path()));
   App& a = start();
   EXPECT_EQ(read_file_bytes(get_abandon_patterns_path()), abandon_patterns_template_text());
-  ASSERT_TRUE(a.abandon_monitor);
-  EXPECT_EQ(a.abandon_monitor->map_logs().size(), 3u);
+  ASSERT_TRUE(a.contest_panel.abandon_monitor);
+  EXPECT_EQ(a.contest_panel.abandon_monitor->map_logs().size(), 3u);
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 0件");
 }
 
@@ -64,7 +64,7 @@ TEST_F(AppContestTest, LiveLinesCountOnlyDuringTheContestHourAtTheLocalTime) {
     probe(a)._tick();  // the tick's own refresh keeps the count
     EXPECT_EQ(a.pattern_var.get(), s.label);
   }
-  EXPECT_EQ(a.abandon_monitor->detected_logs(),
+  EXPECT_EQ(a.contest_panel.abandon_monitor->detected_logs(),
             (std::vector<std::string>{"22:10:00 [MAP01] ここは黒竜の塔です",
                                       "22:12:00 [MAP01] ここは黒竜の塔です"}));
 }
@@ -138,7 +138,8 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   a._reset_abandon_today();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン状態をリセットしました");
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 0件");
-  EXPECT_TRUE(a.abandon_monitor->last_active_date() == (AbandonPatternMonitor::Date{2026, 3, 1}));
+  EXPECT_TRUE(a.contest_panel.abandon_monitor->last_active_date() ==
+              (AbandonPatternMonitor::Date{2026, 3, 1}));
 }
 
 TEST_F(AppContestTest, LogFileAnalysisReportsInTheStatusLine) {

@@ -84,7 +84,7 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
     EXPECT_TRUE(history_window()->shown().empty());
 
     e.end(a, other);
-    const auto kept = a.history.store().sessions();
+    const auto kept = a.meter_panel.history.store().sessions();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].totals.exp.to_string(), "12000");
     EXPECT_EQ(kept[0].running_sec, 120);
@@ -115,7 +115,7 @@ TEST_F(AppHistoryTest, AResetStartsTheNextSessionAndACloseAfterAStopKeepsNothing
   EXPECT_EQ(a.status_var.get(), std::string(METER_RESET_STATUS));
   a._toggle_meter();
   a._toggle_meter();
-  ASSERT_EQ(a.history.store().sessions().size(), 1u);  // short and empty: not kept
+  ASSERT_EQ(a.meter_panel.history.store().sessions().size(), 1u);  // short and empty: not kept
 
   a._toggle_meter();
   append_log(kToday, exp_line(200, 3000));
@@ -123,7 +123,7 @@ TEST_F(AppHistoryTest, AResetStartsTheNextSessionAndACloseAfterAStopKeepsNothing
   probe(a)._tick();
   a._toggle_meter();
   a._on_close();
-  const auto kept = a.history.store().sessions();
+  const auto kept = a.meter_panel.history.store().sessions();
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].totals.exp.to_string(), "3000");  // newest first
   EXPECT_EQ(kept[1].totals.exp.to_string(), "12000");
@@ -132,12 +132,12 @@ TEST_F(AppHistoryTest, AResetStartsTheNextSessionAndACloseAfterAStopKeepsNothing
 TEST_F(AppHistoryTest, ADamagedDatabaseIsSetAsideAndSaidInTheStatusLine) {
   prog_.write(kSessionHistoryFileName, std::string(4096, 'x'));
   App& a = start();
-  EXPECT_FALSE(a.history.notice().empty());
-  EXPECT_EQ(a.status_var.get(), a.history.notice());
+  EXPECT_FALSE(a.meter_panel.history.notice().empty());
+  EXPECT_EQ(a.status_var.get(), a.meter_panel.history.notice());
   EXPECT_TRUE(fs::exists(prog_.path() / (std::string(kSessionHistoryFileName) + ".broken")));
   run_a_session();
   a._toggle_meter();
-  EXPECT_EQ(a.history.store().sessions().size(), 1u);  // the new one takes sessions
+  EXPECT_EQ(a.meter_panel.history.store().sessions().size(), 1u);  // the new one takes sessions
 }
 
 TEST_F(AppHistoryTest, TheMeterWindowsButtonOpensTheHistoryWindow) {
@@ -162,7 +162,7 @@ TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   EXPECT_EQ(meter()->chart->objectName().toStdString(), "recent_chart");
   run_a_session();
   const std::vector<double> shown = meter()->chart->values();
-  EXPECT_EQ(shown, a.history.recent_chart(a.meter));
+  EXPECT_EQ(shown, a.meter_panel.history.recent_chart(a.meter_panel.meter));
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(*std::max_element(shown.begin(), shown.end()), 0.0);
 

@@ -54,68 +54,68 @@ TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
   append_log(log_line(1, kExp5000));
   App& a = start();
   probe(a)._tick();  // catch-up of the file as it stood; the meter is stopped
-  EXPECT_EQ(a.meter_texts["exp_total_var"], "0");
+  EXPECT_EQ(a.meter_panel.texts["exp_total_var"], "0");
 
   a._toggle_meter();
   EXPECT_EQ(a.status_var.get(), "計測を開始しました");
-  EXPECT_EQ(a.meter_texts["meter_state_var"], "計測: 実行中");
-  EXPECT_EQ(a.meter_texts["meter_btn_var"], "計測停止");
+  EXPECT_EQ(a.meter_panel.texts["meter_state_var"], "計測: 実行中");
+  EXPECT_EQ(a.meter_panel.texts["meter_btn_var"], "計測停止");
   append_log(log_line(2, kExp5000) + log_line(3, "[ELSO 1,000ポイント]を[3]個獲得しました"));
   tick_after(2.0);
-  EXPECT_EQ(a.meter_texts["exp_total_var"], "5,000");
-  EXPECT_EQ(a.meter_texts["kill_total_var"], "1");
-  EXPECT_EQ(a.meter_texts["elso_total_var"], "3,000");
-  EXPECT_EQ(a.meter_texts["meter_elso_breakdown_var"], "3,000Elso: 1件");
-  EXPECT_EQ(a.meter_texts["elapsed_var"], "00:00:02");
-  EXPECT_EQ(a.meter_texts["exp_h_var"], "9,000,000");
+  EXPECT_EQ(a.meter_panel.texts["exp_total_var"], "5,000");
+  EXPECT_EQ(a.meter_panel.texts["kill_total_var"], "1");
+  EXPECT_EQ(a.meter_panel.texts["elso_total_var"], "3,000");
+  EXPECT_EQ(a.meter_panel.texts["meter_elso_breakdown_var"], "3,000Elso: 1件");
+  EXPECT_EQ(a.meter_panel.texts["elapsed_var"], "00:00:02");
+  EXPECT_EQ(a.meter_panel.texts["exp_h_var"], "9,000,000");
 
   // The fast redisplay replays every line of today without the meter.
   probe(a)._reset_display();
-  EXPECT_EQ(a.meter.exp_total.grouped(), "5,000");
+  EXPECT_EQ(a.meter_panel.meter.exp_total.grouped(), "5,000");
 
   a._toggle_meter();
   EXPECT_EQ(a.status_var.get(), "計測を停止しました");
-  EXPECT_EQ(a.meter_texts["meter_state_var"], "計測: 停止中");
+  EXPECT_EQ(a.meter_panel.texts["meter_state_var"], "計測: 停止中");
   append_log(log_line(4, kExp5000));
   tick_after(10.0);
-  EXPECT_EQ(a.meter_texts["exp_total_var"], "5,000");
-  EXPECT_EQ(a.meter_texts["elapsed_var"], "00:00:02");
+  EXPECT_EQ(a.meter_panel.texts["exp_total_var"], "5,000");
+  EXPECT_EQ(a.meter_panel.texts["elapsed_var"], "00:00:02");
 
   a._toggle_meter();
   tick_after(1.0);
   a._reset_meter();  // also stops a running meter
   EXPECT_EQ(a.status_var.get(), "計測をリセットしました");
   EXPECT_FALSE(probe(a)._meter_running());
-  EXPECT_EQ(a.meter_texts["exp_total_var"], "0");
-  EXPECT_EQ(a.meter_texts["elso_total_var"], "0");
-  EXPECT_EQ(a.meter_texts["meter_elso_breakdown_var"], "(まだありません)");
-  EXPECT_EQ(a.meter_texts["elapsed_var"], "00:00:00");
-  EXPECT_EQ(a.meter_texts["meter_btn_var"], "計測開始");
+  EXPECT_EQ(a.meter_panel.texts["exp_total_var"], "0");
+  EXPECT_EQ(a.meter_panel.texts["elso_total_var"], "0");
+  EXPECT_EQ(a.meter_panel.texts["meter_elso_breakdown_var"], "(まだありません)");
+  EXPECT_EQ(a.meter_panel.texts["elapsed_var"], "00:00:00");
+  EXPECT_EQ(a.meter_panel.texts["meter_btn_var"], "計測開始");
 }
 
 TEST_F(AppMeterTest, FiguresFollowTheClockAtTheEndOfEachTick) {
   append_log(log_line(1, kEyeStart));
   App& a = start();
   probe(a)._tick();
-  EXPECT_EQ(a.meter_texts["magic_eye_var"],
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"],
             "01:30:00");  // counts from when it was read, not from the printed time
   a._toggle_meter();
   tick_after(0.5);
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:29:59");
-  EXPECT_EQ(a.meter_texts["elapsed_var"], "00:00:00");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:29:59");
+  EXPECT_EQ(a.meter_panel.texts["elapsed_var"], "00:00:00");
   tick_after(3600.0);
-  EXPECT_EQ(a.meter_texts["elapsed_var"], "01:00:00");
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "00:29:59");
+  EXPECT_EQ(a.meter_panel.texts["elapsed_var"], "01:00:00");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "00:29:59");
 
   // A pause replaces the countdown at once, without waiting for the tick's end.
-  a.meter_texts["magic_eye_var"] = "stale";
+  a.meter_panel.texts["magic_eye_var"] = "stale";
   probe(a)._apply_magic_eye_from_message(kEyePause);
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
-  a.meter_texts["magic_eye_var"] = "stale";
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:10:00");
+  a.meter_panel.texts["magic_eye_var"] = "stale";
   probe(a)._apply_magic_eye_from_message("魔法の目を使用しました。");  // no duration: no change, no refresh
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "stale");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "stale");
   tick_after(100.0);
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:10:00");
 }
 
 TEST_F(AppMeterTest, ChangingTheLogFolderResetsTheMeter) {
@@ -124,14 +124,14 @@ TEST_F(AppMeterTest, ChangingTheLogFolderResetsTheMeter) {
   a._toggle_meter();
   append_log(log_line(1, kExp5000));
   tick_after(5.0);
-  ASSERT_EQ(a.meter_texts["exp_total_var"], "5,000");
+  ASSERT_EQ(a.meter_panel.texts["exp_total_var"], "5,000");
   const fs::path other = prog_.path() / "other";
   fs::create_directories(other);
   probe(a)._set_log_dir(other);
   EXPECT_FALSE(probe(a)._meter_running());
-  EXPECT_EQ(a.meter_texts["exp_total_var"], "0");
-  EXPECT_EQ(a.meter_texts["elapsed_var"], "00:00:00");
-  EXPECT_EQ(a.meter_texts["meter_state_var"], "計測: 停止中");
+  EXPECT_EQ(a.meter_panel.texts["exp_total_var"], "0");
+  EXPECT_EQ(a.meter_panel.texts["elapsed_var"], "00:00:00");
+  EXPECT_EQ(a.meter_panel.texts["meter_state_var"], "計測: 停止中");
 }
 
 TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
@@ -141,16 +141,16 @@ TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
   probe(a)._tick();  // no profile yet: the buff goes to "(unknown)"
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (プロファイルなし)");
   EXPECT_EQ(probe(a)._current_character_name(), "(unknown)");
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:30:00");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:30:00");
 
   profile("Alice.profile", 10);
   tick_after(3.5);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Alice");
   EXPECT_EQ(a.status_var.get(), "ログイン検知: Alice");
   EXPECT_EQ(probe(a)._current_character_name(), "Alice");
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:29:56");  // the same countdown, going on
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:29:56");  // the same countdown, going on
   probe(a)._apply_magic_eye_from_message(kEyePause);
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:10:00");
 
   // The status line tells of a login once, not at every scan.
   a.status_var.set("other");
@@ -164,13 +164,13 @@ TEST_F(AppMeterTest, DetectsTheCharacterAndHandsItTheUnknownMagicEye) {
   tick_after(2.0);
   EXPECT_EQ(a.status_var.get(), "ログイン検知: Bob");
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Bob");
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:29:50");  // Bob had none: he gets the unknown copy too
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:29:50");  // Bob had none: he gets the unknown copy too
 
   // Back to Alice: her paused buff reappears as it was.
   profile("Alice.profile", 30);
   tick_after(3.0);
   EXPECT_EQ(a.status_var.get(), "ログイン検知: Alice");
-  EXPECT_EQ(a.meter_texts["magic_eye_var"], "01:10:00");
+  EXPECT_EQ(a.meter_panel.texts["magic_eye_var"], "01:10:00");
 
   // Profiles gone: the labels say so, the key stays.
   fs::remove(install / "Alice.profile");
@@ -208,8 +208,8 @@ TEST_F(AppMeterTest, MillionDigitTotalShowsBoundedAndCopiesExact) {
   auto* total = a.meter_win->findChild<QLabel*>("elso_total_var");
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(total->text().toStdString(), "7,777,777,777,777…(1,000,000桁)");
-  EXPECT_EQ(a.meter_texts["elso_h_var"], "27,999,999,999,999…(1,000,004桁)");
-  EXPECT_EQ(a.meter_texts["meter_elso_breakdown_var"], "7,777,777,777,777…(1,000,000桁)Elso: 1件");
+  EXPECT_EQ(a.meter_panel.texts["elso_h_var"], "27,999,999,999,999…(1,000,004桁)");
+  EXPECT_EQ(a.meter_panel.texts["meter_elso_breakdown_var"], "7,777,777,777,777…(1,000,000桁)Elso: 1件");
 
   ASSERT_FALSE(total->actions().isEmpty());
   total->actions().front()->trigger();

@@ -109,7 +109,7 @@ TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   clock.advance(1.0);
   probe(a)._tick();  // open: the labels follow each refresh
   EXPECT_EQ(figure("elapsed_var"), "00:00:04");
-  EXPECT_EQ(figure("holy_h_var"), a.meter_texts["holy_h_var"]);
+  EXPECT_EQ(figure("holy_h_var"), a.meter_panel.texts["holy_h_var"]);
 }
 
 TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
@@ -191,8 +191,8 @@ TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
   EXPECT_TRUE(now.contains("ルビコナコア粉 総数"));
   EXPECT_FALSE(now.contains("魔法の目 残り"));
   // The rebuilt labels show the figures as they were and follow the next refresh.
-  EXPECT_EQ(figure("exp_total_var"), a.meter_texts["exp_total_var"]);
-  MeterFigures next = a.meter_texts;
+  EXPECT_EQ(figure("exp_total_var"), a.meter_panel.texts["exp_total_var"]);
+  MeterFigures next = a.meter_panel.texts;
   next["exp_total_var"] = "42";
   window()->show_figures(next);
   EXPECT_EQ(figure("exp_total_var"), "42");

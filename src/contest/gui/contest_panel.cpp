@@ -1,0 +1,90 @@
+#include "contest/gui/contest_panel.h"
+
+#include <exception>
+
+#include "contest/abandon_status.h"
+#include "contest/gui/abandon_window.h"
+#include "core/gui/bindings.h"
+
+namespace zolva {
+
+ContestPanel::ContestPanel(ContestPanelHost host) : host_(std::move(host)) {}
+
+void ContestPanel::create_monitor() {
+  // A monitor that cannot be built leaves the contest features idle, not the program.
+  try {
+    abandon_monitor = std::make_unique<AbandonPatternMonitor>();
+  } catch (const std::exception&) {
+    abandon_monitor.reset();
+  }
+}
+
+bool ContestPanel::feed(const std::string& message, const LocalDateTime& now) {
+  return abandon_monitor && abandon_monitor->feed(message, now);
+}
+
+void ContestPanel::refresh() {
+  if (!abandon_monitor) return;
+  host_.pattern_var.set(abandon_count_label_text(*abandon_monitor));
+  // Closed: nothing more to compute.
+  auto* w = dynamic_cast<AbandonWindow*>(host_.window());
+  if (!w) return;
+  w->show_texts(abandon_window_texts(*abandon_monitor, host_.dispatch_time()));
+}
+
+QWidget* ContestPanel::create_window() {
+  auto* win = new AbandonWindow(AbandonWindowModel{
+      .topmost_var = host_.topmost_var,
+      .overlay_var = host_.overlay_var,
+      .apply_topmost = host_.apply_topmost,
+      .toggle_overlay = host_.toggle_overlay,
+      .reload_patterns = [this] { reload_patterns(); },
+      .analyze_log_file = [this] { analyze_log_file(); },
+      .reset_today = [this] { reset_today(); },
+  });
+  bind_status_label(win->action_status_label, host_.status_var);
+  return win;
+}
+
+void ContestPanel::reload_patterns() {
+  std::string status;
+  if (abandon_monitor) {
+    status = reload_abandon_patterns(*abandon_monitor);
+  } else {
+    create_monitor();
+    if (abandon_monitor) status = abandon_reload_status(*abandon_monitor, abandon_monitor->has_loaded());
+  }
+  refresh();
+  // A bad file keeps the old definitions and says why.
+  if (!status.empty()) host_.status_var.set(status);
+}
+
+void ContestPanel::reset_today() {
+  if (!abandon_monitor) return;
+  const std::string status = reset_abandon_today(*abandon_monitor, host_.local());
+  refresh();
+  host_.status_var.set(status);
+}
+
+void ContestPanel::analyze_log_file() {
+  FileFilters filters;
+  for (const auto& [name, pattern] : ABANDON_LOG_DIALOG_FILTERS) filters.emplace_back(name, pattern);
+  const std::optional<std::filesystem::path> chosen = host_.pick_file(ABANDON_LOG_DIALOG_TITLE, filters);
+  if (!chosen) return;
+  analyze_log_file(*chosen);
+}
+
+void ContestPanel::analyze_log_file(const std::filesystem::path& path) {
+  if (!abandon_monitor) return;
+  std::string status;
+  try {
+    status = host_.analyze_log(path, *abandon_monitor);
+  } catch (const std::exception& e) {
+    status = std::string("ログ解析に失敗: ") + e.what();
+  }
+  // Also after a failure part-way: what was recorded until then stays held and shown.
+  refresh();
+  if (!status.empty()) host_.status_var.set(status);
+}
+
+}  // namespace zolva

@@ -1,0 +1,65 @@
+#pragma once
+// The contest's window side: the pattern monitor that the line dispatch
+// feeds, the main window's contest label, the contest window and its three
+// actions. The application forwards its contest operations here and opens
+// and closes the window through its window table.
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "contest/abandon_pattern_monitor.h"
+#include "core/clock.h"
+#include "core/gui/bound_value.h"
+#include "core/gui/prompts.h"
+
+namespace zolva {
+
+struct ContestPanelHost {
+  LocalClock local;
+  // The local time of the line being dispatched (the tick's shared time).
+  std::function<LocalDateTime()> dispatch_time;
+  BoundValue<std::string>& pattern_var;  // the main window's contest label
+  BoundValue<std::string>& status_var;   // the main window's status line
+  std::function<QWidget*()> window;      // the open contest window, or null
+  // A log file to analyse; absent when cancelled.
+  std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&)> pick_file;
+  // Replays a past Sunday's log through the monitor: the status text.
+  std::function<std::string(const std::filesystem::path&, AbandonPatternMonitor&)> analyze_log;
+  BoundValue<bool>& topmost_var;
+  BoundValue<bool>& overlay_var;
+  std::function<void()> apply_topmost;
+  std::function<void()> toggle_overlay;
+};
+
+class ContestPanel {
+ public:
+  // Idle until create_monitor().
+  explicit ContestPanel(ContestPanelHost host);
+  ContestPanel(const ContestPanel&) = delete;
+  ContestPanel& operator=(const ContestPanel&) = delete;
+
+  // Builds the monitor, which writes its template beside the configuration.
+  void create_monitor();
+  // True when the line was taken as a contest map line.
+  bool feed(const std::string& message, const LocalDateTime& now);
+  // The contest label, and the open window's texts.
+  void refresh();
+  void reload_patterns();
+  void reset_today();
+  // Asks for a log file (a cancel changes nothing) and analyses it.
+  void analyze_log_file();
+  void analyze_log_file(const std::filesystem::path& path);
+
+  QWidget* create_window();
+
+  // Absent when it could not be built: the contest features stay idle.
+  std::unique_ptr<AbandonPatternMonitor> abandon_monitor;
+
+ private:
+  ContestPanelHost host_;
+};
+
+}  // namespace zolva
