@@ -34,8 +34,7 @@
 #include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
 #include "meter/gui/meter_panel.h"
-#include "tasks/gui/task_dialogs.h"
-#include "tasks/task_book.h"
+#include "tasks/gui/task_panel.h"
 
 class QBoxLayout;
 class QImage;
@@ -238,7 +237,7 @@ class App : public QObject {
   void _refresh_tasks_character_label(const std::string& text);
   void _refresh_tasks_character_label();  // the character key
   void _refresh_tasks_overlay(bool force = false);
-  const std::vector<TaskRule>& task_rules() const { return task_book.task_rules(); }
+  const std::vector<TaskRule>& task_rules() const { return task_panel.task_book.task_rules(); }
 
  private:
   void _refresh_task_period_if_needed();
@@ -251,8 +250,7 @@ class App : public QObject {
   void _open_tasks_overlay_window();
   void _close_tasks_overlay_window();
   void _toggle_tasks_overlay_window();
-  // The task manager's operations, forwarded to its window while it is open
-  // (app_task_windows.cpp).
+  // The task manager's operations, forwarded to its window while it is open.
   void _add_task_rule();
   void _update_task_rule();
   void _duplicate_selected_task_rule();
@@ -269,6 +267,7 @@ class App : public QObject {
   static std::string _task_type_label(std::string_view task_type);
   static std::string _task_type_from_ui(std::string_view value);
   void _reorder_task_rules_from_tree();
+  TaskPanelHost _task_panel_host();
 
  public:
   // ---- Contest (app_contest.cpp)
@@ -420,18 +419,11 @@ class App : public QObject {
   std::map<const SubWindow*, QPointer<QWidget>> _unnamed_windows;
 
   // ---- State: tasks
-  // Replaced at construction by the book of the configuration, whose period
-  // keys follow local_clock.
-  TaskBook task_book{Json::object()};
-  // What the task manager's character label reads; the window binds to it.
-  BoundValue<std::string> tasks_char_var{"対象キャラ: (unknown)"};
+  // The rule book and both task windows.
+  TaskPanel task_panel{_task_panel_host()};
   // Seam for tests: when set, tasks count for this key instead of the
   // detected character.
   std::function<std::string()> task_character_for_tests;
-  // The task manager's colour picker and delete question; unset, the
-  // platform's dialogs ask.
-  TaskColorChooser task_color_chooser;
-  TaskDeleteConfirm task_delete_confirm;
 
   // ---- State: contest
   // The pattern monitor and the contest window.

@@ -115,7 +115,7 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
   a.text_prompt = nullptr;
   a.folder_picker = nullptr;
   a.file_picker = nullptr;
-  a.task_color_chooser = nullptr;
+  a.task_panel.task_color_chooser = nullptr;
   probe(a)._open_tasks_window();
   probe(a)._open_abandon_window();
   probe(a)._open_settings();

@@ -86,9 +86,9 @@ TEST_F(AppTasksTest, NothingCountsWhileTheCharacterIsUnknownAndThoseLinesStayLos
   probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{1}));
   a._refresh_tasks_character_label();
-  EXPECT_EQ(a.tasks_char_var.get(), "対象キャラ: Alice");
+  EXPECT_EQ(a.task_panel.tasks_char_var.get(), "対象キャラ: Alice");
   a._refresh_tasks_character_label("(設定なし)");
-  EXPECT_EQ(a.tasks_char_var.get(), "対象キャラ: (設定なし)");
+  EXPECT_EQ(a.task_panel.tasks_char_var.get(), "対象キャラ: (設定なし)");
 }
 
 TEST_F(AppTasksTest, NewDayAndNewWeekOnTheLocalClockRollTheViewsOver) {

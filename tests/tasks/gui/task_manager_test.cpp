@@ -229,7 +229,7 @@ TEST_F(TaskManagerTest, DeletingTheLoadedRuleLeavesTheEditorFilledForAddingAgain
   start_four();
   probe(*app)._apply_task_rules_from_message("一");
   user_select(TaskSection::in_progress, {"r1"});
-  app->task_delete_confirm = [](auto&&...) { return true; };
+  app->task_panel.task_delete_confirm = [](auto&&...) { return true; };
   probe(*app)._delete_selected_task_rule();
   EXPECT_EQ(app->status_var.get(), "課題ルールを削除しました");
   TaskManagerWindow& m = manager();
@@ -281,7 +281,7 @@ TEST_F(TaskManagerTest, SeveralSelectedRowsAreDuplicatedAndDeletedTogether) {
 
   user_select(TaskSection::in_progress, {"r1", "r3"});
   std::string asked;
-  app->task_delete_confirm = [&](const std::string& title, const std::string& question, QWidget*) {
+  app->task_panel.task_delete_confirm = [&](const std::string& title, const std::string& question, QWidget*) {
     asked = title + "|" + question;
     return true;
   };
@@ -315,7 +315,7 @@ TEST_F(TaskManagerTest, DeletingAsksFirstAndThenRemovesProgressFromCacheAndEvery
   user_select(TaskSection::in_progress, {"r1"});
   int asked = 0;
   bool answer = false;
-  app->task_delete_confirm = [&](auto&&...) {
+  app->task_panel.task_delete_confirm = [&](auto&&...) {
     ++asked;
     return answer;
   };
@@ -330,7 +330,7 @@ TEST_F(TaskManagerTest, DeletingAsksFirstAndThenRemovesProgressFromCacheAndEvery
   EXPECT_EQ(book_ids(), (Ids{"r2", "r3", "r4"}));
   EXPECT_EQ(stored_ids(), (Ids{"r2", "r3", "r4"}));
   for (const char* character : {"Alice", "Bob"}) {
-    EXPECT_FALSE(app->task_book.task_progress_cache().at(character).contains("r1")) << character;
+    EXPECT_FALSE(app->task_panel.task_book.task_progress_cache().at(character).contains("r1")) << character;
     const Json file = Json::parse(*read_file_bytes(task_progress_path(character)));
     EXPECT_FALSE(file["progress"].contains("r1")) << character;
   }
@@ -356,7 +356,8 @@ TEST_F(TaskManagerTest, TheColourPickerIsAskedWithTheEditorsColourAndItsTitle) {
   };
   for (const Case& c : cases) {
     std::string asked;
-    app->task_color_chooser = [&](const std::string& initial, const std::string& title, QWidget* owner) {
+    app->task_panel.task_color_chooser = [&](const std::string& initial, const std::string& title,
+                                             QWidget* owner) {
       asked = initial + " " + title;
       EXPECT_EQ(owner, &m);
       return c.answer;

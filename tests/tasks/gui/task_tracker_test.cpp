@@ -88,9 +88,9 @@ TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
     std::pair<int, int> more;  // redraws of (進行中, 完了)
   };
   auto edit = [this](const std::string& id, const std::function<void(TaskRule&)>& change) {
-    TaskRule r = *app->task_book.find_task_rule(id);
+    TaskRule r = *app->task_panel.task_book.find_task_rule(id);
     change(r);
-    app->task_book.update_task_rule(id, r);
+    app->task_panel.task_book.update_task_rule(id, r);
     app->_refresh_tasks_tree();
   };
   auto say = [this](int sec, const std::string& message) {

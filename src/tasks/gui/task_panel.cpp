@@ -1,0 +1,87 @@
+#include "tasks/gui/task_panel.h"
+
+#include "core/gui/bindings.h"
+#include "core/gui/contained.h"
+#include "tasks/gui/task_manager_window.h"
+#include "tasks/gui/task_tracker_window.h"
+
+namespace zolva {
+
+TaskPanel::TaskPanel(TaskPanelHost host) : host_(std::move(host)) {}
+
+void TaskPanel::load(const Json& cfg) {
+  task_book = TaskBook(cfg, [this] { return host_.local(); });
+}
+
+std::vector<TaskProgressRow> TaskPanel::progress_rows() {
+  return task_book.task_progress_rows(host_.character());
+}
+
+TaskManagerWindow* TaskPanel::manager() const {
+  return dynamic_cast<TaskManagerWindow*>(host_.manager_window());
+}
+
+TaskTrackerWindow* TaskPanel::tracker() const {
+  return dynamic_cast<TaskTrackerWindow*>(host_.tracker_window());
+}
+
+void TaskPanel::refresh_views() {
+  TaskManagerWindow* manager_win = manager();
+  TaskTrackerWindow* tracker_win = tracker();
+  if (!manager_win && !tracker_win) return;
+  // One set of rows serves both windows.
+  const std::vector<TaskProgressRow> rows = progress_rows();
+  if (manager_win) contained([&] { manager_win->show_rows(rows); });
+  if (tracker_win) contained([&] { tracker_win->refresh(host_.character(), rows, false); });
+}
+
+void TaskPanel::refresh_tracker(bool force) {
+  if (TaskTrackerWindow* tracker_win = tracker())
+    tracker_win->refresh(host_.character(), progress_rows(), force);
+}
+
+void TaskPanel::set_character_label(const std::string& text) {
+  tasks_char_var.set("対象キャラ: " + text);
+  refresh_tracker();
+}
+
+void TaskPanel::refresh_period_if_needed() {
+  if (!task_book.refresh_task_period_if_needed()) return;
+  refresh_views();
+  host_.status_var.set(std::string(TASK_PERIOD_ROLLED_STATUS));
+}
+
+void TaskPanel::apply_message(const std::string& message) {
+  if (task_book.apply_task_rules_from_message(host_.character(), message)) refresh_views();
+}
+
+QWidget* TaskPanel::create_manager_window() {
+  auto* win = new TaskManagerWindow(TaskManagerModel{
+      .book = task_book,
+      .set_status = [this](const std::string& text) { host_.status_var.set(text); },
+      .refresh_views = [this] { refresh_views(); },
+      .choose_color =
+          [this](const std::string& initial, const std::string& title, QWidget* owner) {
+            return task_color_chooser ? task_color_chooser(initial, title, owner)
+                                      : ask_task_color(initial, title, owner);
+          },
+      .confirm_delete =
+          [this](const std::string& title, const std::string& question, QWidget* owner) {
+            return task_delete_confirm ? task_delete_confirm(title, question, owner)
+                                       : ask_task_delete_confirmation(title, question, owner);
+          },
+  });
+  bind_label(win->char_label, tasks_char_var);
+  bind_status_label(win->status_label, host_.status_var);
+  bind_check_box(win->topmost_check, host_.topmost_var, host_.apply_topmost);
+  bind_check_box(win->overlay_check, host_.overlay_var, host_.toggle_overlay);
+  return win;
+}
+
+QWidget* TaskPanel::create_tracker_window() {
+  auto* win = new TaskTrackerWindow;
+  win->setAttribute(Qt::WA_ShowWithoutActivating);
+  return win;
+}
+
+}  // namespace zolva

@@ -1,0 +1,75 @@
+#pragma once
+// The tasks' window side: the rule book with each character's progress, the
+// task manager's character label, and the task manager and tracker windows
+// built from them. The application forwards its task operations here and
+// opens and closes the windows through its window table.
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/gui/bound_value.h"
+#include "core/json_file.h"
+#include "tasks/gui/task_dialogs.h"
+#include "tasks/task_book.h"
+
+namespace zolva {
+
+class TaskManagerWindow;
+class TaskTrackerWindow;
+
+struct TaskPanelHost {
+  LocalClock local;  // the period keys' clock
+  // The key that tasks count for: the logged-in character's.
+  std::function<std::string()> character;
+  BoundValue<std::string>& status_var;  // the main window's status line
+  // The open windows (the application's fields), or null.
+  std::function<QWidget*()> manager_window;
+  std::function<QWidget*()> tracker_window;
+  BoundValue<bool>& topmost_var;
+  BoundValue<bool>& overlay_var;
+  std::function<void()> apply_topmost;
+  std::function<void()> toggle_overlay;
+};
+
+class TaskPanel {
+ public:
+  explicit TaskPanel(TaskPanelHost host);
+  TaskPanel(const TaskPanel&) = delete;
+  TaskPanel& operator=(const TaskPanel&) = delete;
+
+  // Takes the rules of the configuration; the period keys follow the host's clock.
+  void load(const Json& cfg);
+
+  std::vector<TaskProgressRow> progress_rows();
+  // Rebuilds the manager's lists and the tracker, those open.
+  void refresh_views();
+  // The tracker alone; `force` redraws even an unchanged one.
+  void refresh_tracker(bool force = false);
+  // "対象キャラ: {text}", and the tracker follows.
+  void set_character_label(const std::string& text);
+  // At a new day or week: the views show the new period and the status line says so.
+  void refresh_period_if_needed();
+  // Counts one live message for the current character.
+  void apply_message(const std::string& message);
+
+  QWidget* create_manager_window();
+  QWidget* create_tracker_window();
+  TaskManagerWindow* manager() const;
+  TaskTrackerWindow* tracker() const;
+
+  // Replaced by load(); the book of an empty configuration until then.
+  TaskBook task_book{Json::object()};
+  // What the task manager's character label reads; the window binds to it.
+  BoundValue<std::string> tasks_char_var{"対象キャラ: (unknown)"};
+  // The task manager's colour picker and delete question; unset, the
+  // platform's dialogs ask.
+  TaskColorChooser task_color_chooser;
+  TaskDeleteConfirm task_delete_confirm;
+
+ private:
+  TaskPanelHost host_;
+};
+
+}  // namespace zolva
