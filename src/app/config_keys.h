@@ -44,9 +44,6 @@ inline constexpr std::string_view ALERT_KEYWORDS = "alert_keywords";  // read by
 
 inline constexpr std::string_view DEFAULT_LOG_DIR = ".";
 inline constexpr std::string_view DEFAULT_SELECTED_TAB = "ALL";
-inline constexpr std::string_view DEFAULT_OVERLAY_HOTKEY = "Ctrl+Alt+O";
-inline constexpr std::string_view DEFAULT_METER_HOTKEY = "Ctrl+Alt+S";
-inline constexpr std::string_view DEFAULT_RESET_HOTKEY = "Ctrl+Alt+R";
 inline constexpr double DEFAULT_OVERLAY_ALPHA = 0.82;
 inline constexpr double MIN_OVERLAY_ALPHA = 0.1;
 inline constexpr double MAX_OVERLAY_ALPHA = 1.0;

@@ -12,6 +12,7 @@
 
 #include "app/config_keys.h"
 #include "core/json_file.h"
+#include "desktop/hotkey_settings.h"
 #include "meter/meter_visibility.h"
 
 namespace zolva {

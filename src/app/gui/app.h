@@ -28,9 +28,7 @@
 #include "core/gui/bound_value.h"
 #include "core/gui/geometry_guard.h"
 #include "core/json_file.h"
-#include "desktop/desktop_platform.h"
-#include "desktop/hotkey.h"
-#include "desktop/hotkey_edges.h"
+#include "desktop/gui/desktop_panel.h"
 #include "ingest/character_detector.h"
 #include "ingest/log_tail_reader.h"
 #include "meter/gui/meter_panel.h"
@@ -50,7 +48,6 @@ class ChatFinder;
 class FindBar;
 class SettingsDialog;
 class SingleInstance;
-class TrayIcon;
 struct MenuEntry;
 class TopArea;
 struct SubWindow;
@@ -304,6 +301,7 @@ class App : public QObject {
   void _init_desktop_settings(const Json& cfg);
   // The window table's entries of both menus; `right_click` toggles.
   void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
+  DesktopPanelHost _desktop_panel_host();
 
  public:
   // ---- Tray icon and popup menu (app_tray.cpp)
@@ -367,22 +365,8 @@ class App : public QObject {
   Settings settings;
 
   // ---- State: desktop integration
-  HotkeySpec overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg;
-  bool global_hotkeys_registered = false;
-  // The platform's desktop: click-through, hotkeys, key states, sound. Tests
-  // install a fake through set_desktop_platform_factory before construction.
-  std::shared_ptr<DesktopPlatform> desktop = create_desktop_platform();
-  HotkeyEdges _hotkey_edges;  // combo_o_down, combo_s_down, combo_r_down
-  std::optional<std::string> _notify_wav_raw;
-  // Raised on the GUI thread, lowered by the sound worker, which may outlive us.
-  std::shared_ptr<std::atomic<bool>> _notify_sound_busy = std::make_shared<std::atomic<bool>>(false);
-  // One sound per tick even when a short or failed playback has already
-  // lowered the busy flag before the tick's next line asks.
-  bool _tick_dispatching = false;
-  bool _tick_sound_started = false;
-  std::shared_ptr<class NativeHotkeyFilter> _native_hotkey_filter;
-  QPointer<TrayIcon> tray_icon;  // absent where there is no notification area
-  QPointer<QMenu> popup_menu;    // while the left-click menu is up
+  // The platform's desktop, the hotkeys, the tray icon and the sound.
+  DesktopPanel desktop_panel{_desktop_panel_host()};
 
   // ---- State: chat tabs
   QTabWidget* notebook = nullptr;

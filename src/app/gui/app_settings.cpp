@@ -9,7 +9,6 @@
 #include "app/gui/app.h"
 #include "app/gui/settings_dialog.h"
 #include "app/gui/sub_windows.h"
-#include "app/hotkey_settings.h"
 #include "app/path_text.h"
 #include "app/settings_rules.h"
 #include "app/tab_order.h"
@@ -17,6 +16,7 @@
 #include "core/gui/contained.h"
 #include "core/unicode.h"
 #include "desktop/gui/window_visuals.h"
+#include "desktop/hotkey_settings.h"
 
 namespace zolva {
 
@@ -58,9 +58,9 @@ Settings App::_current_settings() const {
   s.log_dir = reader ? path_to_utf8(reader->directory) : std::string();
   s.zolva_install_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
   s.overlay_alpha = alpha_var.get();
-  s.overlay_hotkey = overlay_hotkey_cfg.label;
-  s.meter_hotkey = meter_hotkey_cfg.label;
-  s.reset_hotkey = reset_hotkey_cfg.label;
+  s.overlay_hotkey = desktop_panel.overlay_hotkey_cfg.label;
+  s.meter_hotkey = desktop_panel.meter_hotkey_cfg.label;
+  s.reset_hotkey = desktop_panel.reset_hotkey_cfg.label;
   return s;
 }
 
@@ -113,12 +113,10 @@ void App::_apply_settings() {
   _store_settings(SettingStep::Opacity);
 
   // Hotkeys. Text that does not parse gives the default, which is what is stored.
-  overlay_hotkey_cfg = hotkeys.specs[0];
-  meter_hotkey_cfg = hotkeys.specs[1];
-  reset_hotkey_cfg = hotkeys.specs[2];
-  settings.overlay_hotkey = overlay_hotkey_cfg.label;
-  settings.meter_hotkey = meter_hotkey_cfg.label;
-  settings.reset_hotkey = reset_hotkey_cfg.label;
+  desktop_panel.set_hotkeys(hotkeys.specs);
+  settings.overlay_hotkey = desktop_panel.overlay_hotkey_cfg.label;
+  settings.meter_hotkey = desktop_panel.meter_hotkey_cfg.label;
+  settings.reset_hotkey = desktop_panel.reset_hotkey_cfg.label;
   _store_settings(SettingStep::Hotkeys);
 
   // Meter sections, sounds and the plain switches, as the dialog read them

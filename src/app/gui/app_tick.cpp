@@ -51,8 +51,8 @@ void App::_tick() {
   const bool play_sound = ready && !catch_up;
   struct SoundLatch {
     App& app;
-    explicit SoundLatch(App& a) : app(a) { app._tick_dispatching = true, app._tick_sound_started = false; }
-    ~SoundLatch() { app._tick_dispatching = false; }
+    explicit SoundLatch(App& a) : app(a) { app.desktop_panel.begin_tick(); }
+    ~SoundLatch() { app.desktop_panel.end_tick(); }
   } latch{*this};
   {
     PaneBatch::Scope batch(_pane_batch);

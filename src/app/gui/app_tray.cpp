@@ -1,75 +1,22 @@
 // The tray icon and the two menus. Qt's tray icon runs on the GUI thread, so
 // its actions are carried out directly instead of being posted there.
-#include <QCursor>
-#include <QMenu>
-
 #include "app/gui/app.h"
 #include "app/gui/single_instance.h"
 #include "app/handover.h"
 #include "app/path_text.h"
-#include "app/resource_paths.h"
 #include "app/settings_rules.h"
-#include "core/gui/contained.h"
-#include "desktop/gui/tray.h"
 
 namespace zolva {
 
-namespace {
-constexpr const char* kTrayName = "ZolvaLogViewer";
-}
+QImage App::_create_tray_image() const { return desktop_panel.create_tray_image(); }
 
-QImage App::_create_tray_image() const { return create_tray_image(get_icon_png_path()); }
+void App::_start_tray() { desktop_panel.start_tray(); }
 
-void App::_start_tray() {
-  const bool started = contained([&] {
-    if (!TrayIcon::available()) {
-      status_var.set(_hotkey_status_text());
-      return;
-    }
-    TrayModel model{kTrayName, _create_tray_image(), [this] { return _tray_menu_entries(); },
-                    [this] { _show_left_click_menu(); }};
-    auto* icon = new TrayIcon(std::move(model), this);
-    if (!icon->show()) {
-      delete icon;
-      status_var.set(_hotkey_status_text());
-      return;
-    }
-    tray_icon = icon;
-    icon->set_tooltip(_tray_tooltip());
-    status_var.set("通知領域アイコン右クリックで操作可能");
-  });
-  if (!started) {
-    delete tray_icon.data();
-    tray_icon = nullptr;
-    status_var.set(_hotkey_status_text());
-  }
-}
+void App::_stop_tray() { desktop_panel.stop_tray(); }
 
-void App::_stop_tray() {
-  if (!tray_icon) return;
-  // "終了" in its own menu may be what is running: the menu goes later.
-  contained([&] {
-    tray_icon->hide();
-    tray_icon->deleteLater();
-  });
-  tray_icon = nullptr;
-}
+void App::_refresh_tray_menu() { desktop_panel.refresh_tray_menu(); }
 
-void App::_refresh_tray_menu() {
-  if (tray_icon) contained([&] { tray_icon->refresh(); });
-}
-
-void App::_show_left_click_menu() {
-  contained([&] {
-    delete popup_menu.data();
-    auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setTearOffEnabled(false);
-    fill_menu(*menu, _popup_menu_entries());
-    popup_menu = menu;
-    menu->popup(QCursor::pos());
-  });
-}
+void App::_show_left_click_menu() { desktop_panel.show_left_click_menu(); }
 
 void App::_on_second_start(const std::optional<std::filesystem::path>& dir) {
   if (_is_app_closing) return;

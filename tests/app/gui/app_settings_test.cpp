@@ -112,8 +112,8 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
                     "_sync_tasks_window_visuals",  "_sync_tasks_overlay_visuals",
                     "_sync_abandon_window_visuals"};
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.5);
-      EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");
-      EXPECT_EQ(app->meter_hotkey_cfg.label, "Ctrl+Shift+M");
+      EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Shift+P");
+      EXPECT_EQ(app->desktop_panel.meter_hotkey_cfg.label, "Ctrl+Shift+M");
       EXPECT_FALSE(app->_meter_visible("elso"));
       EXPECT_TRUE(app->settings.tab_sound_enabled.at("#ff64ff"));
       EXPECT_DOUBLE_EQ(app->settings.sound_volume, 0.3);
@@ -127,7 +127,7 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
       EXPECT_EQ(cfg["sound_volume"], 0.3);
     } else {
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.82);
-      EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
+      EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Alt+O");
       EXPECT_TRUE(app->_meter_visible("elso"));
       EXPECT_FALSE(app->settings.tab_sound_enabled.at("#ff64ff"));
       for (const char* key :
@@ -236,13 +236,13 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
 // line, and in the field, with the dialog left open.
 TEST_F(AppSettingsTest, UnreadableHotkeyFallsBackAndSaysSo) {
   start();
-  app->overlay_hotkey_cfg = parse_hotkey("Ctrl+Shift+P", "Ctrl+Alt+O");
+  app->desktop_panel.overlay_hotkey_cfg = parse_hotkey("Ctrl+Shift+P", "Ctrl+Alt+O");
   SettingsDialog* dlg = open_dialog();
   EXPECT_EQ(dlg->hotkey_edits[0]->text(), QStringLiteral("Ctrl+Shift+P"));
   dlg->hotkey_edits[0]->setText(QStringLiteral("Ctrl+Q+W"));
   dlg->hotkey_edits[1]->setText(QStringLiteral("Ctrl+Space"));
   app->_apply_settings();
-  EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
+  EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Alt+O");
   EXPECT_EQ(stored()["overlay_hotkey"], "Ctrl+Alt+O");
   EXPECT_EQ(stored()["meter_hotkey"], "Ctrl+Alt+S");
   const std::string said =
@@ -286,7 +286,7 @@ TEST_F(AppSettingsTest, IdenticalHotkeysAreRefused) {
     EXPECT_EQ(app->status_var.get(), c.said);
     EXPECT_EQ(dlg->status_label->full_text().toStdString(), c.said);
     EXPECT_EQ(app->settings_win.data(), dlg);
-    EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Alt+O");
+    EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Alt+O");
     EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.82);
     EXPECT_FALSE(stored().contains("overlay_hotkey"));
     EXPECT_FALSE(stored().contains("overlay_alpha"));
@@ -434,7 +434,7 @@ TEST_F(AppSettingsTest, AFailedSaveIsSaidAndItsValuesAreWrittenWithTheNextSave) 
   app->_apply_settings();
   EXPECT_EQ(app->status_var.get(), App::SAVE_FAILED_TEXT);
   EXPECT_EQ(read_file_bytes(cfg).value_or("<missing>"), before);
-  EXPECT_EQ(app->overlay_hotkey_cfg.label, "Ctrl+Shift+P");  // in force meanwhile
+  EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Shift+P");  // in force meanwhile
 
   fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
   app->_on_close();

@@ -208,7 +208,7 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
   lines({{"#ff64ff", "ドラゴン討伐"}, {"#123456", "DRAGON? no: ドラゴン"}, {"#c896c8", "紅葉: hi"}}, 10);
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
-  ASSERT_TRUE(settles(a._notify_sound_busy));
+  ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   EXPECT_EQ(desktop->played(), Strings{scale_wav_volume(tiny_wav(), 0.5)});
   EXPECT_EQ(highlights(a.tabs.at("#123456")),
             (Strings{"alert_line:[ 0時 0分 11秒 ] DRAGON? no: ドラゴン", "alert_word:ドラゴン"}));
@@ -221,7 +221,7 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
   lines({{"#ffffff", "紅葉 again"}}, 30);
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(2));
-  ASSERT_TRUE(settles(a._notify_sound_busy));
+  ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(desktop->played().size(), 2u);
 }

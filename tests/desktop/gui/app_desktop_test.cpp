@@ -144,7 +144,7 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
     desktop->calls.clear();
     a.status_var.set("before");
     probe(a)._register_global_hotkeys();
-    EXPECT_EQ(a.global_hotkeys_registered, c.registered);
+    EXPECT_EQ(a.desktop_panel.global_hotkeys_registered, c.registered);
     EXPECT_EQ(a.status_var.get(), c.status);
     if (c.exists) {
       // All three calls are made even after a failure.
@@ -155,7 +155,7 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
     }
     desktop->calls.clear();
     probe(a)._unregister_global_hotkeys();
-    EXPECT_FALSE(a.global_hotkeys_registered);
+    EXPECT_FALSE(a.desktop_panel.global_hotkeys_registered);
     EXPECT_EQ(desktop->calls,
               c.exists ? (Strings{"unregister 40961", "unregister 40962", "unregister 40963"}) : Strings{});
     app.reset();
@@ -165,7 +165,7 @@ TEST_F(DesktopTest, RegistrationReportsInTheStatusLine) {
 
 TEST_F(DesktopTest, HotkeysReachOverlayMeterAndResetOncePerPress) {
   App& a = start();
-  ASSERT_TRUE(a.global_hotkeys_registered);
+  ASSERT_TRUE(a.desktop_panel.global_hotkeys_registered);
   // A message and then the same press held over 2 s of polls: one flip.
   desktop->queued_hotkeys = {40961};
   desktop->ctrl = desktop->alt = true;
@@ -200,7 +200,7 @@ TEST_F(DesktopTest, ChangedCombinationReplacesTheOldOne) {
   App& a = start();
   desktop->calls.clear();
   // What applying the settings does after storing the new texts.
-  a.overlay_hotkey_cfg = parse_hotkey("Ctrl+Alt+P", "Ctrl+Alt+O");
+  a.desktop_panel.overlay_hotkey_cfg = parse_hotkey("Ctrl+Alt+P", "Ctrl+Alt+O");
   probe(a)._unregister_global_hotkeys();
   probe(a)._register_global_hotkeys();
   EXPECT_EQ(desktop->calls, (Strings{"unregister 40961", "unregister 40962", "unregister 40963",
@@ -217,7 +217,7 @@ TEST_F(DesktopTest, ChangedCombinationReplacesTheOldOne) {
 TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   desktop->failing_hotkey_ids = {40961};
   App& a = start();
-  ASSERT_FALSE(a.global_hotkeys_registered);
+  ASSERT_FALSE(a.desktop_panel.global_hotkeys_registered);
   desktop->queued_hotkeys = {40962};
   probe(a)._tick_hotkeys();
   EXPECT_FALSE(probe(a)._meter_running());
@@ -231,7 +231,7 @@ TEST_F(DesktopTest, MessagesAreIgnoredWhileUnregisteredButKeysStillAct) {
   probe(a)._tick_hotkeys();
   desktop->failing_hotkey_ids.clear();
   probe(a)._register_global_hotkeys();
-  ASSERT_TRUE(a.global_hotkeys_registered);
+  ASSERT_TRUE(a.desktop_panel.global_hotkeys_registered);
   probe(a)._tick_hotkeys();
   EXPECT_TRUE(probe(a)._meter_running());
 }
@@ -262,12 +262,12 @@ TEST_F(SoundTest, TenLinesInOneTickGiveOneScaledSound) {
   lines(10, "#ffffff");
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
-  ASSERT_TRUE(settles(a._notify_sound_busy));
+  ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   EXPECT_EQ(desktop->played(), Strings{scale_wav_volume(tiny_wav(), 0.5)});
   lines(1, "#c896c8", 30);
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(2));
-  EXPECT_TRUE(settles(a._notify_sound_busy));
+  EXPECT_TRUE(settles(a.desktop_panel._notify_sound_busy));
 }
 
 // A playback that ends at once (a missing device, a tiny file) lowers the
@@ -275,17 +275,18 @@ TEST_F(SoundTest, TenLinesInOneTickGiveOneScaledSound) {
 TEST_F(SoundTest, PlaybackEndingMidTickStillGivesOneSound) {
   App& a = start_sounding();
   a.consumer_trace = [&](std::string_view op, std::string_view) {
-    if (op == "_play_tab_sound") settles(a._notify_sound_busy);  // the last line's worker is done
+    if (op == "_play_tab_sound")
+      settles(a.desktop_panel._notify_sound_busy);  // the last line's worker is done
   };
   lines(3, "#ffffff");
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
-  ASSERT_TRUE(settles(a._notify_sound_busy));
+  ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   EXPECT_EQ(desktop->played().size(), 1u);
   lines(1, "#ffffff", 30);
   probe(a)._tick();  // the next tick sounds again
   EXPECT_TRUE(desktop->wait_played(2));
-  EXPECT_TRUE(settles(a._notify_sound_busy));
+  EXPECT_TRUE(settles(a.desktop_panel._notify_sound_busy));
 }
 
 TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
@@ -301,7 +302,7 @@ TEST_F(SoundTest, SilentColoursResetAndBusyTimesGiveNoSound) {
   probe(a)._tick();
   desktop->release_sounds();
   ASSERT_TRUE(desktop->wait_played(1));
-  ASSERT_TRUE(settles(a._notify_sound_busy));
+  ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(desktop->played().size(), 1u);
 }
@@ -312,12 +313,12 @@ TEST_F(SoundTest, MissingFileIsLookedForAgainAndALoadedOneIsKept) {
   probe(a)._tick();
   lines(1, "#ffffff");
   probe(a)._tick();
-  EXPECT_FALSE(a._notify_wav_raw.has_value());
+  EXPECT_FALSE(a.desktop_panel._notify_wav_raw.has_value());
   const auto wav = prog_.write("resources/0080.wav", tiny_wav());
   lines(1, "#ffffff", 20);
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(1));
-  ASSERT_TRUE(settles(a._notify_sound_busy));
+  ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   EXPECT_EQ(desktop->played()[0], tiny_wav());  // full volume: the file's bytes as stored
   std::filesystem::remove(wav);
   lines(1, "#ffffff", 30);
@@ -330,8 +331,8 @@ TEST_F(SoundTest, NoSoundPlayerMeansNoSound) {
   App& a = start_sounding();
   lines(1, "#ffffff");
   probe(a)._tick();
-  EXPECT_FALSE(a._notify_sound_busy->load());
-  EXPECT_FALSE(a._notify_wav_raw.has_value());
+  EXPECT_FALSE(a.desktop_panel._notify_sound_busy->load());
+  EXPECT_FALSE(a.desktop_panel._notify_wav_raw.has_value());
 }
 
 }  // namespace

@@ -201,10 +201,10 @@ TEST_F(AppTrayTest, TrayMenuIsRebuiltWhenItOpens) {
   EXPECT_TRUE(shown(*icon.menu())[0].checked);
   // A choice that rebuilds the menu under itself is safe.
   QAction* topmost = icon.menu()->actions()[1];
-  app->tray_icon = &icon;
+  app->desktop_panel.tray_icon = &icon;
   topmost->trigger();
   EXPECT_TRUE(shown(*icon.menu())[1].checked);
-  app->tray_icon = nullptr;
+  app->desktop_panel.tray_icon = nullptr;
   EXPECT_GE(built, 3);
 }
 
@@ -213,7 +213,7 @@ TEST_F(AppTrayTest, WithoutNotificationAreaTheStatusShowsTheHotkeys) {
   if (TrayIcon::available()) GTEST_SKIP() << "this desktop has a notification area";
   app->status_var.set("");
   probe(*app)._start_tray();
-  EXPECT_FALSE(app->tray_icon);
+  EXPECT_FALSE(app->desktop_panel.tray_icon);
   EXPECT_EQ(app->status_var.get(), probe(*app)._hotkey_status_text());
   probe(*app)._refresh_tray_menu();
   probe(*app)._stop_tray();
@@ -222,12 +222,12 @@ TEST_F(AppTrayTest, WithoutNotificationAreaTheStatusShowsTheHotkeys) {
 TEST_F(AppTrayTest, LeftClickMenuOpensAtThePointer) {
   start();
   probe(*app)._show_left_click_menu();
-  ASSERT_TRUE(app->popup_menu);
-  EXPECT_EQ(texts(*app->popup_menu), kEntries);
-  EXPECT_TRUE(app->popup_menu->isVisible());
-  app->popup_menu->close();
+  ASSERT_TRUE(app->desktop_panel.popup_menu);
+  EXPECT_EQ(texts(*app->desktop_panel.popup_menu), kEntries);
+  EXPECT_TRUE(app->desktop_panel.popup_menu->isVisible());
+  app->desktop_panel.popup_menu->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(app->popup_menu);
+  EXPECT_FALSE(app->desktop_panel.popup_menu);
 }
 
 TEST(TrayImageTest, DrawnImageFollowsTheTable) {

@@ -1,5 +1,5 @@
 // The three hotkey texts of the settings dialog read together.
-#include "app/hotkey_settings.h"
+#include "desktop/hotkey_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,10 @@
 
 namespace zolva {
 
+inline constexpr std::string_view DEFAULT_OVERLAY_HOTKEY = "Ctrl+Alt+O";
+inline constexpr std::string_view DEFAULT_METER_HOTKEY = "Ctrl+Alt+S";
+inline constexpr std::string_view DEFAULT_RESET_HOTKEY = "Ctrl+Alt+R";
+
 struct HotkeyField {
   std::string_view caption;  // as the dialog names the action
   std::string_view default_text;

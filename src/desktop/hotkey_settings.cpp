@@ -1,6 +1,5 @@
-#include "app/hotkey_settings.h"
+#include "desktop/hotkey_settings.h"
 
-#include "app/config_keys.h"
 #include "core/unicode.h"
 
 namespace zolva {
