@@ -103,7 +103,7 @@ void BM_FirstTick(benchmark::State& state) {
       state.SetIterationTime(std::chrono::duration<double>(end - start).count());
       state.counters["rss_mb"] = status_mb("VmRSS:");
       state.counters["peak_rss_mb"] = status_mb("VmHWM:");
-      state.counters["lines_in_all_pane"] = app.tabs.at("ALL")->lines();
+      state.counters["lines_in_all_pane"] = app.chat_tabs.tabs.at("ALL")->lines();
       state.counters["file_mb"] = static_cast<double>(fs::file_size(log)) / (1 << 20);
     }
     delete root;

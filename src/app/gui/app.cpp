@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMouseEvent>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,10 +37,7 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   connect(_save_after_id, &QTimer::timeout, this, [this] { _save_window_state(); });
 
   // Settings taken from a copy of the configuration.
-  const TabPreferences prefs = read_tab_preferences(_cfg);
-  _preferred_tab_order = prefs.order;
-  _preferred_selected_tab = prefs.selected;
-  tab_labels = prefs.labels;
+  chat_tabs.take_preferences(read_tab_preferences(_cfg));
   _init_character_state();
   _init_task_state(_cfg);
   settings = read_settings(_cfg);
@@ -101,7 +96,7 @@ App::~App() {
   // The find result lets go of its pane while every pane still stands.
   delete _chat_finder;
   _chat_finder = nullptr;
-  // The panes refer to this object's batch; they go first.
+  // The panes refer to the chat tabs' batch and the alert words; they go first.
   delete _content;
 }
 
@@ -135,21 +130,8 @@ void App::_build_main_window() {
   top_area = new TopArea(model, _content);
   column->addWidget(top_area);
 
-  notebook = new QTabWidget(_content);
-  notebook->setDocumentMode(true);
-  notebook->tabBar()->setExpanding(false);
-  notebook->tabBar()->setDrawBase(false);
-  column->addWidget(notebook, 1);
+  column->addWidget(chat_tabs.build(_content), 1);
   _notebook_visible = true;
-  notebook->tabBar()->installEventFilter(this);
-  notebook->installEventFilter(this);
-  tab_frames.clear();
-  tabs.clear();
-  _add_tab(std::string(ALL_TAB_KEY));
-  _selected_frame = notebook->currentWidget();
-  // Attached only now: the notebook's automatic selection of its first tab is
-  // no choice of the user's and must not overwrite the remembered one.
-  connect(notebook, &QTabWidget::currentChanged, this, [this](int index) { _on_tab_changed(index); });
   _build_find_bar(column);
 }
 
@@ -191,29 +173,6 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (_is_sub_window_close(watched, event)) return true;
-  // Mouse events only: the notebook may be half destroyed while its tab bar
-  // reports its own end, and must not be asked anything then.
-  const auto type = event->type();
-  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                     type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
-  if (mouse && notebook && (watched == notebook->tabBar() || watched == notebook)) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    QTabBar* bar = notebook->tabBar();
-    const QPoint at =
-        watched == bar ? me->position().toPoint() : bar->mapFrom(notebook, me->position().toPoint());
-    const int index = bar->rect().contains(at) ? bar->tabAt(at) : -1;
-    try {
-      if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) _on_tab_press(index);
-      if (type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) _on_tab_drag(index);
-      if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) _on_tab_release();
-      if (type == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
-        _on_tab_double_click(index);
-        return true;
-      }
-    } catch (...) {
-      report_current_exception("chat tab mouse event");
-    }
-  }
   return QObject::eventFilter(watched, event);
 }
 

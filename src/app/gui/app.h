@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/gui/tab_text.h"
+#include "app/gui/chat_tabs.h"
 #include "app/settings.h"
 #include "app/tab_order.h"
 #include "contest/gui/contest_panel.h"
@@ -38,7 +38,6 @@ class QBoxLayout;
 class QImage;
 class QMenu;
 class QPlainTextEdit;
-class QTabWidget;
 class QTimer;
 class QWidget;
 
@@ -118,6 +117,7 @@ class App : public QObject {
   std::vector<std::string> _current_tab_order_keys() const;
   void _apply_preferred_tab_order();
   void _on_tab_changed(int tab_index);
+  ChatTabsHost _chat_tabs_host();
 
  private:
   // ---- Find in chat and keyword alerts (app_find.cpp)
@@ -335,7 +335,6 @@ class App : public QObject {
   QPointer<QWidget> root;
   std::unique_ptr<LogTailReader> reader;
   int interval_ms = 700;
-  std::map<std::string, TabText*> tabs;
   bool _task_check_ready = false;
   bool _is_app_closing = false;
   // After a fast redisplay that found no file for today, the fresh reader
@@ -369,13 +368,8 @@ class App : public QObject {
   DesktopPanel desktop_panel{_desktop_panel_host()};
 
   // ---- State: chat tabs
-  QTabWidget* notebook = nullptr;
-  std::map<std::string, QWidget*> tab_frames;
-  TabLabelMap tab_labels;
-  std::vector<std::string> _preferred_tab_order;
-  std::string _preferred_selected_tab = std::string(ALL_TAB_KEY);
-  std::optional<int> _drag_tab_index;
-  QPointer<QWidget> _selected_frame;  // the tab selected as last reported
+  // The notebook, its panes and the order, selection and labels of its tabs.
+  ChatTabs chat_tabs{_chat_tabs_host()};
 
   // ---- State: find in chat and keyword alerts
   std::vector<std::string> alert_keywords;
@@ -461,8 +455,7 @@ class App : public QObject {
   std::optional<std::string> _ask_text(const std::string& title, const std::string& prompt,
                                        const std::string& initial);
 
-  QPointer<QWidget> _content;  // gone with the main window after shutdown
-  PaneBatch _pane_batch;
+  QPointer<QWidget> _content;               // gone with the main window after shutdown
   std::optional<LocalDateTime> _batch_now;  // local time shared by one tick's lines
   std::string _display_buf;
 };

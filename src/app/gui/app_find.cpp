@@ -16,11 +16,6 @@ namespace zolva {
 
 namespace {
 
-TabText* selected_pane(const App& app) {
-  const auto it = app.tabs.find(app._current_selected_tab_key());
-  return it == app.tabs.end() ? nullptr : it->second;
-}
-
 void shortcut(QWidget* window, const QKeySequence& keys, QObject* owner, std::function<void()> action) {
   auto* s = new QShortcut(keys, window);
   s->setContext(Qt::WindowShortcut);
@@ -32,7 +27,7 @@ void shortcut(QWidget* window, const QKeySequence& keys, QObject* owner, std::fu
 void App::_build_find_bar(QBoxLayout* column) {
   alert_keywords = cfg_alert_keywords(_cfg);
   _alert_matcher = KeywordMatcher(alert_keywords);
-  for (const auto& [key, pane] : tabs) pane->remark_alerts();
+  for (const auto& [key, pane] : chat_tabs.tabs) pane->remark_alerts();
 
   _chat_finder = new ChatFinder(this);
   const FindBarModel model{
@@ -46,15 +41,15 @@ void App::_build_find_bar(QBoxLayout* column) {
   };
   find_bar = new FindBar(model, _content);
   find_bar->hide();
-  find_bar->close_with(notebook);
+  find_bar->close_with(chat_tabs.notebook);
   column->addWidget(find_bar);
   _chat_finder->on_changed = [this] {
     if (find_bar && _chat_finder)
       find_bar->set_count(_chat_finder->count_text(), _chat_finder->nothing_found());
   };
-  connect(notebook, &QTabWidget::currentChanged, this, [this] {
+  connect(chat_tabs.notebook, &QTabWidget::currentChanged, this, [this] {
     contained([&] {
-      if (_chat_finder && _chat_finder->is_open()) _chat_finder->set_pane(selected_pane(*this));
+      if (_chat_finder && _chat_finder->is_open()) _chat_finder->set_pane(chat_tabs.selected_pane());
     });
   });
 
@@ -67,7 +62,7 @@ void App::_build_find_bar(QBoxLayout* column) {
 void App::_open_find_bar() {
   if (!find_bar || !_chat_finder || !_notebook_visible) return;
   find_bar->open();
-  _chat_finder->open(selected_pane(*this));
+  _chat_finder->open(chat_tabs.selected_pane());
 }
 
 void App::_close_find_bar() {
@@ -75,7 +70,7 @@ void App::_close_find_bar() {
   find_bar->hide();
   _chat_finder->close();
   // Typing goes back to the chat, not to a hidden field.
-  if (TabText* pane = selected_pane(*this)) pane->setFocus(Qt::OtherFocusReason);
+  if (TabText* pane = chat_tabs.selected_pane()) pane->setFocus(Qt::OtherFocusReason);
 }
 
 void App::_find_next() {
@@ -96,7 +91,7 @@ namespace {
 
 void apply_keywords(App& app) {
   app._alert_matcher = KeywordMatcher(app.alert_keywords);
-  for (const auto& [key, pane] : app.tabs) contained([&] { pane->remark_alerts(); });
+  for (const auto& [key, pane] : app.chat_tabs.tabs) contained([&] { pane->remark_alerts(); });
   if (app.find_bar) app.find_bar->refresh_keywords();
   app._persist_config(Json{{std::string(cfgkey::ALERT_KEYWORDS), app.alert_keywords}});
 }

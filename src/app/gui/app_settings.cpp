@@ -40,7 +40,7 @@ QWidget* create_settings_dialog(App& a) {
   for (const auto& [key, label] : METER_VISIBILITY_LABELS) sections.emplace_back(key, label);
   auto& sounds = model.switch_labels[std::string(cfgkey::TAB_SOUND_ENABLED)];
   for (const auto& [key, label] : default_tab_labels())
-    if (key != ALL_TAB_KEY) sounds.emplace_back(key, a.tab_labels.label_for(key));
+    if (key != ALL_TAB_KEY) sounds.emplace_back(key, a.chat_tabs.tab_labels.label_for(key));
   model.browse = [&a](std::string_view key) {
     if (key == cfgkey::LOG_DIR) a._browse_log_dir();
     if (key == cfgkey::ZOLVA_INSTALL_DIR) a._browse_zolva_dir();

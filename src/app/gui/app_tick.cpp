@@ -55,7 +55,7 @@ void App::_tick() {
     ~SoundLatch() { app.desktop_panel.end_tick(); }
   } latch{*this};
   {
-    PaneBatch::Scope batch(_pane_batch);
+    PaneBatch::Scope batch(chat_tabs.pane_batch);
     // Streamed: a day's backlog goes from the reader to the panes a chunk at
     // a time instead of sitting in memory whole. The reader contains each
     // callback too; these steps contain their own parts as the tick does.
@@ -89,10 +89,10 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   text += e.message;
 
   const auto message_at = static_cast<std::uint32_t>(e.bracket_time.size() + 1);
-  contained([&] { tabs.at(std::string(ALL_TAB_KEY))->append(text, false, message_at); });
+  contained([&] { chat_tabs.all_pane().append(text, false, message_at); });
   contained([&] {
     _ensure_color_tab(e.color);
-    tabs.at(e.color)->append(text, /*tagged=*/true, message_at);
+    chat_tabs.tabs.at(e.color)->append(text, /*tagged=*/true, message_at);
   });
   if (play_sound) {
     contained([&] {
@@ -127,7 +127,7 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   }
 }
 
-void App::_on_switched_file() { tabs.at(std::string(ALL_TAB_KEY))->append(kFileSwitchBoundary); }
+void App::_on_switched_file() { chat_tabs.all_pane().append(kFileSwitchBoundary); }
 
 void App::_replace_reader(std::unique_ptr<LogTailReader> fresh) { reader = std::move(fresh); }
 
@@ -136,20 +136,7 @@ void App::_reset_display() {
   const fs::path folder = reader->directory;
   const fs::path today_file = folder / chat_log_file_name(today.year, today.month, today.day);
 
-  PaneBatch::Scope batch(_pane_batch);
-  tabs.at(std::string(ALL_TAB_KEY))->clear();
-  for (auto it = tab_frames.begin(); it != tab_frames.end();) {
-    if (it->first == ALL_TAB_KEY) {
-      ++it;
-      continue;
-    }
-    QWidget* frame = it->second;
-    tabs.erase(it->first);
-    it = tab_frames.erase(it);
-    const int index = notebook->indexOf(frame);
-    if (index >= 0) notebook->removeTab(index);
-    delete frame;
-  }
+  chat_tabs.clear();
 
   std::error_code ec;
   if (!fs::is_regular_file(today_file, ec)) {

@@ -96,7 +96,7 @@ void App::_save_window_state() {
     s.chat_collapsed = chat_collapsed_var.get();
     s.tab_order = _current_tab_order_keys();
     s.selected_tab = _current_selected_tab_key();
-    s.tab_labels = tab_labels.to_json();
+    s.tab_labels = chat_tabs.tab_labels.to_json();
     s.expanded_geometry = expanded_geometry_to_save(s.chat_collapsed, s.geometry, _expanded_geometry);
     if (!s.chat_collapsed) _expanded_geometry = s.geometry;
     _persist_config(window_state_json(s));
@@ -206,14 +206,14 @@ void App::_apply_chat_collapsed(bool save) {
     if (want_collapsed && _notebook_visible) {
       if (save || std::string(trim(_expanded_geometry)).empty())
         _expanded_geometry = _window_geometry_text(root);
-      notebook->hide();
+      chat_tabs.notebook->hide();
       _notebook_visible = false;
       finish_pending_layout(root);
       const int width = std::max(COLLAPSED_MIN_WIDTH, root->width());
       const int height = root->sizeHint().height();
       _apply_geometry_text(root, format_geometry({width, height, root->x(), root->y()}));
     } else if (!want_collapsed && !_notebook_visible) {
-      notebook->show();
+      chat_tabs.notebook->show();
       _notebook_visible = true;
       finish_pending_layout(root);
       const std::string expanded(trim(_expanded_geometry));

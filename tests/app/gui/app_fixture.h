@@ -81,14 +81,15 @@ class AppFixture : public ::testing::Test {
   }
 
   std::string pane(const std::string& key) {
-    auto it = app->tabs.find(key);
-    return it == app->tabs.end() ? std::string("<no tab>") : it->second->plain_text().toStdString();
+    auto it = app->chat_tabs.tabs.find(key);
+    return it == app->chat_tabs.tabs.end() ? std::string("<no tab>") : it->second->plain_text().toStdString();
   }
   std::vector<std::string> tab_captions() const {
     std::vector<std::string> out;
-    for (int i = 0; i < app->notebook->count(); ++i) {
-      out.push_back(
-          app->notebook->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
+    for (int i = 0; i < app->chat_tabs.notebook->count(); ++i) {
+      out.push_back(app->chat_tabs.notebook->tabText(i)
+                        .replace(QStringLiteral("&&"), QStringLiteral("&"))
+                        .toStdString());
     }
     return out;
   }

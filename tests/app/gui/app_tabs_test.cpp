@@ -57,10 +57,10 @@ TEST_F(TabsTest, DraggingMovesTabsAndSavesEachStep) {
   probe(a)._on_tab_drag(0);   // onto itself: nothing
   probe(a)._on_tab_drag(-1);  // off the tabs: nothing
   EXPECT_EQ(tab_captions(), (Names{"システム1", "全体", "通常チャット"}));
-  a.notebook->setCurrentIndex(2);
+  a.chat_tabs.notebook->setCurrentIndex(2);
   probe(a)._on_tab_release();
   EXPECT_EQ(stored()["selected_tab"], "#ffffff");
-  EXPECT_FALSE(a._drag_tab_index);
+  EXPECT_FALSE(a.chat_tabs._drag_tab_index);
 
   // A press off the tabs starts no drag; its release still saves.
   persist_config(Json{{"tab_order", nullptr}, {"selected_tab", nullptr}});
@@ -113,7 +113,7 @@ TEST_F(TabsTest, RenamingThroughThePrompt) {
 
   answer = "A&B";  // shown as written, not as a shortcut mark
   probe(a)._on_tab_double_click(0);
-  EXPECT_EQ(a.notebook->tabText(0).toStdString(), "A&&B");
+  EXPECT_EQ(a.chat_tabs.notebook->tabText(0).toStdString(), "A&&B");
 }
 
 // The handlers hear the notebook's own mouse events.
@@ -123,7 +123,7 @@ TEST_F(TabsTest, MouseOnTheTabRowDragsAndRenames) {
   lines({"#ffffff", "#ff64ff"});
   a.root->show();
   QApplication::processEvents();
-  QTabBar* bar = a.notebook->tabBar();
+  QTabBar* bar = a.chat_tabs.notebook->tabBar();
   auto send = [&](QEvent::Type type, int tab, Qt::MouseButtons buttons) {
     const QPointF at = bar->tabRect(tab).center();
     QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -147,8 +147,8 @@ TEST_F(TabsTest, SelectingATabIsRemembered) {
   write_log(kDay, "");
   App& a = start();
   lines({"#f7b73c"});
-  a.notebook->setCurrentIndex(1);
-  EXPECT_EQ(a._preferred_selected_tab, "#f7b73c");
+  a.chat_tabs.notebook->setCurrentIndex(1);
+  EXPECT_EQ(a.chat_tabs._preferred_selected_tab, "#f7b73c");
   EXPECT_EQ(stored()["selected_tab"], "#f7b73c");
 }
 

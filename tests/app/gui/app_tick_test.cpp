@@ -36,7 +36,7 @@ TEST_F(TickTest, FirstTickCatchesUpQuietlyLaterTicksSoundAndCountTasks) {
   probe(a)._tick();
   EXPECT_EQ(args_of("_play_tab_sound"), (Names{"#ff64ff"}));
   EXPECT_EQ(args_of("_apply_task_rules_from_message"), (Names{"new"}));
-  EXPECT_EQ(a.tabs.at("ALL")->lines(), 3);
+  EXPECT_EQ(a.chat_tabs.tabs.at("ALL")->lines(), 3);
 }
 
 TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
@@ -48,8 +48,8 @@ TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
   append_log(kDay1, log_line(3, "#c896c8", "whisper"));
   int all_lines_at_first_consumer = -1;
   a.consumer_trace = [&](std::string_view op, std::string_view arg) {
-    if (op == "_play_tab_sound" && a.tabs.count("#c896c8"))
-      all_lines_at_first_consumer = a.tabs.at("ALL")->lines();
+    if (op == "_play_tab_sound" && a.chat_tabs.tabs.count("#c896c8"))
+      all_lines_at_first_consumer = a.chat_tabs.tabs.at("ALL")->lines();
     calls.emplace_back(std::string(op), std::string(arg));
   };
   probe(a)._tick();
@@ -68,7 +68,7 @@ TEST_F(TickTest, FileSwitchIsMarkedInTheAllLinesPaneOnly) {
   write_log(kDay2, log_line(2, "#ffffff", "day two"));
   probe(a)._tick();
   EXPECT_EQ(pane("ALL"), std::string("[ 0時 0分 1秒 ] day one\n") + kBoundary + "\n[ 0時 0分 2秒 ] day two");
-  EXPECT_EQ(a.tabs.at("ALL")->lines(), 3);  // the boundary is one append
+  EXPECT_EQ(a.chat_tabs.tabs.at("ALL")->lines(), 3);  // the boundary is one append
   EXPECT_EQ(pane("#ffffff"), "[ 0時 0分 1秒 ] day one\n[ 0時 0分 2秒 ] day two");
 }
 
@@ -86,7 +86,7 @@ TEST_F(TickTest, BacklogsOfSeveralReadStepsKeepTheirTicksFlagsAndOrder) {
   EXPECT_TRUE(args_of("_play_tab_sound").empty());
   EXPECT_TRUE(args_of("_apply_task_rules_from_message").empty());
   EXPECT_EQ(args_of("abandon_monitor.feed").size(), 3000u);
-  EXPECT_EQ(a.tabs.at("ALL")->lines(), 3000);
+  EXPECT_EQ(a.chat_tabs.tabs.at("ALL")->lines(), 3000);
 
   write_log(kDay2, day("two "));
   calls.clear();
@@ -95,7 +95,7 @@ TEST_F(TickTest, BacklogsOfSeveralReadStepsKeepTheirTicksFlagsAndOrder) {
   a.consumer_trace = [&](std::string_view op, std::string_view arg) {
     if (op == "_play_tab_sound" && all_lines_at_first_line < 0) {
       label_at_first_line = a.file_var.get();
-      all_lines_at_first_line = a.tabs.at("ALL")->lines();
+      all_lines_at_first_line = a.chat_tabs.tabs.at("ALL")->lines();
     }
     calls.emplace_back(std::string(op), std::string(arg));
   };
@@ -125,8 +125,8 @@ TEST_F(TickTest, FailuresInsideATickNeitherStopItNorTheTicksAfter) {
   EXPECT_EQ(a._tick_timer->interval(), 700);
   // A colour the toolkit cannot use still gets its tab, labelled by its key.
   EXPECT_EQ(pane("not a colour"), "[ 0時 0分 2秒 ] b");
-  EXPECT_FALSE(a.tabs.at("not a colour")->tag_color_valid());
-  EXPECT_TRUE(a.tabs.at("#ffffff")->tag_color_valid());
+  EXPECT_FALSE(a.chat_tabs.tabs.at("not a colour")->tag_color_valid());
+  EXPECT_TRUE(a.chat_tabs.tabs.at("#ffffff")->tag_color_valid());
   EXPECT_EQ(tab_captions(), (Names{"全体", "通常チャット", "not a colour"}));
 
   // A newest "file" that cannot be read (a folder of that name).
@@ -156,12 +156,12 @@ TEST_F(RedisplayTest, ShowsTheLastLinesOfTodayAgainWithoutSoundTasksOrMeter) {
   calls.clear();
   probe(a)._reset_display();
   EXPECT_EQ(a.status_var.get(), "当日分ログを高速再表示しました");
-  EXPECT_EQ(a.tabs.at("ALL")->lines(), 4000);
+  EXPECT_EQ(a.chat_tabs.tabs.at("ALL")->lines(), 4000);
   const std::string all = pane("ALL");
   EXPECT_EQ(all.substr(0, all.find('\n')), "[ 0時 1分 41秒 ] line 101");
   EXPECT_EQ(all.find("file switched"), std::string::npos);
   EXPECT_EQ(tab_captions(), (Names{"クラブ", "全体", "通常チャット", "システム1"}));
-  EXPECT_EQ(a.tabs.at("#94ddfa")->lines(), 1334);  // lines 101, 104, ... 4100
+  EXPECT_EQ(a.chat_tabs.tabs.at("#94ddfa")->lines(), 1334);  // lines 101, 104, ... 4100
   EXPECT_TRUE(args_of("_play_tab_sound").empty());
   EXPECT_TRUE(args_of("_apply_task_rules_from_message").empty());
   EXPECT_TRUE(args_of("meter.apply_message").empty());
@@ -173,7 +173,7 @@ TEST_F(RedisplayTest, ShowsTheLastLinesOfTodayAgainWithoutSoundTasksOrMeter) {
   probe(a)._tick();
   EXPECT_EQ(args_of("_apply_magic_eye_from_message"), (Names{"after"}));
   EXPECT_EQ(args_of("_play_tab_sound"), (Names{"#ffffff"}));
-  EXPECT_EQ(a.tabs.at("ALL")->lines(), 4000);
+  EXPECT_EQ(a.chat_tabs.tabs.at("ALL")->lines(), 4000);
   EXPECT_TRUE(pane("ALL").ends_with("line 4100\n[ 1時 23分 20秒 ] after"));
 }
 

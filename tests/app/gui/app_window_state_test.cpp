@@ -45,7 +45,7 @@ TEST_F(WindowStateTest, CollapseAndExpandGeometries) {
   a.chat_collapsed_var.set(true);
   probe(a)._apply_chat_collapsed(true);
   EXPECT_EQ(a.status_var.get(), "チャット表示: 折りたたみ");
-  EXPECT_FALSE(a.notebook->isVisibleTo(a.root));
+  EXPECT_FALSE(a.chat_tabs.notebook->isVisibleTo(a.root));
   EXPECT_EQ(a.root->width(), 900);  // widened to the least collapsed width
   EXPECT_EQ(a.root->height(), a.root->sizeHint().height());
   EXPECT_LT(a.root->height(), 200);
@@ -240,13 +240,13 @@ TEST_F(WindowStateTest, ThemeColoursTheTabs) {
   probe(a)._tick();
   a.root->show();
   QCoreApplication::processEvents();
-  QTabBar* bar = a.notebook->tabBar();
+  QTabBar* bar = a.chat_tabs.notebook->tabBar();
   const QImage image = bar->grab().toImage();
   auto colour_at = [&](int index) {
     const QRect r = bar->tabRect(index);
     return QColor(image.pixel(r.left() + 3, r.top() + 3)).name();
   };
-  EXPECT_EQ(a.notebook->currentIndex(), 0);
+  EXPECT_EQ(a.chat_tabs.notebook->currentIndex(), 0);
   EXPECT_EQ(colour_at(0), "#3657c8");
   EXPECT_EQ(colour_at(1), "#241b3a");
   EXPECT_EQ(a.top_area->status_label->palette().color(QPalette::WindowText).name(), "#ffe082");

@@ -67,7 +67,9 @@ class FindBarTest : public AppFixture {
     QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
   }
   std::string count() const { return app->find_bar->count_label->text().toStdString(); }
-  void select_tab(const std::string& key) { app->notebook->setCurrentWidget(app->tab_frames.at(key)); }
+  void select_tab(const std::string& key) {
+    app->chat_tabs.notebook->setCurrentWidget(app->chat_tabs.tab_frames.at(key));
+  }
 };
 
 TEST_F(FindBarTest, CtrlFOpensTypingCountsEnterMovesEscapeCloses) {
@@ -75,7 +77,7 @@ TEST_F(FindBarTest, CtrlFOpensTypingCountsEnterMovesEscapeCloses) {
                       log_line(3, "#ffffff", "boss down") + log_line(4, "#c896c8", "whisper: Boss?"));
   App& a = start_shown();
   probe(a)._tick();
-  TabText* all = a.tabs.at("ALL");
+  TabText* all = a.chat_tabs.tabs.at("ALL");
   ASSERT_TRUE(a.find_bar->isHidden());
 
   key(Qt::Key_F, Qt::ControlModifier);
@@ -102,7 +104,7 @@ TEST_F(FindBarTest, CtrlFOpensTypingCountsEnterMovesEscapeCloses) {
   // Another tab is searched at once; the one left keeps no highlights.
   select_tab("#c896c8");
   EXPECT_EQ(count(), "1/1");
-  EXPECT_EQ(find_highlights(a.tabs.at("#c896c8")), (Strings{"find_current:Boss"}));
+  EXPECT_EQ(find_highlights(a.chat_tabs.tabs.at("#c896c8")), (Strings{"find_current:Boss"}));
   EXPECT_TRUE(find_highlights(all).empty());
   QTest::keyClicks(a.find_bar->field, QStringLiteral("x"));
   EXPECT_EQ(count(), "0/0");
@@ -110,8 +112,8 @@ TEST_F(FindBarTest, CtrlFOpensTypingCountsEnterMovesEscapeCloses) {
   key(Qt::Key_Escape);
   EXPECT_TRUE(a.find_bar->isHidden());
   EXPECT_FALSE(a._chat_finder->is_open());
-  EXPECT_TRUE(find_highlights(a.tabs.at("#c896c8")).empty());
-  EXPECT_FALSE(a.tabs.at("#c896c8")->holds_view());
+  EXPECT_TRUE(find_highlights(a.chat_tabs.tabs.at("#c896c8")).empty());
+  EXPECT_FALSE(a.chat_tabs.tabs.at("#c896c8")->holds_view());
   // Ctrl+F opens it again on the same words.
   key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(a.find_bar->query(), "bossx");
@@ -125,7 +127,7 @@ TEST_F(FindBarTest, OldLinesFallingOffKeepTheCountAndTheViewStill) {
   write_log(kDay, day);
   App& a = start_shown();
   probe(a)._tick();
-  TabText* all = a.tabs.at("ALL");
+  TabText* all = a.chat_tabs.tabs.at("ALL");
   probe(a)._open_find_bar();
   a.find_bar->field->setText(QStringLiteral("BOSS"));
   ASSERT_EQ(count(), "40/40");
@@ -162,14 +164,14 @@ TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
   App& a = start_shown();
   probe(a)._tick();
   QApplication::processEvents();
-  const QRect closed = a.notebook->geometry();
-  EXPECT_EQ(closed.bottom(), a.notebook->parentWidget()->rect().bottom());
+  const QRect closed = a.chat_tabs.notebook->geometry();
+  EXPECT_EQ(closed.bottom(), a.chat_tabs.notebook->parentWidget()->rect().bottom());
   probe(a)._open_find_bar();
   QApplication::processEvents();
-  EXPECT_LT(a.notebook->geometry().height(), closed.height());
+  EXPECT_LT(a.chat_tabs.notebook->geometry().height(), closed.height());
   probe(a)._close_find_bar();
   QApplication::processEvents();
-  EXPECT_EQ(a.notebook->geometry(), closed);
+  EXPECT_EQ(a.chat_tabs.notebook->geometry(), closed);
 
   probe(a)._open_find_bar();
   a.chat_collapsed_var.set(true);
@@ -201,8 +203,8 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
   EXPECT_EQ(a.alert_keywords, (Strings{"ドラゴン", "紅葉"}));
   probe(a)._tick();
   const Strings alerted{"alert_line:[ 0時 0分 1秒 ] ﾄﾞﾗｺﾞﾝ出現", "alert_word:ﾄﾞﾗｺﾞﾝ"};
-  EXPECT_EQ(highlights(a.tabs.at("ALL")), alerted);
-  EXPECT_EQ(highlights(a.tabs.at("#ffffff")), alerted);
+  EXPECT_EQ(highlights(a.chat_tabs.tabs.at("ALL")), alerted);
+  EXPECT_EQ(highlights(a.chat_tabs.tabs.at("#ffffff")), alerted);
   EXPECT_TRUE(desktop->played().empty());  // the first tick's catch-up is quiet
 
   lines({{"#ff64ff", "ドラゴン討伐"}, {"#123456", "DRAGON? no: ドラゴン"}, {"#c896c8", "紅葉: hi"}}, 10);
@@ -210,14 +212,14 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
   ASSERT_TRUE(desktop->wait_played(1));
   ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   EXPECT_EQ(desktop->played(), Strings{scale_wav_volume(tiny_wav(), 0.5)});
-  EXPECT_EQ(highlights(a.tabs.at("#123456")),
+  EXPECT_EQ(highlights(a.chat_tabs.tabs.at("#123456")),
             (Strings{"alert_line:[ 0時 0分 11秒 ] DRAGON? no: ドラゴン", "alert_word:ドラゴン"}));
 
   // A line without words is silent.
   lines({{"#ffffff", "just talk"}}, 20);
   probe(a)._tick();
   probe(a)._reset_display();  // the redisplay shows the words again, silently
-  EXPECT_EQ(highlights(a.tabs.at("ALL")).size(), 8u);
+  EXPECT_EQ(highlights(a.chat_tabs.tabs.at("ALL")).size(), 8u);
   lines({{"#ffffff", "紅葉 again"}}, 30);
   probe(a)._tick();
   ASSERT_TRUE(desktop->wait_played(2));
@@ -235,7 +237,7 @@ TEST_F(AlertTest, WordsAreAddedFromTheBarAndRemovedFromTheList) {
   App& a = start_shown(cfg);
   EXPECT_TRUE(a.alert_keywords.empty());
   probe(a)._tick();
-  TabText* all = a.tabs.at("ALL");
+  TabText* all = a.chat_tabs.tabs.at("ALL");
   EXPECT_TRUE(highlights(all).empty());
   EXPECT_FALSE(a.find_bar->add_keyword_button->isEnabled());
 

@@ -138,7 +138,7 @@ TEST_F(AppTasksTest, AProgressFileThatCannotBeWrittenKeepsTheCountsAndTheTicks) 
   calls.clear();
   probe(a)._tick();
   EXPECT_EQ(counts(), (std::vector<long long>{2}));
-  EXPECT_EQ(a.tabs.at("ALL")->lines(), 4);
+  EXPECT_EQ(a.chat_tabs.tabs.at("ALL")->lines(), 4);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back().first, "_update_stats");
   EXPECT_TRUE(a._tick_timer->isActive());  // rescheduled all the same
