@@ -1,15 +1,18 @@
 #pragma once
-// The application object: owns the main window's contents, every sub-window
-// and the state of the run, and drives the main tick. Its operations are
-// spread over one file per concern (app.cpp construction and shutdown,
-// app_tick.cpp, app_tabs.cpp, app_window_state.cpp, and one app_<subsystem>
-// file per subsystem that the tick and the line dispatch call into). In each
+// The application object, the one coordinator. Each subsystem's window side
+// is a panel that owns its state and builds its windows: MeterPanel,
+// TaskPanel, ContestPanel, DesktopPanel (in their subsystems' gui/ folders)
+// and ChatTabs. The application owns the panels, the main window, the
+// window table's lifecycle and the configuration, drives the main tick, and
+// keeps the operations through which the subsystems call one another,
+// forwarding them to the panels. Its operations are spread over one file per
+// concern (app.cpp construction and shutdown, app_tick.cpp,
+// app_window_state.cpp, and one app_<subsystem> file per panel). In each
 // concern, what windows, menus and the window table call from outside is
 // public; the steps of its own operations are private.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,7 +25,6 @@
 
 #include "app/gui/chat_tabs.h"
 #include "app/settings.h"
-#include "app/tab_order.h"
 #include "contest/gui/contest_panel.h"
 #include "core/clock.h"
 #include "core/gui/bound_value.h"
@@ -36,8 +38,6 @@
 
 class QBoxLayout;
 class QImage;
-class QMenu;
-class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
