@@ -311,6 +311,8 @@ class App : public QObject {
   void _apply_topmost_from_popup();
   void _apply_topmost();
   void _toggle_overlay();
+  // Both switches with what a click runs, for the panels' windows.
+  OverlaySwitches _overlay_switches();
 
  private:
   void _show_left_click_menu();

@@ -19,10 +19,7 @@ ContestPanelHost App::_contest_panel_host() {
           },
       .analyze_log = [](const std::filesystem::path& path,
                         AbandonPatternMonitor& monitor) { return analyze_contest_log(path, monitor).status; },
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
+      .switches = _overlay_switches(),
   };
 }
 

@@ -100,6 +100,11 @@ void App::_sync_tasks_overlay_visuals() { _sync_sub_window_visuals(sub_window_of
 
 void App::_sync_abandon_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::abandon_win)); }
 
+OverlaySwitches App::_overlay_switches() {
+  return OverlaySwitches{topmost_var, overlay_var, [this] { _apply_topmost(); },
+                         [this] { _toggle_overlay(); }};
+}
+
 void App::_apply_topmost() {
   topmost_enabled = topmost_var.get();
   contained([&] { set_window_topmost(root, topmost_enabled); });

@@ -23,10 +23,7 @@ MeterPanelHost App::_meter_panel_host() {
       .status = [this](const std::string& text) { status_var.set(text); },
       .meter_window = [this] { return meter_win.data(); },
       .history_window = [this] { return _window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data(); },
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
+      .switches = _overlay_switches(),
       .open_history = [this] { _open_history_window(); },
   };
 }

@@ -15,10 +15,7 @@ TaskPanelHost App::_task_panel_host() {
       .status_var = status_var,
       .manager_window = [this] { return tasks_win.data(); },
       .tracker_window = [this] { return tasks_overlay_win.data(); },
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
+      .switches = _overlay_switches(),
   };
 }
 

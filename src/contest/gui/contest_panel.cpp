@@ -34,10 +34,10 @@ void ContestPanel::refresh() {
 
 QWidget* ContestPanel::create_window() {
   auto* win = new AbandonWindow(AbandonWindowModel{
-      .topmost_var = host_.topmost_var,
-      .overlay_var = host_.overlay_var,
-      .apply_topmost = host_.apply_topmost,
-      .toggle_overlay = host_.toggle_overlay,
+      .topmost_var = host_.switches.topmost_var,
+      .overlay_var = host_.switches.overlay_var,
+      .apply_topmost = host_.switches.apply_topmost,
+      .toggle_overlay = host_.switches.toggle_overlay,
       .reload_patterns = [this] { reload_patterns(); },
       .analyze_log_file = [this] { analyze_log_file(); },
       .reset_today = [this] { reset_today(); },

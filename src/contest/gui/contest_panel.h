@@ -12,6 +12,7 @@
 
 #include "contest/abandon_pattern_monitor.h"
 #include "core/clock.h"
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/prompts.h"
 
@@ -28,10 +29,7 @@ struct ContestPanelHost {
   std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&)> pick_file;
   // Replays a past Sunday's log through the monitor: the status text.
   std::function<std::string(const std::filesystem::path&, AbandonPatternMonitor&)> analyze_log;
-  BoundValue<bool>& topmost_var;
-  BoundValue<bool>& overlay_var;
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
+  OverlaySwitches switches;
 };
 
 class ContestPanel {

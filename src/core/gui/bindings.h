@@ -23,4 +23,13 @@ void bind_button_text(QAbstractButton* button, BoundValue<std::string>& value);
 void bind_status_label(StatusLabel* label, BoundValue<std::string>& value);
 void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void()> on_user_toggle);
 
+// The two switches every sub-window shows ("常に手前", "オーバーレイ"): the
+// application's values, and what a click on each runs after setting it.
+struct OverlaySwitches {
+  BoundValue<bool>& topmost_var;
+  BoundValue<bool>& overlay_var;
+  std::function<void()> apply_topmost;
+  std::function<void()> toggle_overlay;
+};
+
 }  // namespace zolva

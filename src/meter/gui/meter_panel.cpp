@@ -72,15 +72,15 @@ void MeterPanel::assign_unknown_magic_eye_to(std::string_view character) {
 
 QWidget* MeterPanel::create_meter_window() {
   auto* win = new MeterWindow(MeterWindowModel{
-      .topmost_var = host_.topmost_var,
-      .overlay_var = host_.overlay_var,
+      .topmost_var = host_.switches.topmost_var,
+      .overlay_var = host_.switches.overlay_var,
       .visible = host_.visible,
       .exact_total = [this](std::string_view figure) { return figure_cache.exact_total(figure); },
       .toggle_meter = [this] { toggle(); },
       .reset_meter = [this] { reset(); },
       .open_history = host_.open_history,
-      .apply_topmost = host_.apply_topmost,
-      .toggle_overlay = host_.toggle_overlay,
+      .apply_topmost = host_.switches.apply_topmost,
+      .toggle_overlay = host_.switches.toggle_overlay,
   });
   win->show_figures(texts);
   win->build_contents();

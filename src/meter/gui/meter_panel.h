@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/clock.h"
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "meter/figure_cache.h"
 #include "meter/magic_eye.h"
@@ -35,11 +36,8 @@ struct MeterPanelHost {
   // The open meter window (the application's field), and the history window.
   std::function<QWidget*()> meter_window;
   std::function<QWidget*()> history_window;
-  // The meter window's switches and buttons that reach beyond the meter.
-  BoundValue<bool>& topmost_var;
-  BoundValue<bool>& overlay_var;
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
+  OverlaySwitches switches;
+  // The meter window's history button.
   std::function<void()> open_history;
 };
 

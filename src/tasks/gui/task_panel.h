@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "core/json_file.h"
 #include "tasks/gui/task_dialogs.h"
@@ -27,10 +28,7 @@ struct TaskPanelHost {
   // The open windows (the application's fields), or null.
   std::function<QWidget*()> manager_window;
   std::function<QWidget*()> tracker_window;
-  BoundValue<bool>& topmost_var;
-  BoundValue<bool>& overlay_var;
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
+  OverlaySwitches switches;
 };
 
 class TaskPanel {

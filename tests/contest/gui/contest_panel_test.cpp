@@ -32,10 +32,7 @@ class ContestPanelTest : public ::testing::Test {
         .pick_file = [this](const std::string&, const FileFilters&) { return picked; },
         .analyze_log = [this](const std::filesystem::path& path,
                               AbandonPatternMonitor& monitor) { return analyze(path, monitor); },
-        .topmost_var = topmost_var,
-        .overlay_var = overlay_var,
-        .apply_topmost = [] {},
-        .toggle_overlay = [] {},
+        .switches = {topmost_var, overlay_var, [] {}, [] {}},
     };
   }
 

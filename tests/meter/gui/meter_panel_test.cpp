@@ -32,10 +32,7 @@ class MeterPanelTest : public ::testing::Test {
         .status = [this](const std::string& text) { status = text; },
         .meter_window = [this] { return window.get(); },
         .history_window = [] { return nullptr; },
-        .topmost_var = topmost_var,
-        .overlay_var = overlay_var,
-        .apply_topmost = [] {},
-        .toggle_overlay = [] {},
+        .switches = {topmost_var, overlay_var, [] {}, [] {}},
         .open_history = [this] { ++history_opened; },
     };
   }
