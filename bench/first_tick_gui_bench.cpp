@@ -10,7 +10,8 @@
 // reader alone on the same file (peak_rss_mb is the process's, so run one
 // with --benchmark_filter to see its own). idle_tick: one tick with no new
 // lines. idle_cpu: share of one core used while the program idles with its
-// timers running.
+// timers running. redisplay: "表示リセット" on that day, which shows its
+// last lines again in every pane.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -161,6 +162,25 @@ void BM_IdleTick(benchmark::State& state) {
   delete root;
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
+
+void BM_Redisplay(benchmark::State& state) {
+  const fs::path dir = bench_dir();
+  zolva::set_app_base_dir(dir);
+  fs::create_directories(dir / "small");
+  write_day_log(dir / "small" / "ZolvaChatLog_2026_03_01.html", 1 << 20);
+  auto* root = new QWidget;
+  {
+    zolva::App app(root, dir / "small", 700);
+    app._tick_timer->stop();
+    app._hotkey_timer->stop();
+    app.local_clock = [] { return zolva::LocalDateTime{2026, 3, 1, 23, 0, 0, 6}; };
+    zolva::probe(app)._tick();
+    for (auto _ : state) zolva::probe(app)._reset_display();
+    state.counters["lines_in_all_pane"] = app.chat_tabs.tabs.at("ALL")->lines();
+  }
+  delete root;
+}
+BENCHMARK(BM_Redisplay)->Unit(benchmark::kMillisecond);
 
 double cpu_seconds() {
   rusage u{};

@@ -136,6 +136,8 @@ void App::_reset_display() {
   const fs::path folder = reader->directory;
   const fs::path today_file = folder / chat_log_file_name(today.year, today.month, today.day);
 
+  // The day's last lines go to the panes together, laid out once at the end.
+  PaneBatch::Scope batch(chat_tabs.pane_batch);
   chat_tabs.clear();
 
   std::error_code ec;
