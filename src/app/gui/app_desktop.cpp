@@ -45,6 +45,7 @@ void App::_init_desktop_settings(const Json&) {
   desktop_panel.set_hotkeys({parse_hotkey(settings.overlay_hotkey, DEFAULT_OVERLAY_HOTKEY),
                              parse_hotkey(settings.meter_hotkey, DEFAULT_METER_HOTKEY),
                              parse_hotkey(settings.reset_hotkey, DEFAULT_RESET_HOTKEY)});
+  desktop_panel.install_native_filter();
 }
 
 // ---- Global hotkeys

@@ -60,9 +60,7 @@ void ChatTabs::add_tab(const std::string& key) {
 }
 
 void ChatTabs::ensure_color_tab(const std::string& color) {
-  if (tabs.find(color) != tabs.end()) return;
-  add_tab(color);
-  apply_preferred_tab_order();
+  if (tabs.find(color) == tabs.end()) add_tab(color);  // which puts it in its place
 }
 
 void ChatTabs::clear() {

@@ -1,9 +1,8 @@
 #pragma once
 // Keeps one window's place and size: attached when the window is built, it
 // makes every move or resize of the window, and of any widget inside it,
-// queue a save a fixed delay later (replacing one already queued), and
-// save_now() saves at once. As the window's child it goes with the window,
-// and so does a save still queued.
+// queue a save a fixed delay later (replacing one already queued). As the
+// window's child it goes with the window, and so does a save still queued.
 #include <QObject>
 #include <QTimer>
 #include <functional>

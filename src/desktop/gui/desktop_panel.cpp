@@ -25,6 +25,9 @@ void DesktopPanel::set_hotkeys(const HotkeyTriple& specs) {
   overlay_hotkey_cfg = specs[0];
   meter_hotkey_cfg = specs[1];
   reset_hotkey_cfg = specs[2];
+}
+
+void DesktopPanel::install_native_filter() {
   if (desktop && !_native_hotkey_filter && QCoreApplication::instance()) {
     _native_hotkey_filter = std::make_shared<NativeHotkeyFilter>(desktop);
     QCoreApplication::instance()->installNativeEventFilter(_native_hotkey_filter.get());

@@ -49,8 +49,9 @@ class DesktopPanel {
   DesktopPanel& operator=(const DesktopPanel&) = delete;
 
   // ---- Global hotkeys
-  // Takes the three combinations and hands the toolkit's native events to the platform.
   void set_hotkeys(const HotkeyTriple& specs);
+  // Hands the toolkit's native events to the platform, once.
+  void install_native_filter();
   HotkeyTriple hotkeys() const { return {overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg}; }
   // Registers all three; the status line and the warning say how it went.
   void register_hotkeys();
