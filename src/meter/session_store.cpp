@@ -196,6 +196,9 @@ bool SessionStore::open(Mode mode) {
     // The viewer's short writes against the tool's reads: a wait, never a failure.
     sqlite3_busy_timeout(db_, 2000);
     version_ = static_cast<int>(user_version(db_));
+    // No program of ours writes a version below zero.
+    if (version_ < 0)
+      throw SqlError(SQLITE_NOTADB, "not a session history: version " + std::to_string(version_));
     {
       Statement check(db_, "PRAGMA quick_check");
       if (!check.step() || check.text(0) != "ok") throw SqlError(SQLITE_CORRUPT, "quick_check failed");

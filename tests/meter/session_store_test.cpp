@@ -209,6 +209,7 @@ const Damage kDamages[] = {
      [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x); PRAGMA user_version=2;"); }},
     {"another program's database without a version",
      [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x);"); }},
+    {"a version below zero", [](const fs::path& f) { run_sql(f, "PRAGMA user_version=-1;"); }},
 };
 
 class DamagedStoreTest : public SessionStoreTest, public ::testing::WithParamInterface<Damage> {};
