@@ -162,5 +162,10 @@ icon=$("$probe" tray-icon ZolvaLogViewer)
 # shellcheck disable=SC2086
 xdotool mousemove $icon click 3
 sleep 0.8
+# The menu is not a window of its own: the screen down to the main window's foot.
+eval "$(xdotool getwindowgeometry --shell "$(window "Zolva ログビューア")")"
+read -r screen_w _ < <(xdotool getdisplaygeometry)
+xwd -root -silent | python3 scripts/xwd_to_png.py --crop "${screen_w}x$((Y + HEIGHT + 16))+0+0" >"$out/tray_menu.png"
+echo "$out/tray_menu.png"
 xdotool key Up Up Return
 shot "設定" settings_dialog.png
