@@ -146,39 +146,45 @@ void BM_ReaderFirstPoll(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderFirstPoll)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_IdleTick(benchmark::State& state) {
+// The log folder of a 1 MB day, for the benchmarks that need a running
+// application but not a big log.
+fs::path small_day_dir() {
   const fs::path dir = bench_dir();
   zolva::set_app_base_dir(dir);
   fs::create_directories(dir / "small");
   write_day_log(dir / "small" / "ZolvaChatLog_2026_03_01.html", 1 << 20);
+  return dir / "small";
+}
+
+// The application on that day with its timers stopped, so that the benchmark
+// alone decides when it ticks.
+template <class Body>
+void with_driven_app(Body body) {
   auto* root = new QWidget;
   {
-    zolva::App app(root, dir / "small", 700);
+    zolva::App app(root, small_day_dir(), 700);
     app._tick_timer->stop();
     app._hotkey_timer->stop();
-    zolva::probe(app)._tick();
-    for (auto _ : state) zolva::probe(app)._tick();
+    body(app);
   }
   delete root;
+}
+
+void BM_IdleTick(benchmark::State& state) {
+  with_driven_app([&](zolva::App& app) {
+    zolva::probe(app)._tick();
+    for (auto _ : state) zolva::probe(app)._tick();
+  });
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
 
 void BM_Redisplay(benchmark::State& state) {
-  const fs::path dir = bench_dir();
-  zolva::set_app_base_dir(dir);
-  fs::create_directories(dir / "small");
-  write_day_log(dir / "small" / "ZolvaChatLog_2026_03_01.html", 1 << 20);
-  auto* root = new QWidget;
-  {
-    zolva::App app(root, dir / "small", 700);
-    app._tick_timer->stop();
-    app._hotkey_timer->stop();
+  with_driven_app([&](zolva::App& app) {
     app.local_clock = [] { return zolva::LocalDateTime{2026, 3, 1, 23, 0, 0, 6}; };
     zolva::probe(app)._tick();
     for (auto _ : state) zolva::probe(app)._reset_display();
     state.counters["lines_in_all_pane"] = app.chat_tabs.tabs.at("ALL")->lines();
-  }
-  delete root;
+  });
 }
 BENCHMARK(BM_Redisplay)->Unit(benchmark::kMillisecond);
 
@@ -192,13 +198,9 @@ double cpu_seconds() {
 // The program as it idles: window shown, main tick at 700 ms, hotkey tick at
 // 35 ms, no new lines.
 void BM_IdleCpu(benchmark::State& state) {
-  const fs::path dir = bench_dir();
-  zolva::set_app_base_dir(dir);
-  fs::create_directories(dir / "small");
-  write_day_log(dir / "small" / "ZolvaChatLog_2026_03_01.html", 1 << 20);
   auto* root = new QWidget;
   {
-    zolva::App app(root, dir / "small", 700);
+    zolva::App app(root, small_day_dir(), 700);
     root->show();
     wait_until([&] { return app._task_check_ready; }, 10000);
     QEventLoop settle;
