@@ -1,14 +1,12 @@
 #pragma once
-// Paths as UTF-8 text (labels, the status line, the configuration file) and
-// back, the same on every platform.
+// Paths as UTF-8 text (labels, the status line, the configuration file):
+// which ones can make the round trip, and what is said of those that cannot.
 #include <filesystem>
 #include <string>
-#include <string_view>
+
+#include "core/path_utf8.h"
 
 namespace zolva {
-
-std::string path_to_utf8(const std::filesystem::path& p);
-std::filesystem::path path_from_utf8(std::string_view text);
 
 // Whether the path reads as UTF-8 text. Only such a folder can be shown,
 // typed into the settings dialog and stored in the configuration; a name

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/os.h"
+#include "core/path_utf8.h"
 #include "ingest/line_splitter.h"
 
 namespace zolva::cli {
@@ -23,7 +24,7 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
   if (path == "-") {
     read = for_each_line(stdin, on_line);
   } else {
-    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+    const std::filesystem::path p = path_from_utf8(path);
     std::error_code ec;
     if (!std::filesystem::exists(p, ec)) {
       if (error) *error = path + ": no such file";

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "core/path_utf8.h"
 #include "ingest/log_tail_reader.h"
 
 namespace zolva::cli {
@@ -103,7 +104,7 @@ int cmd_follow(const Args& args) {
   interval = effective_interval_ms(interval);
 
   const std::string& dir_arg = opts.positional.front();
-  const std::filesystem::path dir(std::u8string(dir_arg.begin(), dir_arg.end()));
+  const std::filesystem::path dir = path_from_utf8(dir_arg);
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     std::fprintf(stderr, "zolva-logtool follow: %s: no such folder\n", dir_arg.c_str());

@@ -5,6 +5,7 @@
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "core/path_utf8.h"
 #include "meter/history_view.h"
 #include "meter/session_store.h"
 
@@ -103,8 +104,7 @@ int cmd_history(const Args& args) {
     return 2;
   }
   std::filesystem::path file = session_history_path();
-  if (auto it = opts.values.find("--db"); it != opts.values.end())
-    file = std::filesystem::path(std::u8string(it->second.begin(), it->second.end()));
+  if (auto it = opts.values.find("--db"); it != opts.values.end()) file = path_from_utf8(it->second);
 
   const bool json = opts.flags.count("--json") > 0;
   const bool csv = opts.flags.count("--csv") > 0;

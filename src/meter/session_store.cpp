@@ -11,6 +11,7 @@
 #include "core/app_paths.h"
 #include "core/failure_log.h"
 #include "core/json_file.h"
+#include "core/path_utf8.h"
 
 namespace zolva {
 
@@ -41,11 +42,6 @@ const char* const kMigrations[SessionStore::kSchemaVersion] = {
 constexpr const char* kColumns =
     "rowid, started, ended, character, running_sec, exp, rune, kills, elso, map_fragments, rubicona_powder,"
     " rubicona_crystal, holy_waters";
-
-std::string utf8(const fs::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 struct SqlError : std::runtime_error {
   SqlError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
@@ -157,13 +153,13 @@ SessionStore::SessionStore(fs::path file, Mode mode) : file_(std::move(file)) {
   const std::string reason = error_;
   const std::optional<fs::path> aside = set_aside(file_);
   if (!aside) {
-    error_ = "cannot set " + utf8(file_) + " aside: " + reason;
+    error_ = "cannot set " + path_to_utf8(file_) + " aside: " + reason;
     report_failure("open session history", error_);
     return;
   }
-  report_failure("open session history",
-                 "set " + utf8(file_) + " aside as " + utf8(aside->filename()) + ": " + reason);
-  notice_ = "計測履歴を読めないため " + utf8(aside->filename()) + " に移し、新しく始めました";
+  report_failure("open session history", "set " + path_to_utf8(file_) + " aside as " +
+                                             path_to_utf8(aside->filename()) + ": " + reason);
+  notice_ = "計測履歴を読めないため " + path_to_utf8(aside->filename()) + " に移し、新しく始めました";
   error_.clear();
   try {
     if (open(mode)) return;
@@ -188,10 +184,11 @@ bool SessionStore::open(Mode mode) {
   version_ = 0;
   const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   std::error_code ec;
-  if (read_only && !fs::exists(file_, ec)) throw std::runtime_error("no session history at " + utf8(file_));
+  if (read_only && !fs::exists(file_, ec))
+    throw std::runtime_error("no session history at " + path_to_utf8(file_));
   try {
-    int rc = sqlite3_open_v2(utf8(file_).c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) fail(db_, rc, "open " + utf8(file_));
+    int rc = sqlite3_open_v2(path_to_utf8(file_).c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) fail(db_, rc, "open " + path_to_utf8(file_));
     sqlite3_extended_result_codes(db_, 1);
     // The viewer's short writes against the tool's reads: a wait, never a failure.
     sqlite3_busy_timeout(db_, 2000);

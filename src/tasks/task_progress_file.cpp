@@ -11,6 +11,7 @@
 #include "core/failure_log.h"
 #include "core/json_read.h"
 #include "core/os.h"
+#include "core/path_utf8.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -39,8 +40,6 @@ bool is_reserved_device_stem(std::string_view stem) {
 // File names end at 255 bytes. Stems up to this length have always worked
 // and keep their files; the rest leaves room for ".json.broken.999".
 constexpr std::size_t kMaxStemBytes = 238;
-
-fs::path path_from_utf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 Json remove_ids(Json map, const std::set<std::string>& ids, bool& removed) {
   for (const std::string& id : ids) removed |= map.erase(id) > 0;

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "core/path_utf8.h"
+
 namespace zolva {
 
 void set_window_topmost(QWidget* win, bool on) {
@@ -45,8 +47,7 @@ std::optional<std::filesystem::path> ask_open_file(QWidget* parent, const std::s
   const QString chosen =
       run_prompt(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   if (chosen.isEmpty()) return std::nullopt;
-  const QByteArray utf8 = chosen.toUtf8();
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  return path_from_utf8(chosen.toStdString());
 }
 
 bool ask_delete_confirmation(const std::string& title, const std::string& question, QWidget* owner) {
