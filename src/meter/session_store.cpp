@@ -219,20 +219,21 @@ bool SessionStore::open(Mode mode) {
       // A later program's file: read what is known, change nothing.
       writable_ = false;
       if (!read_only) notice_ = "計測履歴は新しい版のプログラムのものなので、記録しません";
-    } else if (!read_only) {
+    }
+    if (writable_ && version_ < kSchemaVersion) {
+      // All steps or none, and before the switch to WAL below rewrites the
+      // header: a file that fails a step is set aside exactly as it was.
+      Transaction t(db_);
+      for (int v = version_; v < kSchemaVersion; ++v) exec(db_, kMigrations[v]);
+      exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+      t.commit();
+      version_ = kSchemaVersion;
+    }
+    if (writable_) {
       exec(db_, "PRAGMA journal_mode=WAL");
       // In WAL mode a crash of the process loses nothing committed; only a
       // power cut may lose the last sessions, never the file.
       exec(db_, "PRAGMA synchronous=NORMAL");
-    }
-    if (writable_ && version_ < kSchemaVersion) {
-      for (int v = version_; v < kSchemaVersion; ++v) {
-        Transaction t(db_);
-        exec(db_, kMigrations[v]);
-        exec(db_, ("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
-        t.commit();
-        version_ = v + 1;
-      }
     }
     return true;
   } catch (const SqlError& e) {

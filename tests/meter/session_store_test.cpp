@@ -210,6 +210,10 @@ const Damage kDamages[] = {
     {"another program's database without a version",
      [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x);"); }},
     {"a version below zero", [](const fs::path& f) { run_sql(f, "PRAGMA user_version=-1;"); }},
+    {"a version whose next step cannot be taken",
+     [](const fs::path& f) {
+       run_sql(f, std::string(kVersion1) + "CREATE INDEX sessions_started ON sessions(started);");
+     }},
 };
 
 class DamagedStoreTest : public SessionStoreTest, public ::testing::WithParamInterface<Damage> {};
