@@ -114,6 +114,12 @@ shot() {  # title file
   xwd -frame -silent -id "$id" | python3 scripts/xwd_to_png.py >"$out/$2"
   echo "$out/$2"
 }
+geometry() {  # window id -> X Y WIDTH HEIGHT of its client area on the screen
+  # (xdotool's own figures count openbox's title bar twice)
+  eval "$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *\([0-9-]*\)/X=\1/p
+    s/.*Absolute upper-left Y: *\([0-9-]*\)/Y=\1/p; s/.*Width: *\([0-9]*\)/WIDTH=\1/p
+    s/.*Height: *\([0-9]*\)/HEIGHT=\1/p')"
+}
 sleep 4
 xdotool key ctrl+alt+s  # the meter runs while the demo writer adds lines
 # The farming the sample lines hold little of: experience every few seconds,
@@ -137,8 +143,8 @@ xdotool key ctrl+alt+s  # stopped: the session goes into the history window
 sleep 1
 # A session chosen, so that its minutes show in the right-hand chart.
 id=$(window "計測履歴")
-eval "$(xdotool getwindowgeometry --shell "$id")"
-read -r dx dy < <(python3 -c "s = ${SCALE:-1}; print(int(60 * s), int(95 * s))")
+geometry "$id"
+read -r dx dy < <(python3 -c "s = ${SCALE:-1}; print(int(60 * s), int(118 * s))")
 xdotool windowactivate --sync "$id" mousemove $((X + dx)) $((Y + dy)) click 1
 shot "計測履歴" history_window.png
 shot "課題管理画面" task_manager.png
@@ -147,7 +153,7 @@ shot "課題追跡画面" task_tracker.png
 # button (second at the bottom left), then the file typed into the picker.
 id=$(window "争奪戦補助")
 xdotool windowactivate --sync "$id"
-eval "$(xdotool getwindowgeometry --shell "$id")"
+geometry "$id"
 read -r dx dy < <(python3 -c "s = ${SCALE:-1}; print(int(212 * s), int(27 * s))")
 xdotool mousemove $((X + dx)) $((Y + HEIGHT - dy)) click 1
 sleep 3
@@ -163,7 +169,7 @@ icon=$("$probe" tray-icon ZolvaLogViewer)
 xdotool mousemove $icon click 3
 sleep 0.8
 # The menu is not a window of its own: the screen down to the main window's foot.
-eval "$(xdotool getwindowgeometry --shell "$(window "Zolva ログビューア")")"
+geometry "$(window "Zolva ログビューア")"
 read -r screen_w _ < <(xdotool getdisplaygeometry)
 xwd -root -silent | python3 scripts/xwd_to_png.py --crop "${screen_w}x$((Y + HEIGHT + 16))+0+0" >"$out/tray_menu.png"
 echo "$out/tray_menu.png"
