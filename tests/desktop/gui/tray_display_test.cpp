@@ -85,8 +85,9 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   }
   ASSERT_TRUE(at) << "no icon in the notification area";
   // The menu takes the keyboard: Up wraps to its last entry, "終了". On a
-  // busy machine the menu may come up after the keys: then it is closed and
-  // opened again, waiting longer.
+  // busy machine the menu may come up after the keys, or a sanitized build
+  // may take seconds to end: then it is closed and opened again, each time
+  // waiting longer.
   int status = -1;
   bool quit = false;
   for (int attempt = 1; attempt <= 3 && !quit; ++attempt) {
@@ -94,7 +95,7 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
         {tools["xdotool"], "mousemove", std::to_string(at->first), std::to_string(at->second), "click", "3"});
     std::this_thread::sleep_for(std::chrono::milliseconds(700 * attempt));
     run_process({tools["xdotool"], "key", "Up", "Return"});
-    quit = viewer.wait_exit(4000, &status);
+    quit = viewer.wait_exit(4000 * attempt, &status);
     if (!quit) run_process({tools["xdotool"], "key", "Escape"});
   }
   EXPECT_TRUE(quit);
