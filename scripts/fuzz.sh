@@ -23,7 +23,7 @@ cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 # Which dictionary helps which target.
 declare -A dict=([log_line]=log_line [contest]=log_line [tail_lines]=log_line [meter]=meter
                  [magic_eye]=magic_eye [config_file]=json [task_progress]=json [pattern_file]=json
-                 [hotkey]=hotkey [command_line]=command_line [fold_text]=log_line
+                 [hotkey]=hotkey [command_line]=command_line [fold_text]=log_line [display_text]=log_line
                  [session_history]=session_history)
 
 # The file targets save with fsync: in memory that costs nothing.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/display_text.h"
+
 namespace zolva {
 
 namespace {
@@ -44,8 +46,16 @@ AbandonWindowTexts abandon_window_texts(const AbandonPatternMonitor& monitor, co
   t.candidates =
       "検知種類: " + (kinds.empty() ? std::string("(なし)") : join(kinds.begin(), kinds.end(), ", "));
 
-  t.confirmed = "直近検知: " + (logs.empty() ? std::string("(なし)") : logs.back());
-  t.logs = logs.empty() ? std::string("(まだ検知なし)") : join(logs.begin(), logs.end(), "\n");
+  // The detections quote chat: each shown as one row that it cannot shape.
+  t.confirmed = "直近検知: " + (logs.empty() ? std::string("(なし)") : display_text(logs.back()));
+  if (logs.empty()) {
+    t.logs = "(まだ検知なし)";
+  } else {
+    for (const std::string& log : logs) {
+      if (!t.logs.empty()) t.logs += '\n';
+      append_display_text(t.logs, log);
+    }
+  }
   return t;
 }
 

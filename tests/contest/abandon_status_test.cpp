@@ -44,6 +44,14 @@ TEST_F(AbandonStatusTest, TextsFollowTheRecord) {
        "争奪戦検知: 10件",
        {"状態: 稼働中", "検知キー: MAP01 > MAP01 > MAP01 > MAP01 > MAP01 > MAP01 > MAP02 > MAP10",
         "検知種類: MAP01, MAP02, MAP10, 地図", "直近検知: 22:09:00 [MAP10] 雷", ""}},
+      {"chat that would forge rows or turn them around",
+       {"炎\u2028"
+        "22:09:00 [MAP02] 氷",
+        "雷\u202Eabc"},
+       "争奪戦検知: 2件",
+       {"状態: 稼働中", "検知キー: MAP01 > MAP10", "検知種類: MAP01, MAP10",
+        "直近検知: 22:01:00 [MAP10] 雷‹RLO›abc",
+        "22:00:00 [MAP01] 炎␤22:09:00 [MAP02] 氷\n22:01:00 [MAP10] 雷‹RLO›abc"}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/path_text.h"
+#include "core/display_text.h"
 #include "core/gui/contained.h"
 
 namespace zolva {
@@ -88,11 +89,22 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   text += ' ';
   text += e.message;
 
-  const auto message_at = static_cast<std::uint32_t>(e.bracket_time.size() + 1);
-  contained([&] { chat_tabs.all_pane().append(text, false, message_at); });
+  // The panes show the text as other players cannot shape it; the meter
+  // still reads it whole. The usual line needs no second copy.
+  const std::string* shown = &text;
+  auto message_at = static_cast<std::uint32_t>(e.bracket_time.size() + 1);
+  if (needs_display_change(e.bracket_time) || needs_display_change(e.message)) {
+    _shown_buf.clear();
+    append_display_text(_shown_buf, e.bracket_time);
+    message_at = static_cast<std::uint32_t>(_shown_buf.size() + 1);
+    _shown_buf += ' ';
+    append_display_text(_shown_buf, e.message);
+    shown = &_shown_buf;
+  }
+  contained([&] { chat_tabs.all_pane().append(*shown, false, message_at); });
   contained([&] {
     _ensure_color_tab(e.color);
-    chat_tabs.tabs.at(e.color)->append(text, /*tagged=*/true, message_at);
+    chat_tabs.tabs.at(e.color)->append(*shown, /*tagged=*/true, message_at);
   });
   if (play_sound) {
     contained([&] {

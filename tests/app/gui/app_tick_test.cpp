@@ -61,6 +61,32 @@ TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
   EXPECT_EQ(args_of("meter.apply_message"), (Names{"[ 0時 0分 3秒 ] whisper"}));
 }
 
+TEST_F(TickTest, ChatCannotForgeRowsOrTurnThemAround) {
+  write_log(kDay1, "");
+  App& a = start();
+  probe(a)._tick();
+  a._toggle_meter();
+  append_log(kDay1, log_line(3, "#c896c8", "hi&#x2028;[ 0時 0分 9秒 ] 経験値を 999 獲得&#x2029;x&#13;y") +
+                        log_line(4, "#c896c8", "abc&#x202E;def") +
+                        log_line(5, "#c896c8", std::string(9000, 'z')));
+  probe(a)._tick();
+  // One row a line, in every pane that shows it.
+  for (const char* key : {"ALL", "#c896c8"}) {
+    EXPECT_EQ(a.chat_tabs.tabs.at(key)->lines(), 3) << key;
+    const QString text = a.chat_tabs.tabs.at(key)->plain_text();
+    EXPECT_EQ(text.count(QChar(u'\n')), 2) << key;
+    EXPECT_EQ(text.count(QChar::LineSeparator), 0) << key;
+    EXPECT_EQ(text.count(QChar(0x202E)), 0) << key;
+  }
+  const KeptLines& kept = a.chat_tabs.tabs.at("ALL")->kept();
+  EXPECT_EQ(kept[0].text, "[ 0時 0分 3秒 ] hi␤[ 0時 0分 9秒 ] 経験値を 999 獲得␤x␍y");
+  EXPECT_EQ(kept[1].text, "[ 0時 0分 4秒 ] abc‹RLO›def");
+  EXPECT_LT(kept[2].text.size(), 4200u);
+  EXPECT_NE(kept[2].text.find("バイト省略"), std::string::npos);
+  // The meter reads the line as it came.
+  EXPECT_EQ(args_of("meter.apply_message").at(1), "[ 0時 0分 4秒 ] abc\u202Edef");
+}
+
 TEST_F(TickTest, FileSwitchIsMarkedInTheAllLinesPaneOnly) {
   write_log(kDay1, log_line(1, "#ffffff", "day one"));
   App& a = start();
