@@ -5,6 +5,12 @@
 
 namespace zolva {
 
+QString plain_tooltip(const QString& text) {
+  if (text.isEmpty()) return text;
+  // Markup of our own that holds the text escaped, its spaces and breaks kept.
+  return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -12,7 +18,7 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
 
 void StatusLabel::set_full_text(const QString& text) {
   full_ = text;
-  setToolTip(full_);
+  setToolTip(plain_tooltip(full_));
   fit();
 }
 

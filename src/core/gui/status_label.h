@@ -5,6 +5,11 @@
 
 namespace zolva {
 
+// A tooltip that shows text as written: the toolkit takes a tooltip that
+// looks like markup for markup, and a status or a list row may quote a file
+// name, a character name or chat.
+QString plain_tooltip(const QString& text);
+
 class StatusLabel : public QLabel {
  public:
   explicit StatusLabel(QWidget* parent = nullptr);

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/gui/status_label.h"
+
 namespace zolva {
 
 namespace {
@@ -67,8 +69,8 @@ void TaskRuleList::fill_item(QTreeWidgetItem* item, const TaskListRow& row) cons
     item->setForeground(i, fg);
   }
   // Long titles and keywords are cut in the column; the tip shows them whole.
-  item->setToolTip(0, qs(row.title));
-  item->setToolTip(2, qs(row.keyword));
+  item->setToolTip(0, plain_tooltip(qs(row.title)));
+  item->setToolTip(2, plain_tooltip(qs(row.keyword)));
   item->setData(0, kIdRole, qs(row.id));
 }
 

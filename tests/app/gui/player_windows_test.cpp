@@ -177,7 +177,8 @@ TEST_F(PlayerWindowsTest, StatusLinesShowTheWholeOutcomeWhereThePlayerActed) {
   // Cut at its end, never at its start; the whole text on hover.
   EXPECT_TRUE(shown.startsWith(QStringLiteral("争奪戦パターン定義"))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-  EXPECT_EQ(main_line->toolTip().toStdString(), long_text);
+  EXPECT_EQ(main_line->full_text().toStdString(), long_text);
+  EXPECT_TRUE(main_line->toolTip().contains(QStringLiteral("争奪戦パターン定義")));
   EXPECT_LE(root->width(), 900);
 
   // Each window where the player acts shows the outcome in its own line.
