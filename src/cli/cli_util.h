@@ -66,6 +66,11 @@ class OutputBuffer {
   std::string text_;
 };
 
+// Text for a terminal, from a log or a history: control characters (C0
+// but tab, DEL, C1) written as "\x1B" or "\u009B", so that no chat line or
+// character name can move the cursor, retitle or clear the terminal.
+std::string terminal_text(std::string_view text);
+
 // {"bracket_time", "color", "message", "sec_of_day"} (null when absent).
 Json entry_json(const Entry& entry);
 

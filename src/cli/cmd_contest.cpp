@@ -38,7 +38,7 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-void print_line(const std::string& text) { write_out(text + "\n"); }
+void print_line(const std::string& text) { write_out(terminal_text(text) + "\n"); }
 
 }  // namespace
 

@@ -62,8 +62,10 @@ Json session_json(const SessionRecord& r, const std::vector<MinuteGain>& minutes
 
 // A field as a spreadsheet reads it back as text: quoted when it holds a
 // separator, a quote or a line break, and with a leading "'" when it would
-// otherwise start a formula.
-std::string csv_field(std::string_view text) {
+// otherwise start a formula. Control characters are escaped first, as for
+// the terminal that the table may be printed on.
+std::string csv_field(std::string_view raw) {
+  const std::string text = terminal_text(raw);
   std::string s;
   if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
                         text[0] == '\t' || text[0] == '\r'))
@@ -150,9 +152,9 @@ int cmd_history(const Args& args) {
   }
   for (const SessionRecord& r : sessions) {
     const HistoryRow row = history_row(r);
-    out.text() += row.date + "  " + row.character + "  " + row.running + "  経験値 " + row.exp + " (" +
-                  row.exp_per_hour + "/時)  ELSO " + row.elso + " (" + row.elso_per_hour + "/時)  討伐数 " +
-                  row.kills + "\n";
+    out.text() += row.date + "  " + terminal_text(row.character) + "  " + row.running + "  経験値 " +
+                  row.exp + " (" + row.exp_per_hour + "/時)  ELSO " + row.elso + " (" + row.elso_per_hour +
+                  "/時)  討伐数 " + row.kills + "\n";
     out.spill();
   }
   out.text() += history_totals_text(history_totals(sessions)) + "\n";

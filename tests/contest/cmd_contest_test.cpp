@@ -64,6 +64,17 @@ TEST_F(CmdContestTest, PrintsStatusThenDetections) {
             "22:10:00 [MAP01] 炎の砦\n");
 }
 
+TEST_F(CmdContestTest, ChatCannotSteerTheTerminal) {
+  const auto log = dir.write("ZolvaChatLog_2024_06_09.html",
+                             "<font color=\"white\">[22時05分09秒]</font><font color=\"#ff64ff\">"
+                             "炎の砦\x1b]0;owned\x07\x1b[2J</font>\n");
+  const ToolRun run = logtool(q(log) + " --patterns " + q(patterns));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\x07'), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"(炎の砦\x1B]0;owned\x07\x1B[2J)"), std::string::npos) << run.out;
+}
+
 TEST_F(CmdContestTest, JsonOutput) {
   ToolRun run = logtool("--json --patterns=" + q(patterns) + " " + q(sunday));
   EXPECT_EQ(run.status, 0);

@@ -118,6 +118,27 @@ TEST_F(LogtoolHistory, ExitStatusesAndNoFileYet) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.broken"));
 }
 
+// Only the line ends of the output itself are control characters.
+bool only_line_ends_control(const std::string& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b == '\n' || (b == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) continue;
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
+TEST_F(LogtoolHistory, ANameCannotSteerTheTerminal) {
+  SessionRecord c = test::numbered_session(1, "\x1b]0;pwned\x07\r\nX\x1b[2J");
+  SessionStore(db).save(c);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--csv"}}) {
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(only_line_ends_control(r.out)) << r.out;
+    EXPECT_NE(r.out.find(R"(\x1B]0;pwned\x07\x0D\x0AX\x1B[2J)"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(LogtoolHistory, ReadsWhileTheViewerHoldsTheFileOpenForWriting) {
   SessionStore viewer(db);
   ASSERT_TRUE(viewer.writable());
