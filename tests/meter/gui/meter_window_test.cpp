@@ -112,6 +112,25 @@ TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   EXPECT_EQ(figure("holy_h_var"), a.meter_panel.texts["holy_h_var"]);
 }
 
+// The live chart marks its minutes back from now and says so while it has
+// nothing to draw.
+TEST_F(MeterWindowTest, TheLiveChartIsMarkedAndSaysWhenItHasNothing) {
+  write_log(kToday, "");
+  App& a = start();
+  probe(a)._tick();
+  probe(a)._open_meter_window();
+  ASSERT_TRUE(window() && window()->chart);
+  const SessionChart* chart = window()->chart;
+  EXPECT_TRUE(chart->shows_empty_text());
+  a._toggle_meter();
+  append_log(kToday, line(1, "経験値が 5,000 上がりました"));
+  clock.advance(2.0);
+  probe(a)._tick();
+  EXPECT_FALSE(chart->shows_empty_text());
+  ASSERT_EQ(chart->values().size(), 60u);
+  EXPECT_EQ(chart->marks(), minutes_back_marks(60));
+}
+
 TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
   struct Case {
     const char* off;
