@@ -24,7 +24,10 @@ namespace zolva {
 namespace {
 
 // Digits of equal width, so a figure that grows does not jitter while the
-// eye rests on it; the first family present wins, Japanese falls back.
+// eye rests on it; the first family present wins, Japanese falls back. At
+// the captions' size: a figure with Japanese in it ("聖水/時 2.50") would
+// otherwise draw that Japanese larger than every caption and make its row
+// taller than the others.
 QFont figure_font(const QFont& base) {
   QFont f = base;
   f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Cascadia Mono"),
@@ -32,7 +35,6 @@ QFont figure_font(const QFont& base) {
                  QStringLiteral("Menlo")});
   f.setStyleHint(QFont::Monospace);
   f.setFixedPitch(true);
-  if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 1.15);
   f.setWeight(QFont::DemiBold);
   return f;
 }
