@@ -66,6 +66,10 @@ TaskListRow task_list_row(const TaskProgressRow& row) {
 
 std::string tracker_header_text(std::string_view character) { return "対象: " + std::string(character); }
 
+std::string_view task_character_notice(std::string_view character) {
+  return character == TaskBook::UNKNOWN_CHARACTER ? TASK_NO_CHARACTER_NOTICE : std::string_view();
+}
+
 TaskTrackerLine task_tracker_line(const TaskProgressRow& row, TaskSection section) {
   const bool done = section == TaskSection::completed;
   return {row.id,

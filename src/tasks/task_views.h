@@ -71,12 +71,18 @@ inline constexpr std::string_view TRACKER_EMPTY_BG = "#2b1f47";
 inline constexpr std::string_view TRACKER_EMPTY_FG = "#efe8ff";
 inline constexpr std::string_view TRACKER_LINE_BG = "#2a2140";
 inline constexpr std::string_view TRACKER_BADGE_FG = "#201736";
+inline constexpr std::string_view TRACKER_NOTICE_FG = "#ffe082";
 inline constexpr int TRACKER_HEADER_PT = 10;
 inline constexpr int TRACKER_BADGE_PT = 8;
 inline constexpr int TRACKER_LINE_PT = 9;
 
 // "対象: {character}"
 std::string tracker_header_text(std::string_view character);
+
+// What both task windows say while no character is known, since nothing
+// counts then; "" once one is.
+inline constexpr std::string_view TASK_NO_CHARACTER_NOTICE = "キャラ未検出のため課題を集計していません";
+std::string_view task_character_notice(std::string_view character);
 
 // One line of the tracker.
 struct TaskTrackerLine {

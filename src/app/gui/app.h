@@ -416,8 +416,11 @@ class App : public QObject {
       text_prompt;
   // Folder picker: title, starting folder -> chosen folder, or absent.
   std::function<std::optional<std::string>(const std::string&, const std::string&)> folder_picker;
-  // File-open dialog: title, filters as (name, pattern) in order -> chosen file, or absent.
-  std::function<std::optional<std::filesystem::path>(const std::string&, const FileFilters&)> file_picker;
+  // File-open dialog: title, filters as (name, pattern) in order, starting
+  // folder -> chosen file, or absent.
+  std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&,
+                                                     const std::filesystem::path& start)>
+      file_picker;
   // Hears every call that the tick, the line dispatch, the settings and the
   // menus make into another subsystem, by operation name, before the call.
   std::function<void(std::string_view op, std::string_view arg)> consumer_trace;

@@ -14,9 +14,11 @@ ContestPanelHost App::_contest_panel_host() {
       .status_var = status_var,
       .window = [this] { return abandon_win.data(); },
       .pick_file =
-          [this](const std::string& title, const FileFilters& filters) {
-            return file_picker ? file_picker(title, filters) : ask_open_file(abandon_win, title, filters);
+          [this](const std::string& title, const FileFilters& filters, const std::filesystem::path& start) {
+            return file_picker ? file_picker(title, filters, start)
+                               : ask_open_file(abandon_win, title, filters, start);
           },
+      .log_folder = [this] { return reader ? reader->directory : std::filesystem::path(); },
       .analyze_log = [](const std::filesystem::path& path,
                         AbandonPatternMonitor& monitor) { return analyze_contest_log(path, monitor).status; },
       .switches = _overlay_switches(),

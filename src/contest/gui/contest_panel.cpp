@@ -69,8 +69,12 @@ void ContestPanel::reset_today() {
 void ContestPanel::analyze_log_file() {
   FileFilters filters;
   for (const auto& [name, pattern] : ABANDON_LOG_DIALOG_FILTERS) filters.emplace_back(name, pattern);
-  const std::optional<std::filesystem::path> chosen = host_.pick_file(ABANDON_LOG_DIALOG_TITLE, filters);
+  std::filesystem::path start = last_pick_folder_;
+  if (start.empty() && host_.log_folder) start = host_.log_folder();
+  const std::optional<std::filesystem::path> chosen =
+      host_.pick_file(ABANDON_LOG_DIALOG_TITLE, filters, start);
   if (!chosen) return;
+  last_pick_folder_ = chosen->parent_path();
   analyze_log_file(*chosen);
 }
 

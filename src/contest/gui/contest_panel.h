@@ -25,8 +25,13 @@ struct ContestPanelHost {
   BoundValue<std::string>& pattern_var;  // the main window's contest label
   BoundValue<std::string>& status_var;   // the main window's status line
   std::function<QWidget*()> window;      // the open contest window, or null
-  // A log file to analyse; absent when cancelled.
-  std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&)> pick_file;
+  // A log file to analyse, the picker opening in `start`; absent when cancelled.
+  std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&,
+                                                     const std::filesystem::path& start)>
+      pick_file;
+  // The log folder (the one followed); where the picker opens before a
+  // file has been chosen in this run.
+  std::function<std::filesystem::path()> log_folder;
   // Replays a past Sunday's log through the monitor: the status text.
   std::function<std::string(const std::filesystem::path&, AbandonPatternMonitor&)> analyze_log;
   OverlaySwitches switches;
@@ -47,7 +52,8 @@ class ContestPanel {
   void refresh();
   void reload_patterns();
   void reset_today();
-  // Asks for a log file (a cancel changes nothing) and analyses it.
+  // Asks for a log file (a cancel changes nothing) and analyses it. The
+  // picker opens where the last file was chosen, else in the log folder.
   void analyze_log_file();
   void analyze_log_file(const std::filesystem::path& path);
 
@@ -58,6 +64,7 @@ class ContestPanel {
 
  private:
   ContestPanelHost host_;
+  std::filesystem::path last_pick_folder_;
 };
 
 }  // namespace zolva

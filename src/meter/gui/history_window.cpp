@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/failure_log.h"
@@ -72,6 +73,7 @@ HistoryWindow::HistoryWindow(HistoryWindowModel model) : QWidget(nullptr), model
 
   period_chart = new SessionChart(model_.colors, this);
   period_chart->set_caption(QString::fromUtf8(PERIOD_CHART_CAPTION));
+  period_chart->set_empty_text(QString::fromUtf8(CHART_EMPTY_TEXT));
   session_chart = new SessionChart(model_.colors, this);
   session_chart->set_caption(QString::fromUtf8(SESSION_CHART_CAPTION));
   auto* charts = new QHBoxLayout;
@@ -137,6 +139,13 @@ void HistoryWindow::refresh() {
   }
   totals_label->setText(q(history_totals_text(history_totals(shown_))));
   period_chart->set_values(sessions_exp_per_hour(shown_));
+  // The chart runs oldest first, the list newest first.
+  std::vector<QString> tips;
+  tips.reserve(shown_.size());
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) tips.push_back(q(session_bar_tip(*it)));
+  period_chart->set_bar_tips(std::move(tips));
+  period_chart->set_average(shown_.empty() ? std::nullopt
+                                           : std::optional<double>(sessions_average_exp_per_hour(shown_)));
   show_selected();
 }
 
@@ -145,6 +154,7 @@ void HistoryWindow::show_selected() {
   delete_button->setEnabled(!selected.isEmpty());
   if (selected.isEmpty()) {
     session_chart->set_values({});
+    session_chart->set_marks({});
     period_chart->set_highlight(-1);
     return;
   }
@@ -154,9 +164,11 @@ void HistoryWindow::show_selected() {
   period_chart->set_highlight(static_cast<int>(shown_.size()) - 1 - row);
   try {
     session_chart->set_values(session_minutes_exp_per_hour(model_.store.minutes(r.id), r.running_sec));
+    session_chart->set_marks(minutes_from_start_marks(session_chart->values().size()));
   } catch (const std::exception& e) {
     report_failure("read session history", e.what());
     session_chart->set_values({});
+    session_chart->set_marks({});
     say(std::string(HISTORY_READ_FAILED_STATUS) + ": " + e.what());
   }
 }

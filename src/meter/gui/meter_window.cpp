@@ -24,7 +24,10 @@ namespace zolva {
 namespace {
 
 // Digits of equal width, so a figure that grows does not jitter while the
-// eye rests on it; the first family present wins, Japanese falls back.
+// eye rests on it; the first family present wins, Japanese falls back. At
+// the captions' size: a figure with Japanese in it ("聖水/時 2.50") would
+// otherwise draw that Japanese larger than every caption and make its row
+// taller than the others.
 QFont figure_font(const QFont& base) {
   QFont f = base;
   f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Cascadia Mono"),
@@ -32,7 +35,6 @@ QFont figure_font(const QFont& base) {
                  QStringLiteral("Menlo")});
   f.setStyleHint(QFont::Monospace);
   f.setFixedPitch(true);
-  if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 1.15);
   f.setWeight(QFont::DemiBold);
   return f;
 }
@@ -190,7 +192,9 @@ void MeterWindow::build_contents() {
     chart->setObjectName(
         QString::fromLatin1(METER_CHART_SECTION.data(), static_cast<qsizetype>(METER_CHART_SECTION.size())));
     chart->set_caption(QString::fromUtf8(RECENT_CHART_CAPTION));
+    chart->set_empty_text(QString::fromUtf8(CHART_EMPTY_TEXT));
     chart->set_values(chart_values_);
+    chart->set_marks(minutes_back_marks(chart_values_.size()));
     chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     middle->addWidget(chart, 2);
   }
@@ -259,7 +263,9 @@ void MeterWindow::show_figures(const MeterFigures& figures) {
 void MeterWindow::show_chart(std::vector<double> values) {
   if (values == chart_values_) return;  // an idle tick repaints nothing
   chart_values_ = std::move(values);
-  if (chart) chart->set_values(chart_values_);
+  if (!chart) return;
+  chart->set_values(chart_values_);
+  chart->set_marks(minutes_back_marks(chart_values_.size()));
 }
 
 }  // namespace zolva

@@ -1,11 +1,16 @@
 #pragma once
 // A small bar chart of per-hour rates: one bar per value, oldest on the
-// left, the highest value written at the top. Colours come from the caller,
-// so the chart follows whatever window holds it.
+// left, the highest value written at the top. Below the bars, optional time
+// marks; over them, an optional average line and a text per bar on hover;
+// while nothing is above zero, an optional text in their place. Colours come
+// from the caller, so the chart follows whatever window holds it.
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
+
+#include "meter/chart_marks.h"
 
 namespace zolva {
 
@@ -15,7 +20,7 @@ struct ChartColors {
   QColor frame{0x4a, 0x3a, 0x70};
   QColor text{0xef, 0xe8, 0xff};
   QColor bar{0x4f, 0x76, 0xff};
-  QColor highlight{0xff, 0xe0, 0x82};  // the chosen bar
+  QColor highlight{0xff, 0xe0, 0x82};  // the chosen bar and the average
 };
 
 class SessionChart : public QWidget {
@@ -31,18 +36,41 @@ class SessionChart : public QWidget {
   void set_highlight(int index);
   // The text of the scale: the largest value, grouped, "/時" appended.
   QString scale_text() const;
+  // Shown in the middle while no value is above zero; "" for none.
+  void set_empty_text(const QString& text);
+  bool shows_empty_text() const;
+  // Labels under the bars of their values.
+  void set_marks(std::vector<ChartMark> marks);
+  const std::vector<ChartMark>& marks() const { return marks_; }
+  // A line across at this value, labelled "平均 {value}/時"; none when absent.
+  void set_average(std::optional<double> value);
+  std::optional<double> average() const { return average_; }
+  // The hover text of each bar, in the values' order.
+  void set_bar_tips(std::vector<QString> tips);
+  const std::vector<QString>& bar_tips() const { return tips_; }
+  // The value whose bar is drawn at x (in the chart's coordinates), or -1.
+  int value_at(int x) const;
+  // Where the bar of value i is drawn, across.
+  double bar_center(std::size_t i) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect plot_area() const;
+
   ChartColors colors_;
   std::vector<double> values_;
   QString caption_;
   int highlight_ = -1;
+  QString empty_text_;
+  std::vector<ChartMark> marks_;
+  std::optional<double> average_;
+  std::vector<QString> tips_;
 };
 
 }  // namespace zolva

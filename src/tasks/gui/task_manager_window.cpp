@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/gui/status_label.h"
+#include "core/gui/theme.h"
 #include "tasks/gui/task_rule_list.h"
 
 namespace zolva {
@@ -61,7 +62,13 @@ void TaskManagerWindow::build_top_row(QVBoxLayout* column) {
   char_label->setTextFormat(Qt::PlainText);
   overlay_check = new QCheckBox(QStringLiteral("オーバーレイ(透過クリック)"), this);
   topmost_check = new QCheckBox(QStringLiteral("常に手前"), this);
+  notice_label = new QLabel(this);
+  notice_label->setTextFormat(Qt::PlainText);
+  set_style_role(notice_label, "Status");
+  notice_label->hide();
   row->addWidget(char_label);
+  row->addSpacing(12);
+  row->addWidget(notice_label);
   row->addStretch(1);
   row->addSpacing(8);
   row->addWidget(overlay_check);

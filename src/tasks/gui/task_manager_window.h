@@ -58,7 +58,8 @@ class TaskManagerWindow : public QWidget {
     return s == TaskSection::completed ? tree_completed : tree_in_progress;
   }
 
-  QLabel* char_label = nullptr;  // "対象キャラ: {name}", bound by the owner
+  QLabel* char_label = nullptr;    // "対象キャラ: {name}", bound by the owner
+  QLabel* notice_label = nullptr;  // shown while no character is known, bound by the owner
   QCheckBox* overlay_check = nullptr;
   QCheckBox* topmost_check = nullptr;
   QTabWidget* notebook = nullptr;

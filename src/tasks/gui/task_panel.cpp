@@ -4,6 +4,7 @@
 #include "core/gui/contained.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_tracker_window.h"
+#include "tasks/task_views.h"
 
 namespace zolva {
 
@@ -25,7 +26,12 @@ TaskTrackerWindow* TaskPanel::tracker() const {
   return dynamic_cast<TaskTrackerWindow*>(host_.tracker_window());
 }
 
+void TaskPanel::refresh_notice() {
+  tasks_notice_var.set(std::string(task_character_notice(host_.character())));
+}
+
 void TaskPanel::refresh_views() {
+  refresh_notice();
   TaskManagerWindow* manager_win = manager();
   TaskTrackerWindow* tracker_win = tracker();
   if (!manager_win && !tracker_win) return;
@@ -42,6 +48,7 @@ void TaskPanel::refresh_tracker(bool force) {
 
 void TaskPanel::set_character_label(const std::string& text) {
   tasks_char_var.set("対象キャラ: " + text);
+  refresh_notice();
   refresh_tracker();
 }
 
@@ -72,6 +79,8 @@ QWidget* TaskPanel::create_manager_window() {
           },
   });
   bind_label(win->char_label, tasks_char_var);
+  refresh_notice();
+  bind_label(win->notice_label, tasks_notice_var, true);
   bind_status_label(win->status_label, host_.status_var);
   bind_check_box(win->topmost_check, host_.switches.topmost_var, host_.switches.apply_topmost);
   bind_check_box(win->overlay_check, host_.switches.overlay_var, host_.switches.toggle_overlay);

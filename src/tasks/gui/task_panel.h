@@ -61,12 +61,17 @@ class TaskPanel {
   TaskBook task_book{Json::object()};
   // What the task manager's character label reads; the window binds to it.
   BoundValue<std::string> tasks_char_var{"対象キャラ: (unknown)"};
+  // The task manager's notice that nothing counts while no character is
+  // known; "" (and hidden) once one is.
+  BoundValue<std::string> tasks_notice_var;
   // The task manager's colour picker and delete question; unset, the
   // platform's dialogs ask.
   TaskColorChooser task_color_chooser;
   TaskDeleteConfirm task_delete_confirm;
 
  private:
+  void refresh_notice();
+
   TaskPanelHost host_;
 };
 

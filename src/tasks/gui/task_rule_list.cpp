@@ -45,6 +45,10 @@ TaskRuleList::TaskRuleList(QWidget* parent) : QTreeWidget(parent) {
   }
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
+  // The title takes the width the other columns leave, so a longer title (a
+  // copy's " コピー") shows whole where there is room rather than cut beside
+  // empty space; the widths above are where the others start.
+  header()->setSectionResizeMode(0, QHeaderView::Stretch);
   setRootIsDecorated(false);
   setIndentation(0);
   setItemsExpandable(false);

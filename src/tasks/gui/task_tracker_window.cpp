@@ -28,10 +28,11 @@ QScrollArea#trackerCanvas { background-color: %1; border: 0; }
 QScrollArea#trackerCanvas > QWidget#qt_scrollarea_viewport { background-color: %1; }
 QLabel#trackerHeader { background-color: %1; color: %2; font-weight: bold; font-size: %3pt; }
 QLabel#trackerEmpty { background-color: %4; color: %5; padding: 12px 10px; }
+QLabel#trackerNotice { background-color: %1; color: %6; padding: 0 0 6px 0; }
 #taskTracker QScrollBar:vertical { background-color: %1; }
 )css")
       .arg(qs(TRACKER_BG), qs(TRACKER_HEADER_FG), QString::number(TRACKER_HEADER_PT), qs(TRACKER_EMPTY_BG),
-           qs(TRACKER_EMPTY_FG));
+           qs(TRACKER_EMPTY_FG), qs(TRACKER_NOTICE_FG));
 }
 
 QWidget* styled(QWidget* w, const char* name) {
@@ -47,7 +48,8 @@ TaskTrackerCanvas::TaskTrackerCanvas(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);  // the body takes the canvas's width
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A bar only when the tasks outgrow the window: a few tasks leave the full width to the lines.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -93,11 +95,16 @@ void TaskTrackerWindow::build_section(TaskSection s) {
   sec.header = new QLabel(sec.body);
   sec.header->setObjectName(QStringLiteral("trackerHeader"));
   sec.header->setTextFormat(Qt::PlainText);
+  sec.notice = new QLabel(qs(TASK_NO_CHARACTER_NOTICE), sec.body);
+  sec.notice->setObjectName(QStringLiteral("trackerNotice"));
+  sec.notice->setTextFormat(Qt::PlainText);
+  sec.notice->setWordWrap(true);
+  sec.notice->hide();
   sec.empty = new QLabel(qs(task_section_empty_text(s)), sec.body);
   sec.empty->setObjectName(QStringLiteral("trackerEmpty"));
   sec.empty->setTextFormat(Qt::PlainText);
   sec.empty->hide();
-  for (QLabel* l : {sec.header, sec.empty}) {
+  for (QLabel* l : {sec.header, sec.notice, sec.empty}) {
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->installEventFilter(this);
   }
@@ -106,6 +113,7 @@ void TaskTrackerWindow::build_section(TaskSection s) {
   sec.lines->on_gap_wheel = [canvas = sec.canvas](QWheelEvent* e) { canvas->scroll_by_wheel(e); };
   body->addWidget(sec.header);
   body->addSpacing(6);
+  body->addWidget(sec.notice);
   body->addWidget(sec.empty);
   body->addWidget(sec.lines);
   body->addStretch(1);
@@ -150,6 +158,7 @@ void TaskTrackerWindow::draw(Section& sec, TaskSection s, const std::string& cha
   const int lines_before = sec.lines->count();
 
   sec.header->setText(qs(tracker_header_text(character)));
+  sec.notice->setVisible(!task_character_notice(character).empty());
   sec.empty->setVisible(rows.empty());
   std::vector<TaskTrackerLine> lines;
   lines.reserve(rows.size());

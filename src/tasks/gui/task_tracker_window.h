@@ -43,6 +43,7 @@ class TaskTrackerWindow : public QWidget {
     TaskTrackerCanvas* canvas = nullptr;
     QWidget* body = nullptr;
     QLabel* header = nullptr;
+    QLabel* notice = nullptr;  // shown while no character is known
     QLabel* empty = nullptr;
     TaskTrackerLines* lines = nullptr;
     std::optional<TaskSectionSignature> signature;

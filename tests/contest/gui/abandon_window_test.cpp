@@ -26,8 +26,9 @@ class AbandonWindowTest : public AppFixture {
   App& start_with_window() {
     prog_.write("abandon_patterns.json", kPatterns);
     App& a = start();
-    a.file_picker = [this](const std::string& title, const Filters& filters) {
+    a.file_picker = [this](const std::string& title, const Filters& filters, const fs::path& start) {
       asked.emplace_back(title, filters);
+      starts.push_back(start);
       return answer;
     };
     probe(a)._open_abandon_window();
@@ -39,6 +40,7 @@ class AbandonWindowTest : public AppFixture {
   AbandonWindow* win = nullptr;
   std::optional<fs::path> answer;
   std::vector<std::pair<std::string, Filters>> asked;
+  std::vector<fs::path> starts;  // where each pick opened
 };
 
 TEST_F(AbandonWindowTest, LaysOutItsTextsAndTheSharedSwitches) {
@@ -124,6 +126,25 @@ TEST_F(AbandonWindowTest, AnalyseButtonAsksForAFileAndACancelChangesNothing) {
             "争奪戦ログ解析完了: ZolvaChatLog_2026_03_08.html (全時間一致2件, 22-23時一致2件, 採用2件)");
   EXPECT_EQ(pane(), "22:00:05 [MAP02] 氷の回廊に到着\n22:01:05 [MAP01] 黒竜の塔へ");
   EXPECT_EQ(win->observed_label->text().toStdString(), "検知キー: MAP02 > MAP01");
+}
+
+// The picker opens in the log folder, then where the last file was chosen;
+// a new run starts from the log folder again.
+TEST_F(AbandonWindowTest, ThePickerOpensInTheLogFolderThenWhereTheLastFileWasChosen) {
+  start_with_window();
+  win->analyze_button->click();  // cancelled
+  answer = prog_.write("past/ZolvaChatLog_2026_03_08.html", log_line(22 * 3600 + 5, "#ffffff", "x"));
+  win->analyze_button->click();
+  answer.reset();
+  win->analyze_button->click();
+  EXPECT_EQ(starts, (std::vector<fs::path>{logs, logs, prog_.path() / "past"}));
+
+  app.reset();
+  delete root.data();
+  starts.clear();
+  start_with_window();
+  win->analyze_button->click();
+  EXPECT_EQ(starts, (std::vector<fs::path>{logs}));
 }
 
 TEST_F(AbandonWindowTest, ResetButtonEmptiesTheDay) {

@@ -67,6 +67,11 @@ TEST_F(HistoryWindowTest, ShowsThisWeekNewestFirstWithTotalsAndTheChart) {
   EXPECT_EQ(w.totals_label->text().toStdString(),
             "合計 2件  計測時間 01:30:00  経験値 1,500 (1,000/時)  ELSO 0 (0/時)  討伐数 0");
   EXPECT_EQ(w.period_chart->values(), (std::vector<double>{1000, 1000}));  // oldest first
+  // Each bar names its session on hover; the line is the totals' rate.
+  EXPECT_EQ(w.period_chart->bar_tips(), (std::vector<QString>{QStringLiteral("2026-12-15 20:00  1,000/時"),
+                                                              QStringLiteral("2026-12-16 20:00  1,000/時")}));
+  EXPECT_EQ(w.period_chart->average(), 1000.0);
+  EXPECT_FALSE(w.period_chart->shows_empty_text());
   EXPECT_TRUE(w.session_chart->values().empty());
   EXPECT_FALSE(w.delete_button->isEnabled());
 }
@@ -81,6 +86,11 @@ TEST_F(HistoryWindowTest, FiltersByCharacterAndPeriod) {
   EXPECT_EQ(column(0), (std::vector<std::string>{"2026-12-16 20:00", "2026-12-01 20:00"}));
   w.period_box->setCurrentIndex(static_cast<int>(HistoryPeriod::today));
   EXPECT_EQ(column(0), (std::vector<std::string>{"2026-12-16 20:00"}));
+  w.character_box->setCurrentIndex(w.character_box->findText("Bob"));
+  EXPECT_TRUE(w.period_chart->values().empty());
+  EXPECT_TRUE(w.period_chart->shows_empty_text());
+  EXPECT_EQ(w.period_chart->average(), std::nullopt);
+  w.character_box->setCurrentIndex(w.character_box->findText("Alice"));
   // A session kept meanwhile shows on refresh, under the same filters.
   add("Alice", local_time(2026, 12, 16, 21), 60, 1, {});
   add("Carol", local_time(2026, 12, 16, 21), 60, 1, {});
@@ -97,6 +107,7 @@ TEST_F(HistoryWindowTest, SelectingASessionShowsItsMinutesAndMarksItsBar) {
             (std::vector<double>{600, 0, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(w.session_chart->marks(), minutes_from_start_marks(60));
   EXPECT_TRUE(w.delete_button->isEnabled());
 }
 

@@ -4,10 +4,14 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRawFont>
+#include <QTextLayout>
+#include <algorithm>
 #include <set>
 
 #include "app/gui/app_fixture.h"
@@ -110,6 +114,55 @@ TEST_F(MeterWindowTest, FiguresSurviveCloseAndReopenAndFollowTheTick) {
   probe(a)._tick();  // open: the labels follow each refresh
   EXPECT_EQ(figure("elapsed_var"), "00:00:04");
   EXPECT_EQ(figure("holy_h_var"), a.meter_panel.texts["holy_h_var"]);
+}
+
+// The live chart marks its minutes back from now and says so while it has
+// nothing to draw.
+TEST_F(MeterWindowTest, TheLiveChartIsMarkedAndSaysWhenItHasNothing) {
+  write_log(kToday, "");
+  App& a = start();
+  probe(a)._tick();
+  probe(a)._open_meter_window();
+  ASSERT_TRUE(window() && window()->chart);
+  const SessionChart* chart = window()->chart;
+  EXPECT_TRUE(chart->shows_empty_text());
+  a._toggle_meter();
+  append_log(kToday, line(1, "経験値が 5,000 上がりました"));
+  clock.advance(2.0);
+  probe(a)._tick();
+  EXPECT_FALSE(chart->shows_empty_text());
+  ASSERT_EQ(chart->values().size(), 60u);
+  EXPECT_EQ(chart->marks(), minutes_back_marks(60));
+}
+
+// The largest glyph a label draws, in pixels: Japanese in a figure falls
+// back to another font at the figure's size.
+double largest_glyph(const QLabel* l) {
+  QTextLayout layout(l->text(), l->font());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  double px = 0;
+  for (const QGlyphRun& run : layout.glyphRuns()) px = std::max(px, run.rawFont().pixelSize());
+  return px;
+}
+
+// "聖水/時 0.00" is drawn like every other figure and caption: no larger, and
+// in a row no taller.
+TEST_F(MeterWindowTest, EveryFigureRowIsDrawnAtOneSize) {
+  start();
+  probe(*app)._open_meter_window();
+  window()->show();
+  QCoreApplication::processEvents();
+  const auto* basic = window()->findChild<QLabel*>(QStringLiteral("holy_h_var"))->parentWidget();
+  std::set<double> glyphs;
+  std::set<int> heights;
+  for (const QLabel* l : basic->findChildren<QLabel*>()) {
+    glyphs.insert(largest_glyph(l));
+    if (!l->objectName().isEmpty()) heights.insert(l->height());
+  }
+  EXPECT_EQ(glyphs.size(), 1u);
+  EXPECT_EQ(heights.size(), 1u);
 }
 
 TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {

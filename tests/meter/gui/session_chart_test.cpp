@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +22,15 @@ double share_in_column(const QImage& img, int x, QColor colour) {
   for (int y = img.height() / 3; y < img.height() - 5; ++y, ++total)
     if (img.pixelColor(x, y) == colour) ++hits;
   return total ? static_cast<double>(hits) / total : 0;
+}
+
+// Pixels of a colour in rows [from, to) of the whole width.
+int count_in_rows(const QImage& img, int from, int to, QColor colour) {
+  int hits = 0;
+  for (int y = std::max(0, from); y < std::min(img.height(), to); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y) == colour) ++hits;
+  return hits;
 }
 
 QImage drawn(SessionChart& chart) {
@@ -69,6 +81,75 @@ TEST(SessionChartTest, MoreValuesThanPixelsShowTheTallestOfEachColumn) {
   EXPECT_GT(share_in_column(img, 4 + 196, kColors.bar), 0.9);
   EXPECT_EQ(share_in_column(img, 4 + 100, kColors.bar), 0.0);
   EXPECT_GT(share_in_column(img, 4 + 391, kColors.highlight), 0.3);
+}
+
+// An empty chart says so in the middle, until a value rises above zero.
+TEST(SessionChartTest, TheEmptyTextIsDrawnOnlyWhileNothingIsAboveZero) {
+  const QColor text = kColors.text;
+  struct Case {
+    std::vector<double> values;
+    bool empty_text;
+  };
+  const Case cases[] = {{{}, true}, {{0, 0, 0}, true}, {{0, 5}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.size());
+    SessionChart chart(kColors);
+    chart.set_values(c.values);
+    const QImage silent = drawn(chart);
+    chart.set_empty_text(QStringLiteral("まだ記録がありません"));
+    const QImage img = drawn(chart);
+    EXPECT_EQ(chart.shows_empty_text(), c.empty_text);
+    const int middle = count_in_rows(img, img.height() / 3, img.height() * 2 / 3, text);
+    if (c.empty_text) {
+      EXPECT_GT(middle, 20);
+    } else {
+      EXPECT_EQ(img, silent);
+    }
+    EXPECT_EQ(count_in_rows(silent, silent.height() / 3, silent.height() * 2 / 3, text), 0);
+  }
+}
+
+// The time marks write their labels under the bars they name; the average
+// is a line across.
+TEST(SessionChartTest, MarksStandUnderTheirBarsAndTheAverageIsALineAcross) {
+  SessionChart chart(kColors);
+  chart.set_values(std::vector<double>(60, 100.0));
+  const QImage plain = drawn(chart);
+  const std::vector<ChartMark> marks = minutes_back_marks(60);
+  chart.set_marks(marks);
+  const QImage marked = drawn(chart);
+  for (const ChartMark& m : marks)
+    EXPECT_EQ(chart.value_at(static_cast<int>(chart.bar_center(m.index))), m.index);
+  const int bottom_band = chart.fontMetrics().height() + 2;
+  EXPECT_EQ(count_in_rows(plain, plain.height() - bottom_band, plain.height(), kColors.text), 0);
+  EXPECT_GT(count_in_rows(marked, marked.height() - bottom_band, marked.height(), kColors.text), 50);
+
+  chart.set_values({100, 50, 0, 25});
+  chart.set_marks({});
+  const auto best_row = [](const QImage& img, QColor colour) {
+    int best = 0;
+    for (int y = img.height() / 4; y < img.height() - 4; ++y)
+      best = std::max(best, count_in_rows(img, y, y + 1, colour));
+    return best;
+  };
+  EXPECT_EQ(best_row(drawn(chart), kColors.highlight), 0);
+  chart.set_average(40);
+  EXPECT_GT(best_row(drawn(chart), kColors.highlight), 392 / 2);
+  chart.set_average(std::nullopt);
+  EXPECT_EQ(best_row(drawn(chart), kColors.highlight), 0);
+}
+
+TEST(SessionChartTest, HoveringABarShowsItsText) {
+  SessionChart chart(kColors);
+  chart.set_values({10, 20, 30});
+  chart.set_bar_tips({QStringLiteral("a"), QStringLiteral("2026-12-16 21:05  20/時"), QStringLiteral("c")});
+  chart.resize(400, 150);
+  chart.show();
+  const QPoint over(static_cast<int>(chart.bar_center(1)), chart.height() / 2);
+  QHelpEvent help(QEvent::ToolTip, over, chart.mapToGlobal(over));
+  QApplication::sendEvent(&chart, &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("2026-12-16 21:05  20/時"));
+  EXPECT_EQ(chart.value_at(2), -1);  // the frame, left of the bars
 }
 
 }  // namespace

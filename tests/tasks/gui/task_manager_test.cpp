@@ -66,7 +66,12 @@ TEST_F(TaskManagerTest, OpensWithTheLayoutAndRowsInTheirRulesColours) {
   } columns[] = {{"課題タイトル", 220}, {"種別", 70}, {"ログキーワード", 360}, {"進捗", 90}, {"状態", 90}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(m.tree_in_progress->headerItem()->text(i).toStdString(), columns[i].heading);
-    EXPECT_EQ(m.tree_in_progress->columnWidth(i), columns[i].width);
+    // The title takes what the others leave.
+    if (i == 0) {
+      EXPECT_GE(m.tree_in_progress->columnWidth(i), columns[i].width);
+    } else {
+      EXPECT_EQ(m.tree_in_progress->columnWidth(i), columns[i].width);
+    }
   }
   EXPECT_EQ(m.tree_in_progress->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_FALSE(m.tree_in_progress->rootIsDecorated());
@@ -265,6 +270,36 @@ TEST_F(TaskManagerTest, ACopyOfACompleteRuleIsShownInProgressAtZeroAndSelected) 
   probe(*app)._duplicate_selected_task_rule();
   EXPECT_EQ(app->task_rules().back().title, "T r2 コピー コピー");
   EXPECT_EQ(stored_ids(), book_ids());
+}
+
+// A copy's title is longer by " コピー": at the window's default size the
+// title column takes the free width, so the copy shows whole and no empty
+// space stays to the right of the last column.
+TEST_F(TaskManagerTest, TheTitleColumnTakesTheFreeWidthSoACopyShowsWhole) {
+  start_with(Json::array({task_rule("r1", "一", 3)}));
+  TaskManagerWindow& m = manager();
+  m.show();
+  QApplication::processEvents();
+  ASSERT_EQ(m.size(), QSize(940, 520));
+  TaskRuleList* l = m.tree_in_progress;
+  const QFontMetrics fm(l->font());
+  // A title too wide for the title column's starting width once copied, but
+  // not for the width the window leaves it.
+  QString title = QStringLiteral("北");
+  while (fm.horizontalAdvance(title + QStringLiteral(" コピー")) < 240) title += QStringLiteral("北");
+  TaskRule r = *app->task_panel.task_book.find_task_rule("r1");
+  r.title = title.toStdString();
+  app->task_panel.task_book.update_task_rule("r1", r);
+  app->_refresh_tasks_tree();
+  user_select(TaskSection::in_progress, {"r1"});
+  probe(*app)._duplicate_selected_task_rule();
+  QApplication::processEvents();
+  const QString copy = l->topLevelItem(1)->text(0);
+  ASSERT_EQ(copy, title + QStringLiteral(" コピー"));
+  EXPECT_GT(l->columnWidth(0), fm.horizontalAdvance(copy) + 16);
+  int used = 0;
+  for (int i = 0; i < l->columnCount(); ++i) used += l->columnWidth(i);
+  EXPECT_EQ(used, l->viewport()->width());
 }
 
 TEST_F(TaskManagerTest, SeveralSelectedRowsAreDuplicatedAndDeletedTogether) {

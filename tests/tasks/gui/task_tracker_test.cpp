@@ -256,6 +256,50 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   EXPECT_EQ(stored()["show_tasks_window"], false);
 }
 
+// Tasks count nothing until a character is known; both windows say so until then.
+TEST_F(TaskTrackerTest, BothWindowsSayNothingCountsWhileNoCharacterIsKnown) {
+  start_with(Json::array({task_rule("a", "あ", 3)}), "(unknown)");
+  TaskManagerWindow& m = manager();
+  tracker();
+  auto shown = [&] {
+    std::vector<bool> out{!m.notice_label->isHidden()};
+    for (TaskSection s : TASK_SECTIONS) out.push_back(!sec(s).notice->isHidden());
+    return out;
+  };
+  EXPECT_EQ(shown(), std::vector<bool>(3, true));
+  EXPECT_EQ(m.notice_label->text().toStdString(), "キャラ未検出のため課題を集計していません");
+  EXPECT_EQ(sec(TaskSection::in_progress).notice->text().toStdString(),
+            "キャラ未検出のため課題を集計していません");
+
+  who = "Alice";  // as a scan that detected her does it
+  app->_refresh_tasks_tree();
+  app->_refresh_tasks_character_label();
+  EXPECT_EQ(shown(), std::vector<bool>(3, false));
+
+  // Windows opened once she is known never show it.
+  probe(*app)._close_tasks_window();
+  probe(*app)._close_tasks_overlay_window();
+  EXPECT_FALSE(manager().notice_label->isVisibleTo(&manager()));
+  EXPECT_TRUE(sec(TaskSection::completed).notice->isHidden());
+}
+
+// A bar only when the lines outgrow the tab.
+TEST_F(TaskTrackerTest, TheScrollBarShowsOnlyWhenTheTasksOutgrowTheWindow) {
+  for (int n : {2, 80}) {
+    SCOPED_TRACE(n);
+    Json rules = Json::array();
+    for (int i = 0; i < n; ++i)
+      rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 2));
+    start_with(rules);
+    tracker().show();
+    QApplication::processEvents();
+    const TaskTrackerCanvas* canvas = sec(TaskSection::in_progress).canvas;
+    EXPECT_EQ(canvas->verticalScrollBar()->isVisible(), n == 80);
+    EXPECT_EQ(sec(TaskSection::in_progress).lines->count(), n);
+    restart();
+  }
+}
+
 TEST_F(TaskTrackerTest, OpeningWhileOpenBringsTheSameWindowForward) {
   start_with(Json::array({task_rule("a", "あ", 3)}));
   TaskTrackerWindow* first = &tracker();
