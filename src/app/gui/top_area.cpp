@@ -45,7 +45,7 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   // The status line takes the room that is left; a long message is cut at
   // its end and shown whole on hover.
   status_label = new StatusLabel(this);
-  bind_status_label(status_label, m.status_var);
+  bind_status_label(status_label, m.status_var.all());
   status_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   info->addWidget(file_label);
   info->addSpacing(14);

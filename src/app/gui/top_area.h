@@ -8,6 +8,7 @@
 
 #include "core/gui/bound_value.h"
 #include "core/gui/status_label.h"
+#include "core/gui/status_lines.h"
 
 class QPushButton;
 class QCheckBox;
@@ -19,7 +20,7 @@ struct TopAreaModel {
   BoundValue<std::string>& file_var;
   BoundValue<std::string>& login_char_var;
   BoundValue<std::string>& pattern_var;
-  BoundValue<std::string>& status_var;
+  StatusLines& status_var;
   BoundValue<std::string>& hotkey_warning_var;
   BoundValue<bool>& topmost_var;
   BoundValue<bool>& overlay_var;

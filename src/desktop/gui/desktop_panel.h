@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/gui/bound_value.h"
+#include "core/gui/status_lines.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/gui/tray.h"
 #include "desktop/hotkey.h"
@@ -30,8 +31,8 @@ namespace zolva {
 class NativeHotkeyFilter;
 
 struct DesktopPanelHost {
-  QObject* owner;                               // the tray icon's parent
-  BoundValue<std::string>& status_var;          // the main window's status line
+  QObject* owner;  // the tray icon's parent
+  StatusLines& status_var;
   BoundValue<std::string>& hotkey_warning_var;  // beside the action row while a registration fails
   std::function<void(HotkeyAction)> run_hotkey;
   std::function<MenuEntries()> tray_menu_entries;   // the right-click menu

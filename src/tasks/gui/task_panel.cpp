@@ -72,9 +72,11 @@ QWidget* TaskPanel::create_manager_window() {
           },
   });
   bind_label(win->char_label, tasks_char_var);
-  bind_status_label(win->status_label, host_.status_var);
-  bind_check_box(win->topmost_check, host_.switches.topmost_var, host_.switches.apply_topmost);
-  bind_check_box(win->overlay_check, host_.switches.overlay_var, host_.switches.toggle_overlay);
+  StatusLines& lines = host_.status_var;
+  bind_check_box(win->topmost_check, host_.switches.topmost_var,
+                 lines.in_window(win->outcome_var, host_.switches.apply_topmost));
+  bind_check_box(win->overlay_check, host_.switches.overlay_var,
+                 lines.in_window(win->outcome_var, host_.switches.toggle_overlay));
   return win;
 }
 
