@@ -29,6 +29,7 @@ class QWidget;
 namespace zolva {
 
 class NativeHotkeyFilter;
+class OverlayHint;
 
 struct DesktopPanelHost {
   QObject* owner;  // the tray icon's parent
@@ -58,6 +59,10 @@ class DesktopPanel {
   void register_hotkeys();
   void unregister_hotkeys();
   std::string hotkey_status_text() const;
+  // Where there is no notification area the main window shows the hotkeys
+  // on a line of their own, which later outcomes never replace; empty while
+  // the tray icon is up.
+  BoundValue<std::string> hotkey_line_var{""};
   // Each poll: the registered messages, then the key states.
   void tick_hotkeys();
   void poll_global_hotkeys();
@@ -82,6 +87,10 @@ class DesktopPanel {
 
   // ---- Click-through
   bool set_window_click_through(QWidget* win, bool enable, double alpha);
+  // For a few seconds over `window`: the key that leaves overlay mode.
+  void show_overlay_hint(QWidget* window);
+  void hide_overlay_hint();
+  QPointer<OverlayHint> overlay_hint;
 
   HotkeySpec overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg;
   bool global_hotkeys_registered = false;
