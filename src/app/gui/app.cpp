@@ -115,6 +115,7 @@ void App::_build_main_window() {
       .pattern_var = pattern_var,
       .status_var = status_var,
       .hotkey_warning_var = hotkey_warning_var,
+      .hotkey_line_var = desktop_panel.hotkey_line_var,
       .topmost_var = topmost_var,
       .overlay_var = overlay_var,
       .chat_collapsed_var = chat_collapsed_var,

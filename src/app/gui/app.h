@@ -29,6 +29,7 @@
 #include "core/clock.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/geometry_guard.h"
+#include "core/gui/status_lines.h"
 #include "core/json_file.h"
 #include "desktop/gui/desktop_panel.h"
 #include "ingest/character_detector.h"
@@ -347,7 +348,8 @@ class App : public QObject {
   BoundValue<std::string> file_var{"監視中: (ログ未検出)"};
   BoundValue<std::string> login_char_var{"ログインキャラ: (未検出)"};
   BoundValue<std::string> pattern_var{"争奪戦検知: 0件"};
-  BoundValue<std::string> status_var{""};
+  // Every outcome; a window with a line of its own shows its own there too.
+  StatusLines status_var;
   // Beside the action row's right buttons while a hotkey registration fails.
   BoundValue<std::string> hotkey_warning_var{""};
   BoundValue<bool> topmost_var{false};

@@ -131,6 +131,12 @@ void App::_toggle_overlay() {
   }
   overlay_enabled = want;
   status_var.set(want ? "オーバーレイ: ON" : "オーバーレイ: OFF");
+  contained([&] {
+    if (want)
+      desktop_panel.show_overlay_hint(root);
+    else
+      desktop_panel.hide_overlay_hint();
+  });
   for (const SubWindow& row : sub_windows())
     if (row.overlay) contained([&] { _sync_sub_window_visuals(row); });
   _refresh_tray_menu();

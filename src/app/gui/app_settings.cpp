@@ -12,7 +12,6 @@
 #include "app/path_text.h"
 #include "app/settings_rules.h"
 #include "app/tab_order.h"
-#include "core/gui/bindings.h"
 #include "core/gui/contained.h"
 #include "core/unicode.h"
 #include "desktop/gui/window_visuals.h"
@@ -48,9 +47,7 @@ QWidget* create_settings_dialog(App& a) {
   model.apply = [&a] { a._apply_settings(); };
   model.cancel = [&a] { a._close_settings(); };
 
-  auto* dlg = new SettingsDialog(model);
-  bind_status_label(dlg->status_label, a.status_var);
-  return dlg;
+  return new SettingsDialog(model);
 }
 
 Settings App::_current_settings() const {
@@ -71,6 +68,7 @@ void App::_open_settings() { _open_sub_window(sub_window_of(&App::settings_win))
 void App::_apply_settings() {
   SettingsDialog* dlg = _settings_dialog();
   if (!dlg) return;
+  const StatusLines::Acting acting = status_var.acting_in(&dlg->outcome_var);
   const Settings v = dlg->values();
   // Whoever reads a setting hears of each one that changed, once the
   // apply stops, whether or not it got to the end.

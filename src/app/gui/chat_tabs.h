@@ -14,6 +14,7 @@
 #include "app/gui/tab_text.h"
 #include "app/tab_order.h"
 #include "core/gui/bound_value.h"
+#include "core/gui/status_lines.h"
 #include "core/json_file.h"
 
 class QTabWidget;
@@ -22,7 +23,7 @@ class QWidget;
 namespace zolva {
 
 struct ChatTabsHost {
-  BoundValue<std::string>& status_var;
+  StatusLines& status_var;
   // Stores keys in the configuration (the tab order, selection and labels).
   std::function<bool(const Json&)> persist;
   // A text from the player: title, prompt, initial text -> answer, or absent.

@@ -15,6 +15,7 @@
 
 #include "app/config_keys.h"
 #include "app/settings_rules.h"
+#include "core/gui/bindings.h"
 #include "core/gui/status_label.h"
 
 namespace zolva {
@@ -219,6 +220,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   status_label = new StatusLabel(this);
+  bind_status_label(status_label, outcome_var);
   buttons->addWidget(status_label, 1);
   save_button = button("保存して適用", m.apply, this);
   cancel_button = button("キャンセル", m.cancel, this);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "core/gui/bound_value.h"
 
 class QCheckBox;
 class QLabel;
@@ -73,7 +74,9 @@ class SettingsDialog : public QWidget {
   QSlider* volume_slider = nullptr;
   QLabel* volume_label = nullptr;
   std::map<std::string, QCheckBox*> sound_checks;
-  StatusLabel* status_label = nullptr;  // the outcome of "保存して適用" shows here too
+  // The outcome of "保存して適用", shown on the dialog's own line.
+  BoundValue<std::string> outcome_var{""};
+  StatusLabel* status_label = nullptr;
   QPushButton* save_button = nullptr;
   QPushButton* cancel_button = nullptr;
 

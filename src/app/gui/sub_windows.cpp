@@ -31,13 +31,12 @@ const std::array<SubWindow, 6> kSubWindows{{
      },
      true, true, "計測画面を表示", 0, "_toggle_meter_window", "_open_meter_window",
      "_sync_meter_window_visuals", kMeterMenuActions},
-    // A window to browse in: never click-through.
     {HISTORY_WINDOW_TITLE, cfgkey::HISTORY_WINDOW_GEOMETRY, cfgkey::SHOW_HISTORY_WINDOW, 860, 560, nullptr,
      create_history_window,
      [](App& a, bool fresh) {
        if (!fresh) a._refresh_history_window();
      },
-     true, false, HISTORY_WINDOW_TITLE, 0, "_toggle_history_window", "_open_history_window",
+     true, true, HISTORY_WINDOW_TITLE, 0, "_toggle_history_window", "_open_history_window",
      "_sync_history_window_visuals"},
     {"課題管理画面", cfgkey::TASKS_WINDOW_GEOMETRY, cfgkey::SHOW_TASKS_WINDOW, 940, 520, &App::tasks_win,
      create_tasks_window,

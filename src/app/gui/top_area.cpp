@@ -45,7 +45,7 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   // The status line takes the room that is left; a long message is cut at
   // its end and shown whole on hover.
   status_label = new StatusLabel(this);
-  bind_status_label(status_label, m.status_var);
+  bind_status_label(status_label, m.status_var.all());
   status_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   info->addWidget(file_label);
   info->addSpacing(14);
@@ -93,6 +93,12 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   actions->addSpacing(8);
   actions->addWidget(tasks_overlay_button);
   rows->addLayout(actions);
+
+  hotkey_line_label = new QLabel(this);
+  bind_label(hotkey_line_label, m.hotkey_line_var, /*hide_when_empty=*/true);
+  set_style_role(hotkey_line_label, "Status");
+  hotkey_line_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  rows->addWidget(hotkey_line_label);
 }
 
 }  // namespace zolva

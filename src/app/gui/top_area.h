@@ -1,13 +1,14 @@
 #pragma once
-// The main window's two rows above the chat: the info row (file, character,
-// contest labels and the status line) and the action row. It only shows the
-// bound values and forwards clicks.
+// The main window's rows above the chat: the info row (file, character,
+// contest labels and the status line), the action row and, without a tray
+// icon, the hotkeys. It only shows the bound values and forwards clicks.
 #include <QFrame>
 #include <functional>
 #include <string>
 
 #include "core/gui/bound_value.h"
 #include "core/gui/status_label.h"
+#include "core/gui/status_lines.h"
 
 class QPushButton;
 class QCheckBox;
@@ -19,8 +20,9 @@ struct TopAreaModel {
   BoundValue<std::string>& file_var;
   BoundValue<std::string>& login_char_var;
   BoundValue<std::string>& pattern_var;
-  BoundValue<std::string>& status_var;
+  StatusLines& status_var;
   BoundValue<std::string>& hotkey_warning_var;
+  BoundValue<std::string>& hotkey_line_var;
   BoundValue<bool>& topmost_var;
   BoundValue<bool>& overlay_var;
   BoundValue<bool>& chat_collapsed_var;
@@ -45,6 +47,9 @@ class TopArea : public QFrame {
   StatusLabel* status_label = nullptr;
   // "ホットキー登録に失敗" for as long as a registration fails.
   QLabel* hotkey_warning_label = nullptr;
+  // The hotkeys, on a row of their own while there is no tray icon to leave
+  // overlay mode from.
+  QLabel* hotkey_line_label = nullptr;
   QPushButton* meter_button = nullptr;
   QPushButton* reset_button = nullptr;
   QCheckBox* topmost_check = nullptr;

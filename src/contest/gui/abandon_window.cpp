@@ -53,6 +53,9 @@ void fill_logs_pane(QPlainTextEdit& pane, const std::string& text) {
 }  // namespace
 
 AbandonWindow::AbandonWindow(const AbandonWindowModel& m) : QWidget(nullptr) {
+  auto here = [&](const std::function<void()>& action) {
+    return m.status_lines.in_window(outcome_var, action);
+  };
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(0);
@@ -61,9 +64,9 @@ AbandonWindow::AbandonWindow(const AbandonWindowModel& m) : QWidget(nullptr) {
   switches->setSpacing(0);
   switches->addStretch(1);
   overlay_check = new QCheckBox(QStringLiteral("オーバーレイ(透過クリック)"), this);
-  bind_check_box(overlay_check, m.overlay_var, m.toggle_overlay);
+  bind_check_box(overlay_check, m.overlay_var, here(m.toggle_overlay));
   topmost_check = new QCheckBox(QStringLiteral("常に手前"), this);
-  bind_check_box(topmost_check, m.topmost_var, m.apply_topmost);
+  bind_check_box(topmost_check, m.topmost_var, here(m.apply_topmost));
   switches->addSpacing(8);
   switches->addWidget(overlay_check);
   switches->addSpacing(8);
@@ -99,9 +102,9 @@ AbandonWindow::AbandonWindow(const AbandonWindowModel& m) : QWidget(nullptr) {
   column->addSpacing(14);
   auto* actions = new QHBoxLayout;
   actions->setSpacing(0);
-  reload_button = button("パターン定義再読込", m.reload_patterns, this);
-  analyze_button = button("ログファイル解析", m.analyze_log_file, this);
-  reset_button = button("本日分リセット", m.reset_today, this);
+  reload_button = button("パターン定義再読込", here(m.reload_patterns), this);
+  analyze_button = button("ログファイル解析", here(m.analyze_log_file), this);
+  reset_button = button("本日分リセット", here(m.reset_today), this);
   actions->addWidget(reload_button);
   actions->addSpacing(8);
   actions->addWidget(analyze_button);
@@ -109,6 +112,7 @@ AbandonWindow::AbandonWindow(const AbandonWindowModel& m) : QWidget(nullptr) {
   actions->addWidget(reset_button);
   actions->addSpacing(14);
   action_status_label = new StatusLabel(this);
+  bind_status_label(action_status_label, outcome_var);
   actions->addWidget(action_status_label, 1);
   column->addLayout(actions);
 }

@@ -9,6 +9,7 @@
 
 #include "contest/abandon_status.h"
 #include "core/gui/bound_value.h"
+#include "core/gui/status_lines.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,6 +22,8 @@ class QPushButton;
 namespace zolva {
 
 struct AbandonWindowModel {
+  // Where the actions' outcomes are told; this window's line shows its own.
+  StatusLines& status_lines;
   BoundValue<bool>& topmost_var;
   BoundValue<bool>& overlay_var;
 
@@ -43,9 +46,11 @@ class AbandonWindow : public QWidget {
   BoundValue<std::string> abandon_observed_var{""};
   BoundValue<std::string> abandon_candidates_var{""};
   BoundValue<std::string> abandon_confirmed_var{""};
+  // The outcome of this window's buttons and switches.
+  BoundValue<std::string> outcome_var{""};
 
   QLabel* status_label = nullptr;
-  StatusLabel* action_status_label = nullptr;  // the outcome of this window's buttons, bound by the owner
+  StatusLabel* action_status_label = nullptr;
   QLabel* observed_label = nullptr;
   QLabel* candidates_label = nullptr;
   QLabel* confirmed_label = nullptr;

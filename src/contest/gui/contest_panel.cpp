@@ -34,6 +34,7 @@ void ContestPanel::refresh() {
 
 QWidget* ContestPanel::create_window() {
   auto* win = new AbandonWindow(AbandonWindowModel{
+      .status_lines = host_.status_var,
       .topmost_var = host_.switches.topmost_var,
       .overlay_var = host_.switches.overlay_var,
       .apply_topmost = host_.switches.apply_topmost,
@@ -42,7 +43,6 @@ QWidget* ContestPanel::create_window() {
       .analyze_log_file = [this] { analyze_log_file(); },
       .reset_today = [this] { reset_today(); },
   });
-  bind_status_label(win->action_status_label, host_.status_var);
   return win;
 }
 

@@ -15,6 +15,7 @@
 #include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/prompts.h"
+#include "core/gui/status_lines.h"
 
 namespace zolva {
 
@@ -23,8 +24,8 @@ struct ContestPanelHost {
   // The local time of the line being dispatched (the tick's shared time).
   std::function<LocalDateTime()> dispatch_time;
   BoundValue<std::string>& pattern_var;  // the main window's contest label
-  BoundValue<std::string>& status_var;   // the main window's status line
-  std::function<QWidget*()> window;      // the open contest window, or null
+  StatusLines& status_var;
+  std::function<QWidget*()> window;  // the open contest window, or null
   // A log file to analyse, the picker opening in `start`; absent when cancelled.
   std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&,
                                                      const std::filesystem::path& start)>

@@ -20,6 +20,9 @@ QLabel[zolvaStyle="Info"] {
   background-color: #241b3a; color: #f3efff; padding: 6px 10px; border: 1px solid #4a3a70;
 }
 QLabel[zolvaStyle="Status"] { background-color: #161126; color: #ffe082; }
+QLabel[zolvaStyle="Hint"] {
+  background-color: #4f76ff; color: #fffdf4; padding: 10px 18px; border: 1px solid #fffdf4;
+}
 QLabel[zolvaStyle="Warning"] {
   background-color: #4a1630; color: #ffe0e6; padding: 6px 10px; border: 1px solid #ff6b8a;
 }

@@ -14,7 +14,7 @@ inline constexpr const char* MAIN_BACKGROUND = "#161126";
 QString theme_style_sheet();
 void apply_theme(QApplication& app);
 
-// Named styles of single widgets: "Info", "Status", "Accent".
+// Named styles of single widgets: "Info", "Status", "Warning", "Hint", "Accent".
 void set_style_role(QWidget* widget, const char* role);
 
 }  // namespace zolva

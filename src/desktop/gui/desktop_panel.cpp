@@ -7,6 +7,7 @@
 
 #include "core/gui/contained.h"
 #include "core/json_read.h"
+#include "desktop/gui/overlay_hint.h"
 #include "desktop/gui/window_visuals.h"
 #include "desktop/hotkey_settings.h"
 #include "desktop/notify_sound.h"
@@ -25,6 +26,7 @@ void DesktopPanel::set_hotkeys(const HotkeyTriple& specs) {
   overlay_hotkey_cfg = specs[0];
   meter_hotkey_cfg = specs[1];
   reset_hotkey_cfg = specs[2];
+  if (!hotkey_line_var.get().empty()) hotkey_line_var.set(hotkey_status_text());
 }
 
 void DesktopPanel::install_native_filter() {
@@ -106,25 +108,26 @@ std::string DesktopPanel::tray_tooltip() const {
 
 void DesktopPanel::start_tray() {
   const bool started = contained([&] {
-    if (!TrayIcon::available()) {
-      host_.status_var.set(hotkey_status_text());
-      return;
-    }
+    if (!TrayIcon::available()) return;
     TrayModel model{kTrayName, create_tray_image(), host_.tray_menu_entries,
                     [this] { show_left_click_menu(); }};
     auto* icon = new TrayIcon(std::move(model), host_.owner);
     if (!icon->show()) {
       delete icon;
-      host_.status_var.set(hotkey_status_text());
       return;
     }
     tray_icon = icon;
     icon->set_tooltip(tray_tooltip());
-    host_.status_var.set("通知領域アイコン右クリックで操作可能");
   });
   if (!started) {
     delete tray_icon.data();
     tray_icon = nullptr;
+  }
+  if (tray_icon) {
+    hotkey_line_var.set("");
+    host_.status_var.set("通知領域アイコン右クリックで操作可能");
+  } else {
+    hotkey_line_var.set(hotkey_status_text());
     host_.status_var.set(hotkey_status_text());
   }
 }
@@ -186,6 +189,17 @@ bool DesktopPanel::set_window_click_through(QWidget* win, bool enable, double al
   bool done = false;
   contained([&] { done = zolva::set_window_click_through(desktop.get(), win, enable, alpha); });
   return done;
+}
+
+void DesktopPanel::show_overlay_hint(QWidget* window) {
+  if (!window) return;
+  if (overlay_hint && overlay_hint->parentWidget() != window) delete overlay_hint.data();
+  if (!overlay_hint) overlay_hint = new OverlayHint(window);
+  overlay_hint->show_text(QString::fromStdString(overlay_hotkey_cfg.label + " でオーバーレイ解除"));
+}
+
+void DesktopPanel::hide_overlay_hint() {
+  if (overlay_hint) overlay_hint->hide();
 }
 
 }  // namespace zolva

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/gui/bound_value.h"
+#include "core/gui/status_lines.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/gui/tray.h"
 #include "desktop/hotkey.h"
@@ -28,10 +29,11 @@ class QWidget;
 namespace zolva {
 
 class NativeHotkeyFilter;
+class OverlayHint;
 
 struct DesktopPanelHost {
-  QObject* owner;                               // the tray icon's parent
-  BoundValue<std::string>& status_var;          // the main window's status line
+  QObject* owner;  // the tray icon's parent
+  StatusLines& status_var;
   BoundValue<std::string>& hotkey_warning_var;  // beside the action row while a registration fails
   std::function<void(HotkeyAction)> run_hotkey;
   std::function<MenuEntries()> tray_menu_entries;   // the right-click menu
@@ -57,6 +59,10 @@ class DesktopPanel {
   void register_hotkeys();
   void unregister_hotkeys();
   std::string hotkey_status_text() const;
+  // Where there is no notification area the main window shows the hotkeys
+  // on a line of their own, which later outcomes never replace; empty while
+  // the tray icon is up.
+  BoundValue<std::string> hotkey_line_var{""};
   // Each poll: the registered messages, then the key states.
   void tick_hotkeys();
   void poll_global_hotkeys();
@@ -81,6 +87,10 @@ class DesktopPanel {
 
   // ---- Click-through
   bool set_window_click_through(QWidget* win, bool enable, double alpha);
+  // For a few seconds over `window`: the key that leaves overlay mode.
+  void show_overlay_hint(QWidget* window);
+  void hide_overlay_hint();
+  QPointer<OverlayHint> overlay_hint;
 
   HotkeySpec overlay_hotkey_cfg, meter_hotkey_cfg, reset_hotkey_cfg;
   bool global_hotkeys_registered = false;

@@ -20,7 +20,8 @@ std::string text_of(const QLineEdit* e) { return e->text().toStdString(); }
 
 }  // namespace
 
-void TaskManagerWindow::status(std::string_view text) const {
+void TaskManagerWindow::status(std::string_view text) {
+  outcome_var.set(std::string(text));
   if (model_.set_status) model_.set_status(std::string(text));
 }
 

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/gui/bindings.h"
 #include "core/gui/status_label.h"
 #include "core/gui/theme.h"
 #include "tasks/gui/task_rule_list.h"
@@ -158,6 +159,7 @@ void TaskManagerWindow::build_editor(QVBoxLayout* column) {
   column->addWidget(frame);
   column->addSpacing(6);
   status_label = new StatusLabel(this);
+  bind_status_label(status_label, outcome_var);
   column->addWidget(status_label);
 
   connect(add_button, &QPushButton::clicked, this, [this] { add_task_rule(); });

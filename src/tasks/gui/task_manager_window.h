@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gui/bound_value.h"
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
 #include "tasks/task_views.h"
@@ -76,7 +77,10 @@ class TaskManagerWindow : public QWidget {
   QPushButton* update_button = nullptr;
   QPushButton* duplicate_button = nullptr;
   QPushButton* delete_button = nullptr;
-  StatusLabel* status_label = nullptr;  // the outcome of this window's actions, bound by the owner
+  // The outcome of this window's actions, on its own status line; the
+  // model's set_status tells the main window as well.
+  BoundValue<std::string> outcome_var{""};
+  StatusLabel* status_label = nullptr;
 
   std::string task_color;    // the editor's colour, #rrggbb
   std::string task_edit_id;  // the rule loaded into the editor; "" when none
@@ -89,7 +93,7 @@ class TaskManagerWindow : public QWidget {
   void connect_list(TaskRuleList* list);
   void reset_editor();
   std::optional<TaskRule> read_editor();
-  void status(std::string_view text) const;
+  void status(std::string_view text);
 
   void on_task_tree_select(TaskRuleList* list);
   void on_task_tree_press(TaskRuleList* list, const std::optional<std::string>& id);

@@ -81,9 +81,11 @@ QWidget* TaskPanel::create_manager_window() {
   bind_label(win->char_label, tasks_char_var);
   refresh_notice();
   bind_label(win->notice_label, tasks_notice_var, true);
-  bind_status_label(win->status_label, host_.status_var);
-  bind_check_box(win->topmost_check, host_.switches.topmost_var, host_.switches.apply_topmost);
-  bind_check_box(win->overlay_check, host_.switches.overlay_var, host_.switches.toggle_overlay);
+  StatusLines& lines = host_.status_var;
+  bind_check_box(win->topmost_check, host_.switches.topmost_var,
+                 lines.in_window(win->outcome_var, host_.switches.apply_topmost));
+  bind_check_box(win->overlay_check, host_.switches.overlay_var,
+                 lines.in_window(win->outcome_var, host_.switches.toggle_overlay));
   return win;
 }
 

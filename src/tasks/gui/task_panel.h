@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
+#include "core/gui/status_lines.h"
 #include "core/json_file.h"
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
@@ -24,7 +25,7 @@ struct TaskPanelHost {
   LocalClock local;  // the period keys' clock
   // The key that tasks count for: the logged-in character's.
   std::function<std::string()> character;
-  BoundValue<std::string>& status_var;  // the main window's status line
+  StatusLines& status_var;
   // The open windows (the application's fields), or null.
   std::function<QWidget*()> manager_window;
   std::function<QWidget*()> tracker_window;

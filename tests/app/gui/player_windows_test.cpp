@@ -3,6 +3,7 @@
 // whole outcome where the player acted, a failed hotkey registration that
 // stays in sight, and Qt's own dialog texts in Japanese.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -181,24 +182,54 @@ TEST_F(PlayerWindowsTest, StatusLinesShowTheWholeOutcomeWhereThePlayerActed) {
   EXPECT_TRUE(main_line->toolTip().contains(QStringLiteral("争奪戦パターン定義")));
   EXPECT_LE(root->width(), 900);
 
-  // Each window where the player acts shows the outcome in its own line.
+  // Each window's line shows what was done in it; the main window's shows all.
   probe(a)._open_tasks_window();
   auto* tasks = probe(a)._task_manager();
   ASSERT_NE(tasks, nullptr);
+  EXPECT_EQ(tasks->status_label->full_text(), QString());
   tasks->title_edit->setText(QStringLiteral("日課"));
   tasks->keyword_edit->setText(QStringLiteral("討伐"));
   tasks->target_edit->setText(QStringLiteral("3"));
-  probe(a)._add_task_rule();
-  EXPECT_FALSE(a.status_var.get().empty());
-  EXPECT_EQ(tasks->status_label->full_text().toStdString(), a.status_var.get());
+  tasks->add_button->click();
+  const std::string added = a.status_var.get();
+  EXPECT_NE(added, long_text);
+  EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
 
   probe(a)._open_abandon_window();
   auto* contest = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
   ASSERT_NE(contest, nullptr);
-  a.status_var.set("");
-  a._reload_abandon_patterns();
-  EXPECT_FALSE(a.status_var.get().empty());
-  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), a.status_var.get());
+  EXPECT_EQ(contest->action_status_label->full_text(), QString());
+  contest->reload_button->click();
+  const std::string reloaded = a.status_var.get();
+  EXPECT_NE(reloaded, added);
+  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), reloaded);
+  EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
+
+  // A switch in one window, whoever tells its outcome.
+  contest->overlay_check->click();
+  EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
+  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+  EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
+  tasks->overlay_check->click();
+  EXPECT_EQ(tasks->status_label->full_text().toStdString(), "オーバーレイ: OFF");
+  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+
+  // What no window did shows on the main line only.
+  probe(a)._apply_chat_collapsed(false);
+  EXPECT_EQ(main_line->full_text().toStdString(), "チャット表示: 通常");
+  EXPECT_EQ(tasks->status_label->full_text().toStdString(), "オーバーレイ: OFF");
+  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+
+  // The settings dialog opens with an empty line and shows its own save.
+  probe(a)._open_settings();
+  auto* dlg = qobject_cast<SettingsDialog*>(a.settings_win.data());
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->status_label->full_text(), QString());
+  dlg->log_dir_edit->clear();
+  dlg->save_button->click();
+  EXPECT_EQ(dlg->status_label->full_text().toStdString(), "フォルダを入力してください");
+  EXPECT_EQ(main_line->full_text().toStdString(), "フォルダを入力してください");
+  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
 }
 
 TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {

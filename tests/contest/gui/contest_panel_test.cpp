@@ -40,7 +40,7 @@ class ContestPanelTest : public ::testing::Test {
 
   TempDir dir_;
   BoundValue<std::string> pattern_var{"争奪戦検知: 0件"};
-  BoundValue<std::string> status_var{""};
+  StatusLines status_var;
   BoundValue<bool> topmost_var{false};
   BoundValue<bool> overlay_var{false};
   std::optional<std::filesystem::path> picked;

@@ -1,7 +1,11 @@
 // Overlay, always-on-top, hotkeys and the notification sound of the
 // application object, on the fake desktop.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/gui/app_fixture.h"
@@ -21,6 +25,12 @@ std::string click(QWidget* w, bool on, const char* alpha) {
 }
 
 bool on_top(QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+QLabel* shown_label(QWidget* window, const char* text) {
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (l->isVisible() && l->text() == QString::fromUtf8(text)) return l;
+  return nullptr;
+}
 
 class DesktopTest : public AppFixture {
  protected:
@@ -69,6 +79,68 @@ TEST_F(DesktopTest, EnteringOverlayForcesTopmostFirstThenClickThroughEverywhere)
   EXPECT_EQ(stored().value("overlay", true), false);
   EXPECT_DOUBLE_EQ(stored().value("overlay_alpha", 0.0), 0.5);
   EXPECT_EQ(stored().value("topmost", false), true);
+}
+
+// Overlay mode takes every click: entering it, however, names the key that
+// leaves it over the main window for a while, in a hint that takes no clicks.
+TEST_F(DesktopTest, EnteringOverlayNamesTheKeyThatLeavesIt) {
+  struct Case {
+    const char* how;
+    Json cfg;
+    std::function<void(App&)> enter;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"at start", Json{{"overlay", true}, {"overlay_hotkey", "Ctrl+Alt+P"}}, [](App&) {}, true},
+      {"the switch", Json{{"overlay_hotkey", "Ctrl+Alt+P"}},
+       [](App& a) {
+         a.overlay_var.set(true);
+         a._toggle_overlay();
+       },
+       true},
+      {"the hotkey", Json{{"overlay_hotkey", "Ctrl+Alt+P"}}, [](App& a) { a._toggle_overlay_hotkey(); },
+       true},
+      {"a failed attempt", Json{{"overlay_hotkey", "Ctrl+Alt+P"}},
+       [this](App& a) {
+         desktop->click_through_works = false;
+         a.overlay_var.set(true);
+         a._toggle_overlay();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    desktop->click_through_works = true;
+    App& a = start(c.cfg);
+    root->show();
+    c.enter(a);
+    QLabel* hint = shown_label(root, "Ctrl+Alt+P でオーバーレイ解除");
+    if (!c.shown) {
+      EXPECT_FALSE(hint);
+    } else {
+      ASSERT_TRUE(hint);
+      EXPECT_TRUE(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+      EXPECT_TRUE(root->rect().contains(hint->geometry()));
+      // It goes by itself...
+      auto* timer = hint->findChild<QTimer*>();
+      ASSERT_TRUE(timer);
+      EXPECT_TRUE(timer->isActive());
+      EXPECT_GE(timer->interval(), 3000);
+      timer->start(0);
+      for (int i = 0; i < 100 && hint->isVisible(); ++i) QCoreApplication::processEvents();
+      EXPECT_FALSE(hint->isVisible());
+      // ...and with overlay mode.
+      a._toggle_overlay_hotkey();
+      a._toggle_overlay_hotkey();
+      ASSERT_TRUE(a.overlay_enabled);
+      EXPECT_TRUE(hint->isVisible());
+      a._toggle_overlay_hotkey();
+      ASSERT_FALSE(a.overlay_enabled);
+      EXPECT_FALSE(hint->isVisible());
+    }
+    app.reset();
+    delete root.data();
+  }
 }
 
 TEST_F(DesktopTest, FailedClickThroughLeavesSwitchOffAndStoresNoOverlay) {

@@ -1,12 +1,15 @@
 // The tray icon's image and both menus through the application object.
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 
 #include "app/gui/app_fixture.h"
+#include "app/gui/top_area.h"
 #include "desktop/gui/tray.h"
+#include "desktop/hotkey_settings.h"
 #include "support/app_probe.h"
 
 namespace zolva::test {
@@ -208,13 +211,32 @@ TEST_F(AppTrayTest, TrayMenuIsRebuiltWhenItOpens) {
   EXPECT_GE(built, 3);
 }
 
-TEST_F(AppTrayTest, WithoutNotificationAreaTheStatusShowsTheHotkeys) {
-  start();
+// Without a tray icon the hotkeys are the only way out of overlay mode: they
+// keep a line of their own, which later outcomes (a login detected) never
+// replace, and which follows new hotkeys.
+TEST_F(AppTrayTest, WithoutNotificationAreaTheHotkeysStayInSight) {
+  const std::filesystem::path game = prog_.path() / "game";
+  std::filesystem::create_directories(game);
+  prog_.write("game/Alice.profile", "");
+  start(Json{{"zolva_install_dir", game.string()}});
   if (TrayIcon::available()) GTEST_SKIP() << "this desktop has a notification area";
-  app->status_var.set("");
-  probe(*app)._start_tray();
   EXPECT_FALSE(app->desktop_panel.tray_icon);
-  EXPECT_EQ(app->status_var.get(), probe(*app)._hotkey_status_text());
+  const std::string keys = "ホットキー: オーバーレイ Ctrl+Alt+O / 計測 Ctrl+Alt+S / リセット Ctrl+Alt+R";
+  root->show();
+  auto line = [&](const std::string& text) {
+    for (const QLabel* l : root->findChildren<QLabel*>())
+      if (l != app->top_area->status_label && l->isVisible() && l->text().toStdString() == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(line(keys));
+
+  probe(*app)._poll_logged_in_character();
+  EXPECT_EQ(app->status_var.get(), "ログイン検知: Alice");
+  EXPECT_TRUE(line(keys));
+
+  app->desktop_panel.set_hotkeys({parse_hotkey("Ctrl+Alt+P", DEFAULT_OVERLAY_HOTKEY),
+                                  app->desktop_panel.meter_hotkey_cfg, app->desktop_panel.reset_hotkey_cfg});
+  EXPECT_TRUE(line("ホットキー: オーバーレイ Ctrl+Alt+P / 計測 Ctrl+Alt+S / リセット Ctrl+Alt+R"));
   probe(*app)._refresh_tray_menu();
   probe(*app)._stop_tray();
 }

@@ -37,7 +37,7 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1920x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 50); do [[ -s $out/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$out/display") HOME=$out/home ALSA_CONFIG_PATH=$out/asound.conf QT_QPA_PLATFORM=xcb
@@ -111,13 +111,14 @@ cfg.update({
     "show_tasks_window": True, "tasks_window_geometry": "600x300+660+470",
     "show_tasks_overlay_window": True, "tasks_overlay_window_geometry": "200x300+1070+80",
     "show_abandon_window": True, "abandon_window_geometry": "1000x150+60+840",
+    "show_history_window": True, "history_window_geometry": "560x400+1320+80",
 })
 json.dump(cfg, open(path, "w", encoding="utf-8"), ensure_ascii=False)
 PY
 ALSA_CONFIG_PATH=$out/stuck.conf "$prog/ZolvaLogViewer" --dir "$out/logs" --interval-ms 200 >"$out/viewer2.log" 2>&1 &
 viewer_pid=$!
 pids+=($viewer_pid)
-titles=("Zolva ログビューア" "計測画面" "課題管理画面" "課題追跡画面" "争奪戦補助")
+titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
 for title in "${titles[@]}"; do
   for _ in $(seq 100); do [[ -n $("$probe" window "$title") ]] && break; sleep 0.2; done
 done
@@ -169,7 +170,7 @@ else
     echo "FAILED: the settings dialog did not open"
     failed=1
   else
-    expect "the settings dialog is the highest window" "$("$probe" stacking | grep -xE 'Zolva ログビューア|計測画面|課題管理画面|課題追跡画面|争奪戦補助|設定' | tail -1)" "設定"
+    expect "the settings dialog is the highest window" "$("$probe" stacking | grep -xE 'Zolva ログビューア|計測画面|計測履歴|課題管理画面|課題追跡画面|争奪戦補助|設定' | tail -1)" "設定"
     expect "the settings dialog has the focus" "$(xdotool getactivewindow)" "$dialog"
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
     clicked $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) && { echo "FAILED: a click fell through the settings dialog"; failed=1; } ||
