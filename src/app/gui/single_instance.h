@@ -54,13 +54,12 @@ class SingleInstance : public QObject {
   // Empty, with why, when no folder for it is the user's alone.
   static QString server_name(const std::filesystem::path& config_dir, std::string* why = nullptr);
 
+ private:
   // Connections that have said nothing are closed after this long, and no
   // more than this many are kept open, so that idle ones cannot use up the
   // process's descriptors and close the socket for good.
   static constexpr int kIdleMs = 3000;
   static constexpr int kMaxConnections = 16;
-
- private:
   // The running copy's answer to a message it took.
   static constexpr char kTaken[] = "ok\n";
 
