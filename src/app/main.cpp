@@ -64,9 +64,14 @@ int main(int argc, char** argv) {
     case zolva::SingleInstance::Start::handed_over:
       std::puts("ZolvaLogViewer は既に起動しています: 起動中のウィンドウに切り替えました");
       return 0;
-    case zolva::SingleInstance::Start::no_answer:
-      std::fputs("ZolvaLogViewer は既に起動していますが、応答がありません\n", stderr);
+    case zolva::SingleInstance::Start::no_answer: {
+      // Another session's copy (another runtime folder) keeps its socket
+      // where this start cannot see it: say where the lock is.
+      const std::string held = instance.lock_held_text();
+      std::fprintf(stderr, "ZolvaLogViewer は既に起動していますが、応答がありません\n%s\n", held.c_str());
+      zolva::report_failure("start", "no answer from the running copy; " + held);
       return 1;
+    }
     case zolva::SingleInstance::Start::run:
       break;
   }

@@ -2,6 +2,7 @@
 // The few calls the core makes that each operating system spells its own way.
 // One implementation per system under os/, chosen by the build, so no other
 // file of the core asks which system it runs on.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -55,6 +56,24 @@ struct FolderEntry {
 // characters. False, with `ec` set, when the folder cannot be opened or the
 // listing is cut short; `out` then holds what was listed before.
 bool list_folder(const std::filesystem::path& dir, std::vector<FolderEntry>& out, std::error_code& ec);
+
+// Makes `dir` a folder that only this user can enter: created if missing
+// (mode 0700), then checked as it is, not through a link. False, with `why`,
+// when it is a link or no folder, belongs to another user, or lets others
+// in: another user may have put it there first to catch what is meant for
+// this one.
+bool private_folder(const std::filesystem::path& dir, std::string& why);
+
+// The folder for this user's local sockets: the session's runtime folder,
+// else one of the user's own in the temporary folder, made if missing. Empty,
+// with `why`, when that folder is not the user's alone; empty without `why`
+// where local socket names are no files (Windows: a named pipe takes a bare
+// name).
+std::filesystem::path socket_folder(std::string& why);
+
+// Whether the process at the other end of a connected local socket runs as
+// this user; true where the system cannot tell.
+bool peer_is_this_user(std::intptr_t socket);
 
 // The program's arguments in UTF-8 as the system keeps them, where it keeps
 // them apart from the C runtime's narrow copy (Windows: in UTF-16, which the

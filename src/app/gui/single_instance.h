@@ -1,16 +1,21 @@
 #pragma once
 // One running copy per configuration folder: a lock file in that folder, and
 // a local socket on which the running copy hears later starts. The socket
-// lives in the user's private runtime folder and only the user may connect.
+// lives in a folder that is the user's alone, and the running copy hangs up
+// on anyone else; where no such folder can be had, copies run without it.
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/lock_holder.h"
+
 class QLocalServer;
+class QLocalSocket;
 
 namespace zolva {
 
@@ -31,8 +36,12 @@ class SingleInstance : public QObject {
   // waited for up to wait_ms. A lock held by a process that is not this
   // program (its id reused after a crash) is taken over. Where the lock
   // cannot be written at all, or was free, the socket still tells whether a
-  // copy that could not write its own lock is running.
+  // copy that could not write its own lock is running. A lock naming another
+  // machine whose copy does not answer here is taken over at once.
   Start start(const std::string& message, int wait_ms);
+
+  // Where the lock is and who holds it, for a start that found no answer.
+  std::string lock_held_text() const;
 
   // The running copy: every message a later start sends.
   void listen(std::function<void(const std::string&)> on_message);
@@ -42,21 +51,32 @@ class SingleInstance : public QObject {
   void stop_listening();
 
   // Derived from the folder's path by a hash, so no path text reaches it.
-  static QString server_name(const std::filesystem::path& config_dir);
+  // Empty, with why, when no folder for it is the user's alone.
+  static QString server_name(const std::filesystem::path& config_dir, std::string* why = nullptr);
 
  private:
+  // Connections that have said nothing are closed after this long, and no
+  // more than this many are kept open, so that idle ones cannot use up the
+  // process's descriptors and close the socket for good.
+  static constexpr int kIdleMs = 3000;
+  static constexpr int kMaxConnections = 16;
   // The running copy's answer to a message it took.
   static constexpr char kTaken[] = "ok\n";
 
   bool send(const std::string& message) const;
   bool holder_is_another_program(qint64* pid = nullptr) const;
   bool take_over_lock();
+  bool take_over_lock_from_elsewhere();
+  std::optional<LockHolder> holder() const;
+  void accept(QLocalSocket* socket, const std::function<void(const std::string&)>& on_message);
 
   QString name_;
   QString lock_path_;
+  std::filesystem::path lock_file_;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
   bool listening_ = false;
+  int open_connections_ = 0;
 };
 
 }  // namespace zolva

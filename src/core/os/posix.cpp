@@ -1,8 +1,12 @@
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -78,6 +82,59 @@ bool list_folder(const fs::path& dir, std::vector<FolderEntry>& out, std::error_
     out.push_back({it->path(), it->is_regular_file(type_ec)});
   }
   return !ec;
+}
+
+bool private_folder(const fs::path& dir, std::string& why) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = "cannot make " + dir.string() + ": " + std::generic_category().message(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) {
+    why = "cannot read " + dir.string() + ": " + std::generic_category().message(errno);
+    return false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    why = dir.string() + " is a link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    why = dir.string() + " is not a folder";
+  } else if (st.st_uid != ::geteuid()) {
+    why = dir.string() + " belongs to user " + std::to_string(st.st_uid);
+  } else if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    why = dir.string() + " is open to other users (mode " + mode + ")";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+fs::path socket_folder(std::string& why) {
+  // The session's folder, which the system makes for the user alone; one
+  // that is not (set by hand) is passed over as the toolkit would.
+  const fs::path session = environment_path("XDG_RUNTIME_DIR");
+  std::string ignored;
+  if (!session.empty() && private_folder(session, ignored)) return session;
+  std::error_code ec;
+  const fs::path tmp = fs::temp_directory_path(ec);
+  const fs::path own = (ec ? fs::path("/tmp") : tmp) / ("zolva-" + std::to_string(::geteuid()));
+  if (!private_folder(own, why)) return {};
+  return own;
+}
+
+bool peer_is_this_user(std::intptr_t socket) {
+#ifdef SO_PEERCRED
+  ucred cred{};
+  socklen_t size = sizeof cred;
+  if (::getsockopt(static_cast<int>(socket), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return true;
+  return cred.uid == ::geteuid();
+#else
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (::getpeereid(static_cast<int>(socket), &uid, &gid) != 0) return true;
+  return uid == ::geteuid();
+#endif
 }
 
 std::vector<std::string> wide_command_line() { return {}; }

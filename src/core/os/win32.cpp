@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/os.h"
+#include "core/path_utf8.h"
 
 namespace zolva::os {
 
@@ -107,6 +108,21 @@ bool list_folder(const fs::path& dir, std::vector<FolderEntry>& out, std::error_
   }
   return true;
 }
+
+// The temporary folder is the user's own already.
+bool private_folder(const fs::path& dir, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) why = "cannot make " + path_to_utf8(dir) + ": " + ec.message();
+  return !ec;
+}
+
+// Named pipes are no files: each takes a bare name, and the toolkit's user
+// access option lets only this user open it.
+fs::path socket_folder(std::string&) { return {}; }
+
+// Only this user can open the pipe (see above).
+bool peer_is_this_user(std::intptr_t) { return true; }
 
 std::vector<std::string> wide_command_line() {
   std::vector<std::string> args;

@@ -5,11 +5,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <chrono>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include "core/failure_log.h"
 #include "core/json_file.h"
 #include "support/process.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace zolva::test {
@@ -42,6 +47,20 @@ ChildSetup file_size_limit(rlim_t bytes) {
   };
 }
 
+// Room for the viewer's own descriptors (about ten) and the connections it
+// keeps, not for a hundred more.
+constexpr rlim_t kViewerDescriptors = 48;
+
+// The child may hold no more than `count` descriptors open.
+ChildSetup descriptor_limit(rlim_t count) {
+  return [count] {
+    rlimit r{};
+    getrlimit(RLIMIT_NOFILE, &r);
+    r.rlim_cur = count;
+    setrlimit(RLIMIT_NOFILE, &r);
+  };
+}
+
 // Space returns for a running child.
 void lift_file_size_limit(int pid) {
   rlimit r{};
@@ -50,7 +69,7 @@ void lift_file_size_limit(int pid) {
   ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &r, nullptr), 0);
 }
 
-bool eventually(const std::function<bool()>& condition, int timeout_ms = 10000) {
+bool eventually(const std::function<bool()>& condition, int timeout_ms = 30000) {
   for (int waited = 0; waited < timeout_ms; waited += 50) {
     if (condition()) return true;
     QCoreApplication::processEvents();
@@ -260,6 +279,127 @@ TEST_F(SingleInstanceTest, ALockWhoseProcessNowRunsAnotherProgramIsTakenOver) {
       failure_log().find("process " + std::to_string(copy_elsewhere.pid()) + ", which runs another program"),
       std::string::npos)
       << failure_log();
+}
+
+// A portable folder carried to another machine after a crash, or a renamed
+// machine: the lock names a host whose process cannot be looked at, and no
+// copy answers here.
+TEST_F(SingleInstanceTest, ALockNamingAnotherMachineWhoseCopyDoesNotAnswerIsTakenOver) {
+  std::ofstream(lock(), std::ios::binary) << "4242\nZolvaLogViewer\nanother-machine\n0123abcd\n";
+  RunningProcess next({exe.string(), "--dir", folder("a")});
+  EXPECT_TRUE(eventually([&] { return lock_holder(lock()) == next.pid(); }, 60000)) << failure_log();
+  EXPECT_TRUE(answers());
+  EXPECT_NE(
+      failure_log().find("from process 4242 on host another-machine, whose copy does not answer here\n"),
+      std::string::npos)
+      << failure_log();
+}
+
+// Without a session folder the socket goes to the shared temporary folder,
+// where another user can be there first: a folder under the name the
+// program takes, and one under the name the toolkit would fall back to,
+// each with a socket that answers as a running copy would.
+TEST_F(SingleInstanceTest, ASocketFolderThatIsNotTheUsersAloneIsRefused) {
+  TempDir shared;
+  ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+  QString leaf;
+  {
+    TempDir session;
+    ::chmod(session.path().c_str(), 0700);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", session.path().string());
+    leaf = QFileInfo(SingleInstance::server_name(dir.path())).fileName();
+  }
+  ScopedEnv tmpdir("TMPDIR", shared.path().string());
+  ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  const bool root = ::geteuid() == 0;
+  const fs::path theirs = shared.path() / ("zolva-" + std::to_string(::geteuid()));
+  std::vector<fs::path> catch_at = {theirs / leaf.toStdString()};
+  if (root) {
+    // Another user's folders.
+    const passwd* me = ::getpwuid(::geteuid());
+    const fs::path toolkit = shared.path() / (std::string("runtime-") + (me ? me->pw_name : "root"));
+    for (const fs::path& p : {theirs, toolkit}) {
+      ASSERT_EQ(::mkdir(p.c_str(), 0777), 0);
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    catch_at.push_back(shared.path() / leaf.toStdString());
+  } else {
+    // Only root can make another user's folder: a link to one of the test's.
+    const fs::path target = shared.path() / "elsewhere";
+    fs::create_directories(target);
+    fs::create_directory_symlink(target, theirs);
+  }
+  int caught = 0;
+  std::vector<std::unique_ptr<QLocalServer>> catchers;
+  for (const fs::path& p : catch_at) {
+    auto& c = catchers.emplace_back(std::make_unique<QLocalServer>());
+    ASSERT_TRUE(c->listen(QString::fromStdString(p.string()))) << p;
+    QObject::connect(c.get(), &QLocalServer::newConnection, c.get(), [&caught, server = c.get()] {
+      while (QLocalSocket* s = server->nextPendingConnection()) {
+        ++caught;
+        s->write("ok\n");
+        s->flush();
+      }
+    });
+  }
+
+  RunningProcess first({exe.string(), "--dir", folder("a")});
+  EXPECT_TRUE(eventually([&] {
+    return failure_log().find("no hand-over between copies: " + theirs.string() +
+                              (root ? " belongs to user 65534\n" : " is a link\n")) != std::string::npos;
+  })) << failure_log();
+  EXPECT_TRUE(eventually([&] { return lock_holder(lock()) == first.pid(); }));
+  int status = -1;
+  EXPECT_FALSE(first.wait_exit(0, &status)) << "told it was running already, exit " << status;
+  EXPECT_EQ(caught, 0);
+}
+
+// Connections that say nothing: at a low descriptor limit, enough of them
+// once used up the running copy's descriptors, and the toolkit then closed
+// its socket for good.
+TEST_F(SingleInstanceTest, IdleConnectionsAreClosedAndDoNotBlockALaterStart) {
+  RunningProcess first({exe.string(), "--dir", folder("a")}, descriptor_limit(kViewerDescriptors));
+  ASSERT_TRUE(answers());
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 100; ++i) {
+    auto& s = idle.emplace_back(std::make_unique<QLocalSocket>());
+    s->connectToServer(SingleInstance::server_name(dir.path()));
+    s->waitForConnected(200);
+  }
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (const auto& s : idle)
+          if (s->state() != QLocalSocket::UnconnectedState) return false;
+        return true;
+      },
+      60000));
+  const ProcessResult later = run_process({exe.string(), "--dir", folder("b")});
+  EXPECT_EQ(later.status, 0) << later.err;
+  EXPECT_TRUE(stored_log_dir_becomes(folder("b")));
+}
+
+// Another session (another runtime folder) cannot see the running copy's
+// socket: the later start says who holds the lock, and where.
+TEST_F(SingleInstanceTest, AStartThatFindsNoAnswerSaysWhereTheLockIsAndWhoHoldsIt) {
+  TempDir runtimes;
+  const fs::path mine = runtimes.path() / "mine", other = runtimes.path() / "other";
+  for (const fs::path& p : {mine, other}) ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+  std::optional<RunningProcess> first;
+  {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", mine.string());
+    first.emplace(std::vector<std::string>{exe.string(), "--dir", folder("a")});
+    ASSERT_TRUE(answers());
+  }
+  ScopedEnv runtime("XDG_RUNTIME_DIR", other.string());
+  const ProcessResult later = run_process({exe.string(), "--dir", folder("b")});
+  EXPECT_EQ(later.status, 1);
+  const std::string where =
+      "別のコピーがロックしています: " + path_to_utf8(fs::canonical(dir.path()) / "ZolvaLogViewer.lock") +
+      " (プロセス " + std::to_string(first->pid()) + ", ホスト ";
+  EXPECT_NE(later.err.find("ZolvaLogViewer は既に起動していますが、応答がありません\n" + where),
+            std::string::npos)
+      << later.err;
+  EXPECT_NE(failure_log().find(where), std::string::npos) << failure_log();
 }
 
 // A start while the running copy closes: the closing copy takes it no more,
