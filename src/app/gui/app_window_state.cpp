@@ -2,7 +2,6 @@
 // start-up application of the stored state, sub-window geometry and the
 // chat collapse.
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QTabWidget>
@@ -10,25 +9,21 @@
 #include <QWidget>
 
 #include "app/config_keys.h"
-#include "app/geometry.h"
 #include "app/gui/app.h"
 #include "app/gui/sub_windows.h"
 #include "app/window_state.h"
 #include "core/config_store.h"
 #include "core/failure_log.h"
+#include "core/geometry.h"
+#include "core/gui/window_fit.h"
 #include "core/unicode.h"
 
 namespace zolva {
 
 namespace {
 
-const QScreen* screen_of(const QWidget* win) {
-  const QScreen* screen = win ? win->screen() : nullptr;
-  return screen ? screen : QGuiApplication::primaryScreen();
-}
-
 std::optional<ScreenSize> screen_size_of(const QWidget* win) {
-  const QScreen* screen = screen_of(win);
+  const QScreen* screen = screen_of_window(win);
   if (!screen) return std::nullopt;
   const QSize s = screen->size();
   if (s.width() <= 0 || s.height() <= 0) return std::nullopt;
@@ -37,7 +32,7 @@ std::optional<ScreenSize> screen_size_of(const QWidget* win) {
 
 // Where windows may go on that screen: without task bars and docks.
 std::optional<ScreenArea> screen_area_of(const QWidget* win) {
-  const QScreen* screen = screen_of(win);
+  const QScreen* screen = screen_of_window(win);
   const QRect r = screen ? screen->availableGeometry() : QRect();
   if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
   return ScreenArea{r.x(), r.y(), r.width(), r.height()};
@@ -135,6 +130,7 @@ void App::_apply_initial_config(const Json& cfg) {
     }
   }
   _apply_chat_collapsed(false);
+  fit_window_to_screen(root);
   QTimer::singleShot(AUX_RESTORE_MS, this, [this, cfg] { _restore_aux_window_visibility(cfg); });
 }
 

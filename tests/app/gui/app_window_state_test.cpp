@@ -10,9 +10,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/geometry.h"
 #include "app/gui/app_fixture.h"
 #include "app/gui/top_area.h"
+#include "core/geometry.h"
 #include "support/app_probe.h"
 
 namespace zolva::test {
