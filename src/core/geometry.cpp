@@ -109,6 +109,11 @@ Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area, const F
   return fit;
 }
 
+bool within_a_pixel(const Geometry& a, const Geometry& b) {
+  const auto near = [](int p, int q) { return std::int64_t{p} - q >= -1 && std::int64_t{p} - q <= 1; };
+  return near(a.width, b.width) && near(a.height, b.height) && near(a.x, b.x) && near(a.y, b.y);
+}
+
 Size least_size_within(Size least, const ScreenArea& area, const FrameMargins& frame) {
   if (area.width <= 0 || area.height <= 0) return least;
   return {static_cast<int>(std::min<std::int64_t>(least.width, room(area.width, frame.left, frame.right))),

@@ -68,6 +68,10 @@ bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> s
 // window that fits stays where it is. An empty area changes nothing.
 Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area, const FrameMargins& frame = {});
 
+// No more than a pixel apart in each number: at a fractional display scale a
+// window reads back what it was given only to within a device pixel.
+bool within_a_pixel(const Geometry& a, const Geometry& b);
+
 // The least client size that the area can hold within the frame: the
 // content's own least size where it fits, else what the area leaves (never
 // below one pixel). An empty area changes nothing.

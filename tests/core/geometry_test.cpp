@@ -116,6 +116,17 @@ TEST(GeometryTest, FitsTheFrameIntoTheAreaToo) {
             (Geometry{100, 1, 0, 0}));
 }
 
+TEST(GeometryTest, WithinAPixelInEachNumber) {
+  const Geometry g{860, 560, 100, 80};
+  EXPECT_TRUE(within_a_pixel(g, g));
+  EXPECT_TRUE(within_a_pixel(g, {859, 561, 101, 79}));
+  for (const Geometry off : {Geometry{858, 560, 100, 80}, Geometry{860, 562, 100, 80},
+                             Geometry{860, 560, 98, 80}, Geometry{860, 560, 100, 82}})
+    EXPECT_FALSE(within_a_pixel(g, off)) << format_geometry(off);
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_FALSE(within_a_pixel({kMax, 0, 0, 0}, {-kMax - 1, 0, 0, 0}));
+}
+
 TEST(GeometryTest, LeastSizeNeverExceedsTheArea) {
   const ScreenArea small{0, 0, 1280, 720};
   const FrameMargins frame{4, 30, 4, 4};

@@ -10,7 +10,6 @@
 #include "app/gui/app.h"
 #include "app/gui/settings_dialog.h"
 #include "core/gui/contained.h"
-#include "core/gui/window_fit.h"
 #include "desktop/gui/tray.h"
 #include "desktop/gui/window_visuals.h"
 #include "meter/history_view.h"
@@ -94,7 +93,7 @@ void App::_open_sub_window(const SubWindow& row) {
   win->resize(row.default_width, row.default_height);
   _apply_window_icon(win);
   _restore_window_geometry(win, std::string(row.geometry_key));
-  fit_window_to_screen(win);
+  _fit_to_screen(win);
   _bind_window_geometry_persist(win, std::string(row.geometry_key));
   // The close button goes through the window's close operation.
   win->installEventFilter(this);

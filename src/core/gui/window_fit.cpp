@@ -1,11 +1,14 @@
 #include "core/gui/window_fit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "core/geometry.h"
 
@@ -37,19 +40,34 @@ QScreen* screen_of_window(const QWidget* window) {
 }
 
 QMargins frame_margins_of(const QWidget* window) {
-  const QWindow* handle = window ? window->windowHandle() : nullptr;
-  if (handle && window->isVisible()) {
+  // Never more than the guess: while the window manager is still framing a
+  // window, X11 reports offsets that are no frame.
+  const auto real = [](const QWidget* w) {
+    const QWindow* handle = w ? w->windowHandle() : nullptr;
+    if (!handle || !w->isVisible()) return QMargins();
     const QMargins m = handle->frameMargins();
-    if (!m.isNull()) return m;
-  }
+    return QMargins(
+        std::clamp(m.left(), 0, GUESSED_FRAME.left()), std::clamp(m.top(), 0, GUESSED_FRAME.top()),
+        std::clamp(m.right(), 0, GUESSED_FRAME.right()), std::clamp(m.bottom(), 0, GUESSED_FRAME.bottom()));
+  };
+  if (const QMargins own = real(window); !own.isNull()) return own;
+  // Before it is shown: the frame around our other windows, from the same
+  // window manager at the same scale. A guess too large would move a
+  // window that fits, once, at every start that opens it near an edge.
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (const QMargins m = real(other); !m.isNull()) return m;
   return GUESSED_FRAME;
 }
 
 void fit_window_to_screen(QWidget* window) {
   if (!window) return;
-  const ScreenArea area = area_of(screen_of_window(window));
+  const QScreen* screen = screen_of_window(window);
+  const ScreenArea area = area_of(screen);
   if (area.width <= 0 || area.height <= 0) return;
-  const QMargins m = frame_margins_of(window);
+  QMargins m = frame_margins_of(window);
+  // At a fractional scale the frame comes in whole logical pixels, rounded:
+  // a pixel more keeps its last device pixel on the screen.
+  if (const qreal r = screen->devicePixelRatio(); r != std::floor(r)) m += QMargins(0, 0, 1, 1);
   const FrameMargins frame{m.left(), m.top(), m.right(), m.bottom()};
 
   // A layout raises a window's least size to its own unless one was set, so

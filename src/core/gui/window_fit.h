@@ -15,9 +15,10 @@ namespace zolva {
 // primary screen.
 QScreen* screen_of_window(const QWidget* window);
 
-// The window's frame on each side: the real one once the window is shown,
-// before that a generous guess (a title bar as tall as Windows draws one at
-// any scale, the thick resizing border beside it).
+// The window's frame on each side: the real one once the window is shown;
+// before that the one around another window of ours that is shown, else a
+// generous guess (a title bar as tall as Windows draws one at any scale, the
+// thick resizing border beside it).
 QMargins frame_margins_of(const QWidget* window);
 
 // Caps the window's least size at what its screen's available area holds,

@@ -11,7 +11,6 @@
 #include "app/gui/app_fixture.h"
 #include "app/gui/settings_dialog.h"
 #include "app/gui/sub_windows.h"
-#include "core/gui/window_fit.h"
 #include "support/app_probe.h"
 
 namespace zolva::test {
@@ -31,7 +30,7 @@ class SmallScreenTest : public AppFixture {
 };
 
 TEST_F(SmallScreenTest, EveryWindowsLeastSizeLeavesRoomForItsFrame) {
-  const QMargins frame = frame_margins_of(nullptr);
+  const QMargins frame(8, 32, 8, 8);  // as Windows frames a window at 150 %
   const struct {
     const char* name;
     double font_scale;
