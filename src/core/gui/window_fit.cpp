@@ -54,9 +54,15 @@ QMargins frame_margins_of(const QWidget* window) {
   // Before it is shown: the frame around our other windows, from the same
   // window manager at the same scale. A guess too large would move a
   // window that fits, once, at every start that opens it near an edge.
-  for (const QWidget* other : QApplication::topLevelWidgets())
-    if (const QMargins m = real(other); !m.isNull()) return m;
-  return GUESSED_FRAME;
+  // Framed windows only (no menus or tips); the widest frame among them.
+  QMargins widest;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other->windowType() != Qt::Window || other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+    const QMargins m = real(other);
+    widest = QMargins(std::max(widest.left(), m.left()), std::max(widest.top(), m.top()),
+                      std::max(widest.right(), m.right()), std::max(widest.bottom(), m.bottom()));
+  }
+  return widest.isNull() ? GUESSED_FRAME : widest;
 }
 
 void fit_window_to_screen(QWidget* window) {
