@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 #include "fuzz_support.h"
 
 using namespace zolva;

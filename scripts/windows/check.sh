@@ -8,6 +8,8 @@
 #     checks its window, lines, files, hotkey, tray icon, second start and
 #     remembered window state, the move of an old configuration from APPDATA,
 #     and program, log and task paths past 260 characters;
+#   - starts it again at 120 and 144 DPI on a 1920x1080 screen, where every
+#     window must fit (a screenshot at 144 DPI in build-win64/check);
 #   - takes a screenshot of the main window (docs/windows_main_window.png,
 #     with --screenshots).
 # Needs build.sh's zip and the Linux build (build/src/zolva-logtool).
@@ -307,6 +309,70 @@ if [[ -n $win ]]; then
 else
   bad "no window with a program folder past 260 characters"
 fi
+prog=$prog_saved
+
+# --- larger display scales -------------------------------------------------
+# Wine takes its system DPI from "LogPixels" under HKCU\Control Panel\Desktop
+# (what winecfg's screen resolution sets), read as each program starts, and
+# reports it as every monitor's DPI: a Windows Qt scales by 1.25 at 120 and by
+# 1.5 at 144. On a 1920x1080 screen 150 % leaves 1280x720 logical pixels.
+# Each start opens every window at its default size, and each window, frame
+# included, must lie on the screen.
+timeout 20 wineserver -k 2>/dev/null
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/scale-display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $out/scale-display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$out/scale-display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+scale_titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
+frame_of() {  # X window -> "X Y W H" of the root's child that holds it (the window manager's frame)
+  local w=$1 info parent top
+  for _ in 1 2 3 4 5 6; do
+    info=$(xwininfo -id "$w" -tree 2>/dev/null) || return 1
+    top=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+    parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+    [[ -z $parent || $parent == "$top" ]] && break
+    w=$parent
+  done
+  xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+on_screen() {  # title: its frame lies within 1920x1080 ($where: the frame)
+  local id x y w h
+  id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
+  [[ -n $id ]] || return 1
+  read -r x y w h < <(frame_of "$id") || return 1
+  where="${w}x${h}+${x}+${y}"
+  ((x >= 0 && y >= 0 && x + w <= 1920 && y + h <= 1080))
+}
+for dpi in 120 144; do
+  prog=$out/scale-$dpi config=$out/scale-$dpi/ZolvaLogViewer.config.json
+  cp -r "$prog_saved" "$prog"
+  rm -rf "$prog/task_checks"
+  echo '{"show_meter_window": true, "show_history_window": true, "show_tasks_window": true,
+         "show_tasks_overlay_window": true, "show_abandon_window": true}' >"$config"
+  wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+    bad "LogPixels $dpi could not be set"
+  start_viewer "$logs"
+  if [[ -z $win ]]; then
+    bad "$dpi DPI: the viewer's main window did not appear"
+    continue
+  fi
+  for title in "${scale_titles[@]}"; do
+    where="" fits=0
+    for _ in $(seq 300); do on_screen "$title" && { fits=1; break; }; sleep 0.2; done
+    ((fits)) && ok "$dpi DPI: '$title' on the 1920x1080 screen ($where)" ||
+      bad "$dpi DPI: '$title' missing or off the 1920x1080 screen (${where:-no window})"
+  done
+  if [[ $dpi == 144 ]]; then
+    xwd -root -silent | python3 "$root/scripts/xwd_to_png.py" >"$out/scale-144dpi.png" &&
+      ok "screenshot at 144 DPI: $out/scale-144dpi.png"
+  fi
+  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
+  for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$viewer" 2>/dev/null && { bad "$dpi DPI: the viewer did not close"; kill "$viewer"; }
+done
 prog=$prog_saved
 
 ((failed)) && echo "windows check: FAILED" || echo "windows check: passed"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 #include "core/json_file.h"
 
 namespace zolva {

@@ -142,6 +142,9 @@ class App : public QObject {
   bool _persist_config(const Json& extra);
   static std::string _window_geometry_text(const QWidget* win);
   static bool _apply_geometry_text(QWidget* win, const std::string& text);
+  // Brings the window onto its screen (see fit_window_to_screen) and keeps
+  // the result as the geometry it was given.
+  static void _fit_to_screen(QWidget* win);
 
  private:
   void _save_window_state();

@@ -2,7 +2,6 @@
 // start-up application of the stored state, sub-window geometry and the
 // chat collapse.
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QTabWidget>
@@ -10,25 +9,32 @@
 #include <QWidget>
 
 #include "app/config_keys.h"
-#include "app/geometry.h"
 #include "app/gui/app.h"
 #include "app/gui/sub_windows.h"
 #include "app/window_state.h"
 #include "core/config_store.h"
 #include "core/failure_log.h"
+#include "core/geometry.h"
+#include "core/gui/window_fit.h"
 #include "core/unicode.h"
 
 namespace zolva {
 
 namespace {
 
-const QScreen* screen_of(const QWidget* win) {
-  const QScreen* screen = win ? win->screen() : nullptr;
-  return screen ? screen : QGuiApplication::primaryScreen();
+// The geometry last given to a window. At a fractional display scale Qt
+// reads a window's size and place back through device pixels, now and then a
+// pixel off; saved as read, windows crept and shrank by a pixel at every start.
+constexpr char APPLIED_GEOMETRY[] = "zolva_applied_geometry";
+
+Geometry geometry_of(const QWidget* win) { return {win->width(), win->height(), win->x(), win->y()}; }
+
+void remember_applied(QWidget* win) {
+  win->setProperty(APPLIED_GEOMETRY, QString::fromStdString(format_geometry(geometry_of(win))));
 }
 
 std::optional<ScreenSize> screen_size_of(const QWidget* win) {
-  const QScreen* screen = screen_of(win);
+  const QScreen* screen = screen_of_window(win);
   if (!screen) return std::nullopt;
   const QSize s = screen->size();
   if (s.width() <= 0 || s.height() <= 0) return std::nullopt;
@@ -37,7 +43,7 @@ std::optional<ScreenSize> screen_size_of(const QWidget* win) {
 
 // Where windows may go on that screen: without task bars and docks.
 std::optional<ScreenArea> screen_area_of(const QWidget* win) {
-  const QScreen* screen = screen_of(win);
+  const QScreen* screen = screen_of_window(win);
   const QRect r = screen ? screen->availableGeometry() : QRect();
   if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
   return ScreenArea{r.x(), r.y(), r.width(), r.height()};
@@ -73,7 +79,9 @@ bool App::_persist_config(const Json& extra) {
 
 std::string App::_window_geometry_text(const QWidget* win) {
   // Size of the client area; place of the frame's top-left corner.
-  return format_geometry({win->width(), win->height(), win->x(), win->y()});
+  const Geometry now = geometry_of(win);
+  const auto applied = parse_geometry_string(win->property(APPLIED_GEOMETRY).toString().toStdString());
+  return format_geometry(applied && within_a_pixel(*applied, now) ? *applied : now);
 }
 
 bool App::_apply_geometry_text(QWidget* win, const std::string& text) {
@@ -81,7 +89,14 @@ bool App::_apply_geometry_text(QWidget* win, const std::string& text) {
   if (!g || !win) return false;
   win->resize(g->width, g->height);
   win->move(g->x, g->y);
+  remember_applied(win);
   return true;
+}
+
+void App::_fit_to_screen(QWidget* win) {
+  if (!win) return;
+  fit_window_to_screen(win);
+  remember_applied(win);
 }
 
 void App::_save_window_state() {
@@ -135,6 +150,7 @@ void App::_apply_initial_config(const Json& cfg) {
     }
   }
   _apply_chat_collapsed(false);
+  _fit_to_screen(root);
   QTimer::singleShot(AUX_RESTORE_MS, this, [this, cfg] { _restore_aux_window_visibility(cfg); });
 }
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "app/settings_rules.h"
 #include "core/gui/bindings.h"
 #include "core/gui/status_label.h"
+#include "core/gui/window_fit.h"
 
 namespace zolva {
 
@@ -77,9 +80,16 @@ QGridLayout* frame_grid(QWidget* group, int horizontal_spacing, int vertical_spa
 SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
     : QWidget(parent, Qt::Window), initial_(m.initial), table_(m.table), cancel_(m.cancel) {
   setMinimumSize(LEAST_WIDTH, LEAST_HEIGHT);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(10, 10, 10, 10);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(10, 10, 10, 10);
+  outer->setSpacing(0);
+  // The settings scroll on a screen lower than they are; the buttons below
+  // them stay in reach.
+  auto* page = new QWidget(this);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  outer->addWidget(scrolling(page, this), 1);
 
   auto rows_where = [this](auto&& pred) {
     std::vector<const SettingDescriptor*> rows;
@@ -215,7 +225,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   }
   ng->setRowStretch(row, 1);
   column->addWidget(sound, 1);
-  column->addSpacing(14);
+  outer->addSpacing(14);
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
@@ -226,7 +236,10 @@ SettingsDialog::SettingsDialog(const SettingsDialogModel& m, QWidget* parent)
   cancel_button = button("キャンセル", m.cancel, this);
   buttons->addWidget(save_button);
   buttons->addWidget(cancel_button);
-  column->addLayout(buttons);
+  outer->addLayout(buttons);
+  // Esc as in any dialog: the same as the close button.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   // The standard rows by name.
   auto found = [](const auto& map, std::string_view key) {

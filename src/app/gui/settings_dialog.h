@@ -43,6 +43,8 @@ struct SettingsDialogModel {
 class SettingsDialog : public QWidget {
   Q_OBJECT
  public:
+  // Where the screen has room: opening at it, it shows every setting
+  // unscrolled; a smaller screen caps it.
   static constexpr int LEAST_WIDTH = 980;
   static constexpr int LEAST_HEIGHT = 760;
   // The sliders run over whole steps; a step is a thousandth.

@@ -92,6 +92,7 @@ void App::_open_sub_window(const SubWindow& row) {
   win->resize(row.default_width, row.default_height);
   _apply_window_icon(win);
   _restore_window_geometry(win, std::string(row.geometry_key));
+  _fit_to_screen(win);
   _bind_window_geometry_persist(win, std::string(row.geometry_key));
   // The close button goes through the window's close operation.
   win->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
@@ -10,9 +11,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/geometry.h"
 #include "app/gui/app_fixture.h"
 #include "app/gui/top_area.h"
+#include "core/geometry.h"
 #include "support/app_probe.h"
 
 namespace zolva::test {
@@ -179,6 +180,30 @@ TEST_F(WindowStateTest, AbsurdSizesAreFittedToTheScreenAndSavedAsShown) {
     EXPECT_LE(saved->height, std::max(area.height(), a.root->minimumHeight())) << key;
   }
   EXPECT_EQ(stored()["window_geometry"], geometry_of(a.root));
+}
+
+// What a window was given is what is saved while the window reads back
+// within a pixel of it: at 150 % Qt reads sizes and places back through
+// device pixels, and windows saved as read shrank and crept at every start.
+// Shown on the screen at 150 % beside the desktop, where it must come back
+// as given.
+TEST_F(WindowStateTest, GeometryComesBackAsGivenAtAFractionalScale) {
+  start();
+  QWidget w;
+  const QString small = QStringLiteral("small");
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->name() == small) w.setScreen(s);
+  const QRect area = w.screen()->availableGeometry();
+  const std::string given = format_geometry({861, 561, area.x() + 101, area.y() + 81});
+  ASSERT_TRUE(App::_apply_geometry_text(&w, given));
+  w.show();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(geometry_of(&w), given);
+
+  w.resize(860, 562);  // a device pixel off either way
+  EXPECT_EQ(geometry_of(&w), given);
+  w.resize(700, 500);  // the player's own resize
+  EXPECT_EQ(geometry_of(&w), format_geometry({700, 500, w.x(), w.y()}));
 }
 
 TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves) {

@@ -8,6 +8,10 @@
 //                                  property changed meanwhile
 //   x11_probe tray-icon CLASS      "X Y": the centre of the icon of that window
 //                                  class in the notification area (trayer)
+//   x11_probe frame WINDOW         "X Y WIDTH HEIGHT": the window with the
+//                                  frame the window manager put around it
+//   x11_probe popups               mapped windows that no window manager
+//                                  frames (menus), one a line
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -128,6 +132,43 @@ int watch_opacity(Display* dpy, Window w, double seconds) {
   return 0;
 }
 
+// The root's child that holds the window: its frame, or itself when unframed.
+Window frame_of(Display* dpy, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return w;
+    if (kids) XFree(kids);
+    if (!parent || parent == root) return w;
+    w = parent;
+  }
+}
+
+int print_frame(Display* dpy, Window w) {
+  const Window frame = frame_of(dpy, w);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(dpy, frame, &a)) return 1;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, frame, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+  std::printf("%d %d %d %d\n", x - a.border_width, y - a.border_width, a.width + 2 * a.border_width,
+              a.height + 2 * a.border_width);
+  return 0;
+}
+
+void print_popups(Display* dpy) {
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+        a.width > 1 && a.height > 1)
+      std::printf("%lu\n", kids[i]);
+  }
+  if (kids) XFree(kids);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,8 +205,13 @@ int main(int argc, char** argv) {
     return find_tray_icon(dpy, DefaultRootWindow(dpy), argv[2], false) ? 0 : 1;
   if (cmd == "watch-opacity" && argc == 4)
     return watch_opacity(dpy, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]));
+  if (cmd == "frame" && argc == 3) return print_frame(dpy, std::strtoul(argv[2], nullptr, 0));
+  if (cmd == "popups" && argc == 2) {
+    print_popups(dpy);
+    return 0;
+  }
   std::fprintf(stderr,
                "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | stacking | "
-               "watch-opacity WINDOW SECONDS | tray-icon CLASS\n");
+               "watch-opacity WINDOW SECONDS | tray-icon CLASS | frame WINDOW | popups\n");
   return 2;
 }

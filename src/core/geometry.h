@@ -31,6 +31,21 @@ struct ScreenArea {
   int height = 0;
 };
 
+// The thickness of a window's frame on each side of its client area.
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const Size&) const = default;
+};
+
 // A window must keep this many pixels of itself on the screen.
 inline constexpr int GEOMETRY_VISIBILITY_MARGIN = 80;
 
@@ -46,10 +61,20 @@ std::string format_geometry(const Geometry& g);
 bool geometry_is_visible(const Geometry& g, std::optional<ScreenSize> screen);
 bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> screen);
 
-// A stored size larger than the area shrinks to it and the place moves so the
-// whole window lies inside: a hand-edited 99999x99999 must not open a window
-// too big to show or to move, with its title bar off the screen. An empty
-// area changes nothing.
-Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area);
+// A size larger than the area shrinks to it and the place moves so the whole
+// window, frame included, lies inside: a hand-edited 99999x99999 or a
+// default size meant for a larger screen must not open a window too big to
+// show or to move, with its title bar or its buttons off the screen. A
+// window that fits stays where it is. An empty area changes nothing.
+Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area, const FrameMargins& frame = {});
+
+// No more than a pixel apart in each number: at a fractional display scale a
+// window reads back what it was given only to within a device pixel.
+bool within_a_pixel(const Geometry& a, const Geometry& b);
+
+// The least client size that the area can hold within the frame: the
+// content's own least size where it fits, else what the area leaves (never
+// below one pixel). An empty area changes nothing.
+Size least_size_within(Size least, const ScreenArea& area, const FrameMargins& frame = {});
 
 }  // namespace zolva

@@ -1,4 +1,4 @@
-#include "app/geometry.h"
+#include "core/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +91,60 @@ TEST(GeometryTest, FitsIntoTheAvailableArea) {
   EXPECT_EQ(fit_geometry_to_area({3000, 3000, 0, 0}, {1920, 0, 1280, 1024}), (Geometry{1280, 1024, 1920, 0}));
   // No area known: as stored.
   EXPECT_EQ(fit_geometry_to_area({99999, 99999, 0, 0}, {}), (Geometry{99999, 99999, 0, 0}));
+}
+
+// The frame counts: a client of the area's own size would put the title bar
+// or the foot of the window off the screen.
+TEST(GeometryTest, FitsTheFrameIntoTheAreaToo) {
+  const ScreenArea small{0, 0, 1280, 720};  // 1920x1080 at 150 %
+  const FrameMargins frame{4, 30, 4, 4};
+  const struct {
+    const char* name;
+    Geometry stored, fitted;
+  } cases[] = {
+      {"a default size meant for a larger screen", {980, 760, 0, 0}, {980, 686, 0, 0}},
+      {"foot below the edge", {800, 600, 100, 200}, {800, 600, 100, 86}},
+      {"right frame edge past the screen", {800, 600, 476, 0}, {800, 600, 472, 0}},
+      {"wider and taller", {4000, 4000, 50, 50}, {1272, 686, 0, 0}},
+      {"fits with its frame", {800, 600, 472, 86}, {800, 600, 472, 86}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_geometry_to_area(c.stored, small, frame), c.fitted) << c.name;
+  }
+  // A frame wider than the area leaves one pixel, never a negative size.
+  EXPECT_EQ(fit_geometry_to_area({800, 600, 0, 0}, {0, 0, 100, 100}, {0, 200, 0, 0}),
+            (Geometry{100, 1, 0, 0}));
+}
+
+TEST(GeometryTest, WithinAPixelInEachNumber) {
+  const Geometry g{860, 560, 100, 80};
+  EXPECT_TRUE(within_a_pixel(g, g));
+  EXPECT_TRUE(within_a_pixel(g, {859, 561, 101, 79}));
+  for (const Geometry off : {Geometry{858, 560, 100, 80}, Geometry{860, 562, 100, 80},
+                             Geometry{860, 560, 98, 80}, Geometry{860, 560, 100, 82}})
+    EXPECT_FALSE(within_a_pixel(g, off)) << format_geometry(off);
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_FALSE(within_a_pixel({kMax, 0, 0, 0}, {-kMax - 1, 0, 0, 0}));
+}
+
+TEST(GeometryTest, LeastSizeNeverExceedsTheArea) {
+  const ScreenArea small{0, 0, 1280, 720};
+  const FrameMargins frame{4, 30, 4, 4};
+  const struct {
+    const char* name;
+    Size least;
+    ScreenArea area;
+    Size want;
+  } cases[] = {
+      {"fits", {980, 600}, small, {980, 600}},
+      {"settings at 144 DPI", {1470, 1140}, small, {1272, 686}},
+      {"taller only", {600, 900}, small, {600, 686}},
+      {"no area known", {1470, 1140}, {}, {1470, 1140}},
+      {"an area smaller than the frame", {300, 300}, {0, 0, 6, 20}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(least_size_within(c.least, c.area, frame), c.want) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/geometry.h"
+#include "core/geometry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +38,12 @@ std::optional<int> read_signed(std::string_view s, std::size_t& i) {
   const auto v = read_digits(s, i, negative ? max + 1 : max);
   if (!v) return std::nullopt;
   return static_cast<int>(negative ? -*v : *v);
+}
+
+// What the area leaves for the client between the frame's two sides, in 64
+// bits: offsets and sizes may each be near the ends of an int.
+std::int64_t room(int length, int before, int after) {
+  return std::max<std::int64_t>(1, std::int64_t{length} - std::max(0, before) - std::max(0, after));
 }
 
 }  // namespace
@@ -84,19 +90,34 @@ bool geometry_text_is_visible(std::string_view text, std::optional<ScreenSize> s
   return g && geometry_is_visible(*g, screen);
 }
 
-Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area) {
+Geometry fit_geometry_to_area(const Geometry& g, const ScreenArea& area, const FrameMargins& frame) {
   if (area.width <= 0 || area.height <= 0) return g;
   Geometry fit = g;
-  fit.width = std::min(g.width, area.width);
-  fit.height = std::min(g.height, area.height);
-  // In 64 bits: offsets and sizes may each be near the ends of an int.
-  const auto place = [](int at, int size, int start, int length) {
+  fit.width = static_cast<int>(std::min<std::int64_t>(g.width, room(area.width, frame.left, frame.right)));
+  fit.height = static_cast<int>(std::min<std::int64_t>(g.height, room(area.height, frame.top, frame.bottom)));
+  // The offsets place the frame's corner; the frame is the client and its margins.
+  const auto place = [](int at, std::int64_t size, int start, int length) {
     const std::int64_t last = std::int64_t{start} + length - size;
     return static_cast<int>(std::clamp<std::int64_t>(at, start, std::max<std::int64_t>(start, last)));
   };
-  fit.x = place(g.x, fit.width, area.x, area.width);
-  fit.y = place(g.y, fit.height, area.y, area.height);
+  const std::int64_t frame_width =
+      std::int64_t{fit.width} + std::max(0, frame.left) + std::max(0, frame.right);
+  const std::int64_t frame_height =
+      std::int64_t{fit.height} + std::max(0, frame.top) + std::max(0, frame.bottom);
+  fit.x = place(g.x, frame_width, area.x, area.width);
+  fit.y = place(g.y, frame_height, area.y, area.height);
   return fit;
+}
+
+bool within_a_pixel(const Geometry& a, const Geometry& b) {
+  const auto near = [](int p, int q) { return std::int64_t{p} - q >= -1 && std::int64_t{p} - q <= 1; };
+  return near(a.width, b.width) && near(a.height, b.height) && near(a.x, b.x) && near(a.y, b.y);
+}
+
+Size least_size_within(Size least, const ScreenArea& area, const FrameMargins& frame) {
+  if (area.width <= 0 || area.height <= 0) return least;
+  return {static_cast<int>(std::min<std::int64_t>(least.width, room(area.width, frame.left, frame.right))),
+          static_cast<int>(std::min<std::int64_t>(least.height, room(area.height, frame.top, frame.bottom)))};
 }
 
 }  // namespace zolva

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The real viewer at larger display scales, each on a private Xvfb display
+# with openbox and a notification area: 125 %, 150 % and 200 % of a screen
+# that holds 1280x720 logical pixels (QT_SCALE_FACTOR), and a 1600x1000
+# screen with 144 DPI fonts (QT_FONT_DPI). A first start opens every window
+# at its default size, the next ones with the sizes the one before stored; each
+# window, frame included, must lie on the screen, and Esc must close the
+# settings dialog; a third start must store again what it opened. Screenshots
+# at 150 % go to OUT.
+# Exit 77: a tool is missing (the test is skipped).
+set -uo pipefail
+viewer=$1 probe=$2 src=$3 out=$4
+for tool in Xvfb openbox xdotool xwd python3 trayer; do
+  command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
+done
+rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
+
+failed=0
+ok() { echo "ok: $*"; }
+bad() { echo "FAILED: $*"; failed=1; }
+pids=()
+stop_all() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  pids=()
+}
+trap stop_all EXIT
+
+# Waits up to a minute for a command to succeed.
+await() {
+  local end=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.2
+  done
+}
+
+titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
+window_id() { "$probe" window "$1" | head -1; }
+has_window() { [[ -n $(window_id "$1") ]]; }
+no_window() { [[ -z $(window_id "$1") ]]; }
+has_tray_icon() { "$probe" tray-icon ZolvaLogViewer >/dev/null; }
+has_popup() { [[ -n $("$probe" popups) ]]; }
+# The window with its frame lies on the screen (its width and height are $sw $sh).
+on_screen() {
+  local id x y w h
+  id=$(window_id "$1")
+  [[ -n $id ]] || return 1
+  read -r x y w h < <("$probe" frame "$id") || return 1
+  where="${w}x${h}+${x}+${y}"
+  ((x >= 0 && y >= 0 && x + w <= sw && y + h <= sh))
+}
+
+geometries() {  # config -> every stored geometry text, on one line
+  python3 -c 'import json, sys
+cfg = json.load(open(sys.argv[1], encoding="utf-8"))
+print(" ".join(f"{k}={v}" for k, v in sorted(cfg.items()) if k.endswith("geometry")))' "$1"
+}
+
+# run NAME WIDTHxHEIGHT ENV... : both starts on one display.
+run() {
+  local name=$1 size=$2 dir=$out/$1
+  shift 2
+  sw=${size%x*} sh=${size#*x}
+  mkdir -p "$dir/prog" "$dir/home"
+  cp "$viewer" "$dir/prog/"
+  cp -r "$src/resources" "$dir/prog/resources"
+  cp -r "$src/samples/logs" "$dir/logs"
+  python3 - "$dir/prog/ZolvaLogViewer.config.json" <<'PY'
+import json, sys
+keys = ["show_meter_window", "show_history_window", "show_tasks_window", "show_tasks_overlay_window",
+        "show_abandon_window"]
+json.dump({k: True for k in keys}, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>/dev/null &
+  pids+=($!)
+  await test -s "$dir/display" || { bad "$name: Xvfb did not start"; stop_all; return; }
+  export DISPLAY=:$(cat "$dir/display")
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  trayer --edge bottom --align right --widthtype pixel --width 100 --height 32 >/dev/null 2>&1 &
+  pids+=($!)
+  local start
+  for start in first second third; do
+    (cd "$dir/prog" && exec env HOME="$dir/home" QT_QPA_PLATFORM=xcb "$@" ./ZolvaLogViewer --dir "$dir/logs" \
+      >"$dir/viewer-$start.log" 2>&1) &
+    local viewer_pid=$!
+    pids+=($viewer_pid)
+    local title
+    for title in "${titles[@]}"; do
+      if ! await has_window "$title"; then
+        bad "$name, $start start: no window '$title'"
+        continue
+      fi
+      where=""
+      if await on_screen "$title"; then ok "$name, $start start: '$title' on the ${size} screen ($where)"; else
+        bad "$name, $start start: '$title' runs off the ${size} screen ($where)"
+      fi
+    done
+    # The settings dialog from the tray menu, its last entry but one.
+    local icon
+    icon=""
+    await has_tray_icon && icon=$("$probe" tray-icon ZolvaLogViewer)
+    if [[ -z $icon ]]; then
+      bad "$name, $start start: no tray icon"
+    else
+      # shellcheck disable=SC2086
+      xdotool mousemove $icon click 3
+      if await has_popup; then
+        xdotool key Up Up Return
+      else
+        bad "$name, $start start: the tray menu did not open"
+      fi
+      if ! await has_window "設定"; then
+        bad "$name, $start start: the settings dialog did not open"
+      else
+        where=""
+        if await on_screen "設定"; then ok "$name, $start start: '設定' on the ${size} screen ($where)"; else
+          bad "$name, $start start: '設定' runs off the ${size} screen ($where)"
+        fi
+        if [[ $name == 150 && $start == first ]]; then
+          xwd -root -silent | python3 "$src/scripts/xwd_to_png.py" >"$out/scale-150-screen.png"
+          xwd -frame -silent -id "$(window_id "設定")" | python3 "$src/scripts/xwd_to_png.py" \
+            >"$out/scale-150-settings.png"
+          echo "screenshots: $out/scale-150-screen.png $out/scale-150-settings.png"
+        fi
+        xdotool windowactivate --sync "$(window_id "設定")" key Escape
+        if await no_window "設定"; then ok "$name, $start start: Esc closes the settings dialog"; else
+          bad "$name, $start start: Esc left the settings dialog open"
+        fi
+      fi
+    fi
+    # Ended as a player ends it (openbox closes the active window on Alt+F4):
+    # every window's geometry is saved on the way out.
+    xdotool windowactivate --sync "$(window_id "${titles[0]}")" key alt+F4
+    if ! await no_window "${titles[0]}"; then
+      bad "$name, $start start: the viewer did not end"
+      kill "$viewer_pid"
+    fi
+    wait "$viewer_pid" 2>/dev/null
+    geometries "$dir/prog/ZolvaLogViewer.config.json" >"$dir/stored-$start"
+  done
+  # What the second start stored (the first one's places are the window
+  # manager's, and may be brought a pixel off an edge), the third opened and
+  # stored again: the same units both ways, nothing shrinks or creeps.
+  if cmp -s "$dir/stored-second" "$dir/stored-third"; then ok "$name: stored again unchanged: $(cat "$dir/stored-third")"; else
+    bad "$name: a start changed the stored geometries: $(cat "$dir/stored-second") -> $(cat "$dir/stored-third")"
+  fi
+  stop_all
+}
+
+# SCALES="150 200" runs only those.
+want() { [[ -z ${SCALES:-} || " $SCALES " == *" $1 "* ]]; }
+want 125 && run 125 1600x900 QT_SCALE_FACTOR=1.25
+want 150 && run 150 1920x1080 QT_SCALE_FACTOR=1.5
+want 200 && run 200 2560x1440 QT_SCALE_FACTOR=2
+want font144 && run font144 1600x1000 QT_FONT_DPI=144
+exit $failed
