@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -119,10 +120,21 @@ void TabText::clear() {
   ring_start_ = ring_size_ = 0;
   pending_appends_ = 0;
   doc_lines_ = 0;
-  document()->clear();
+  clear_document();
   kept_.clear();
   emit lines_changed();
   refresh_decorations();
+}
+
+void TabText::clear_document() {
+  // A clearing document sets its list of cursors aside and puts it back
+  // afterwards. The shrinking document moves the scroll bar and resizes the
+  // viewport, both of which rebuild the highlights: a highlight's cursor
+  // dropped then stays in the list freed, and the next edit writes into it.
+  // So the highlights go first, and none are built until the clear is done.
+  setExtraSelections({});
+  const QScopedValueRollback<bool> quiet(changing_document_, true);
+  document()->clear();
 }
 
 void TabText::set_tag_color(const std::string& color) {
@@ -151,7 +163,7 @@ void TabText::flush() {
   }
   if (pending_appends_ >= MAX_LINES) {
     // Everything shown so far has scrolled off.
-    doc->clear();
+    clear_document();
     doc_lines_ = 0;
     kept_.clear();
   }
@@ -272,6 +284,7 @@ std::int64_t TabText::last_visible_serial() const {
 }
 
 void TabText::refresh_decorations() {
+  if (changing_document_) return;  // whoever clears refreshes once done
   // Only the lines in view carry highlights: building them costs the same
   // for a pane of four thousand matches as for one.
   QList<QTextEdit::ExtraSelection> selections;

@@ -108,6 +108,8 @@ class TabText : public QPlainTextEdit {
   };
   // Document lines [first, end) in view.
   std::pair<int, int> visible_blocks() const;
+  // Empties the document; see the definition for why not document()->clear().
+  void clear_document();
 
   std::vector<Pending> ring_;  // the last pending appends, circular
   std::size_t ring_start_ = 0;
@@ -121,6 +123,8 @@ class TabText : public QPlainTextEdit {
   const KeywordMatcher* alerts_ = nullptr;
   const ChatFind* find_ = nullptr;
   bool hold_view_ = false;
+  // While the document clears, the highlights wait (see clear_document()).
+  bool changing_document_ = false;
 };
 
 }  // namespace zolva

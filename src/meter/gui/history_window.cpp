@@ -177,13 +177,16 @@ void HistoryWindow::delete_selected() {
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
   if (selected.isEmpty()) return;
   const int row = list->indexOfTopLevelItem(selected.front());
+  // The question runs an event loop, in which a kept session reads the list
+  // again: only the id is carried across it.
   const SessionRecord& r = shown_.at(static_cast<std::size_t>(row));
+  const std::int64_t id = r.id;
   const std::string question = history_delete_question(history_row(r));
   const bool go = model_.confirm_delete ? model_.confirm_delete(question, this)
                                         : ask_delete_confirmation(HISTORY_WINDOW_TITLE, question, this);
   if (!go) return;
   try {
-    model_.store.remove(r.id);
+    model_.store.remove(id);
     say(HISTORY_DELETED_STATUS);
   } catch (const std::exception& e) {
     report_failure("delete session", e.what());

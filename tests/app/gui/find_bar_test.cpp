@@ -18,6 +18,7 @@
 #include "app/gui/app_fixture.h"
 #include "app/gui/chat_finder.h"
 #include "app/gui/keyword_popup.h"
+#include "app/gui/top_area.h"
 #include "desktop/wav_volume.h"
 #include "support/app_probe.h"
 #include "support/notify_sound.h"
@@ -226,6 +227,38 @@ TEST_F(AlertTest, WordsHighlightEveryPaneAndSoundOncePerTickNeverAtCatchUp) {
   ASSERT_TRUE(settles(a.desktop_panel._notify_sound_busy));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(desktop->played().size(), 2u);
+}
+
+// "表示リセット" clicked while alerted lines are in view: the emptied panes
+// dropped their highlights in the middle of the clear and the viewer later
+// crashed on the freed memory. The earlier test redisplays a pane too short
+// to scroll, where the clear moves no scroll bar and nothing was dropped.
+TEST_F(AlertTest, RedisplayWithAlertedLinesInViewShowsThemAgain) {
+  std::string day;
+  for (int i = 0; i < 300; ++i)
+    day += log_line(i, i % 2 ? "#ffffff" : "#ff64ff", i % 7 ? "talk " + std::to_string(i) : "Grimm: hi");
+  write_log(kDay, day);
+  App& a = start_shown(Json{{"alert_keywords", Json::array({"grimm"})}});
+  probe(a)._tick();
+  QCoreApplication::processEvents();
+  TabText* all = a.chat_tabs.tabs.at("ALL");
+  ASSERT_GT(all->verticalScrollBar()->value(), 0);
+  ASSERT_FALSE(highlights(all).empty());
+
+  for (int round = 0; round < 2; ++round) {
+    QTest::mouseClick(a.top_area->reset_button, Qt::LeftButton);
+    EXPECT_EQ(a.status_var.get(), "当日分ログを高速再表示しました");
+    QCoreApplication::processEvents();  // the relayout the new tabs asked for
+  }
+  lines({{"#ffffff", "Grimm again"}}, 400);
+  probe(a)._tick();
+  QCoreApplication::processEvents();
+  for (TabText* pane : {a.chat_tabs.tabs.at("ALL"), a.chat_tabs.tabs.at("#ffffff")}) {
+    const Strings marks = highlights(pane);
+    ASSERT_GE(marks.size(), 2u);
+    EXPECT_EQ(marks[marks.size() - 2], "alert_line:[ 0時 6分 40秒 ] Grimm again");
+    EXPECT_EQ(marks.back(), "alert_word:Grimm");
+  }
 }
 
 TEST_F(AlertTest, WordsAreAddedFromTheBarAndRemovedFromTheList) {

@@ -6,7 +6,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <string>
+
+#include "app/chat_find.h"
 
 namespace zolva {
 namespace {
@@ -91,6 +94,50 @@ TEST(TabTextTest, KeptLinesMirrorTheDocument) {
   pane.clear();
   EXPECT_TRUE(pane.kept().empty());
   EXPECT_EQ(pane.kept().first_serial(), appended);
+}
+
+// Emptying a pane with highlights in view. A clearing document sets its
+// cursors aside, and the shrinking document moves the scroll bar, which
+// rebuilds the highlights: a highlight dropped then stayed in the document
+// freed, and the next edit wrote into it (at once in the sanitized run; in
+// the plain one the viewer crashed later, anywhere).
+TEST(TabTextTest, EmptyingAPaneUnderHighlightsLeavesItsDocumentSound) {
+  const KeywordMatcher words({"grimm"});
+  struct Case {
+    const char* name;
+    bool find;   // find matches in view besides the alert words
+    bool flood;  // emptied by a batch of more lines than it keeps, not clear()
+  };
+  for (const Case& c : {Case{"alert words, clear", false, false}, Case{"find and words, clear", true, false},
+                        Case{"alert words, flood", false, true}}) {
+    SCOPED_TRACE(c.name);
+    PaneBatch batch;
+    TabText pane(nullptr, &batch);
+    pane.resize(400, 200);
+    pane.set_alerts(&words);
+    for (int i = 0; i < 200; ++i) pane.append("Grimm: line " + std::to_string(i), false, 0);
+    ChatFind find;
+    if (c.find) {
+      find.search("line", pane.kept(), pane.last_visible_serial());
+      pane.set_find(&find);
+    }
+    ASSERT_FALSE(pane.extraSelections().isEmpty());
+    ASSERT_GT(pane.verticalScrollBar()->value(), 0);
+
+    if (c.flood) {
+      PaneBatch::Scope scope(batch);
+      for (int i = 0; i < TabText::MAX_LINES; ++i) pane.append("flood " + std::to_string(i));
+    } else {
+      pane.clear();
+    }
+    pane.set_find(nullptr);
+    pane.append("Grimm is back", false, 0);
+    EXPECT_EQ(static_cast<int>(pane.kept().size()), pane.document()->blockCount());
+    const QList<QTextEdit::ExtraSelection> marks = pane.extraSelections();
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_EQ(marks.back().cursor.selectedText(), QStringLiteral("Grimm"));
+    EXPECT_EQ(marks.back().cursor.block().text(), QStringLiteral("Grimm is back"));
+  }
 }
 
 TEST(TabTextTest, ChatTextIsNeverMarkup) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 
 #include "meter/session_test_records.h"
 #include "support/temp_dir.h"
@@ -38,6 +40,7 @@ class HistoryWindowTest : public ::testing::Test {
         HistoryWindowModel{store, [] { return local_time(2026, 12, 16, 22); },
                            [this](const std::string& question, QWidget*) {
                              asked.push_back(question);
+                             if (while_asked) while_asked();
                              return answer;
                            },
                            [this](const std::string& s) { statuses.push_back(s); }, ChartColors{}});
@@ -55,6 +58,7 @@ class HistoryWindowTest : public ::testing::Test {
   std::unique_ptr<HistoryWindow> window;
   std::vector<std::string> asked, statuses;
   bool answer = false;
+  std::function<void()> while_asked;  // what happens while the question is open
 };
 
 TEST_F(HistoryWindowTest, ShowsThisWeekNewestFirstWithTotalsAndTheChart) {
@@ -123,6 +127,27 @@ TEST_F(HistoryWindowTest, DeletesOnlyAfterTheConfirmation) {
   EXPECT_EQ(store.sessions().size(), 2u);
   EXPECT_EQ(column(1), (std::vector<std::string>{"Alice"}));
   EXPECT_EQ(statuses, (std::vector<std::string>{"計測履歴から削除しました"}));
+}
+
+// The question runs an event loop: a meter reset by its hotkey keeps a
+// session and reads the list again meanwhile. The answer must still delete
+// the session it asked about (the list it was read from is gone by then).
+TEST_F(HistoryWindowTest, DeletesTheSessionAskedAboutWhenTheListChangedMeanwhile) {
+  HistoryWindow& w = open();
+  w.list->setCurrentItem(w.list->topLevelItem(0));
+  answer = true;
+  while_asked = [&] {
+    add("Carol", local_time(2026, 12, 16, 21), 600, 50, {});
+    w.refresh();
+  };
+  w.delete_button->click();
+  ASSERT_EQ(asked, (std::vector<std::string>{"2026-12-16 20:00 Alice の計測を削除しますか？"}));
+  std::vector<std::string> left;
+  for (const SessionRecord& r : store.sessions())
+    left.push_back(r.character + " " + std::to_string(r.running_sec));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Alice 7200", "Bob 1800", "Carol 600"}));
+  EXPECT_EQ(column(1), (std::vector<std::string>{"Carol", "Bob"}));
 }
 
 TEST_F(HistoryWindowTest, ShowsMarkupInANameAsPlainText) {
