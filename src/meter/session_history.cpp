@@ -38,7 +38,7 @@ std::string SessionHistory::tick(const SessionMeter& meter, const LocalDateTime&
   return failure;
 }
 
-std::vector<double> SessionHistory::recent_chart(const SessionMeter& meter) const {
+ChartSeries SessionHistory::recent_chart(const SessionMeter& meter) const {
   return recent_exp_per_hour(recorder_.minutes(), SessionRecorder::minute_of(meter.elapsed_sec()));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "meter/history_view.h"
 #include "meter/session_meter.h"
 #include "meter/session_recorder.h"
 #include "meter/session_store.h"
@@ -42,7 +43,7 @@ class SessionHistory {
 
   // The meter window's chart: experience per hour in each of the last 60
   // minutes of running time, oldest first.
-  std::vector<double> recent_chart(const SessionMeter& meter) const;
+  ChartSeries recent_chart(const SessionMeter& meter) const;
 
   SessionStore& store() { return store_; }
   const SessionRecorder& recorder() const { return recorder_; }

@@ -210,7 +210,7 @@ TEST_F(RecorderTest, TheLiveChartEndsAtTheCurrentMinute) {
   history.tick(meter, now, "A");
   clock.advance(60);  // 90 s: minute 1, nothing gained yet
   history.tick(meter, now, "A");
-  const std::vector<double> chart = history.recent_chart(meter);
+  const std::vector<double> chart = history.recent_chart(meter).values;
   ASSERT_EQ(chart.size(), 60u);
   EXPECT_EQ(chart[58], 600.0);
   EXPECT_EQ(chart[59], 0.0);

@@ -190,7 +190,7 @@ void MeterWindow::build_contents() {
     chart->setObjectName(
         QString::fromLatin1(METER_CHART_SECTION.data(), static_cast<qsizetype>(METER_CHART_SECTION.size())));
     chart->set_caption(QString::fromUtf8(RECENT_CHART_CAPTION));
-    chart->set_values(chart_values_);
+    chart->set_series(chart_series_);
     chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     middle->addWidget(chart, 2);
   }
@@ -256,10 +256,10 @@ void MeterWindow::show_figures(const MeterFigures& figures) {
   }
 }
 
-void MeterWindow::show_chart(std::vector<double> values) {
-  if (values == chart_values_) return;  // an idle tick repaints nothing
-  chart_values_ = std::move(values);
-  if (chart) chart->set_values(chart_values_);
+void MeterWindow::show_chart(ChartSeries series) {
+  if (series == chart_series_) return;  // an idle tick repaints nothing
+  chart_series_ = std::move(series);
+  if (chart) chart->set_series(chart_series_);
 }
 
 }  // namespace zolva

@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "meter/meter_figures.h"
 #include "meter/tally.h"
 
 namespace zolva {
@@ -15,11 +17,12 @@ SessionChart::SessionChart(ChartColors colors, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SessionChart::set_values(std::vector<double> values) {
+void SessionChart::set_values(std::vector<double> values, std::optional<Tally> top) {
   for (double& v : values)
-    if (!std::isfinite(v) || v < 0) v = 0;
-  if (values == values_) return;  // a tick that changed nothing repaints nothing
+    if (std::isnan(v) || v < 0) v = 0;
+  if (values == values_ && top == top_) return;  // a tick that changed nothing repaints nothing
   values_ = std::move(values);
+  top_ = std::move(top);
   update();
 }
 
@@ -35,13 +38,16 @@ void SessionChart::set_highlight(int index) {
 
 QString SessionChart::scale_text() const {
   const double top = values_.empty() ? 0.0 : *std::max_element(values_.begin(), values_.end());
-  // Rates shown like the meter's: truncated and grouped; past 2^64 in
-  // scientific form rather than digits a double does not hold.
   std::string text;
-  if (top < 1.8e19) {
-    text = group_digits(std::to_string(static_cast<unsigned long long>(top)));
+  if (top_ && !values_.empty()) {
+    text = bounded_tally_text(*top_);
+  } else if (std::isfinite(top)) {
+    // Every digit of the double, of which the bounded form keeps the leading ones.
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.0f", std::trunc(top));
+    text = bounded_number_text(digits, std::string_view(digits).size());
   } else {
-    text = QString::number(top, 'e', 3).toStdString();
+    text = "?";
   }
   return QString::fromStdString(text) + QStringLiteral("/時");
 }
@@ -70,7 +76,7 @@ void SessionChart::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   const auto draw_bar = [&](double left, double width, double value, bool highlighted) {
     if (value <= 0) return;
-    const double h = std::max(1.0, value / top * area.height());
+    const double h = std::isinf(value) ? area.height() : std::max(1.0, value / top * area.height());
     p.setBrush(highlighted ? colors_.highlight : colors_.bar);
     p.drawRect(QRectF(left, area.bottom() + 1 - h, width, h));
   };

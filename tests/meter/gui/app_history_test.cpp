@@ -174,7 +174,7 @@ TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   EXPECT_EQ(meter()->chart->objectName().toStdString(), "recent_chart");
   run_a_session();
   const std::vector<double> shown = meter()->chart->values();
-  EXPECT_EQ(shown, a.meter_panel.history.recent_chart(a.meter_panel.meter));
+  EXPECT_EQ(shown, a.meter_panel.history.recent_chart(a.meter_panel.meter).values);
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(*std::max_element(shown.begin(), shown.end()), 0.0);
 
