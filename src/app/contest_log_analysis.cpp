@@ -64,12 +64,25 @@ std::optional<LocalDateTime> time_on(const AbandonPatternMonitor::Date& day, std
   return t;
 }
 
+// The reason in the program's language: the system's own text is English.
+std::string failure_reason_text(int err) {
+  switch (err) {
+    case EISDIR:
+      return CONTEST_LOG_IS_FOLDER_TEXT;
+    case EACCES:
+    case EPERM:
+      return "読み取りを許可されていません";
+    case ENOENT:
+      return "見つかりません";
+    default:
+      return "読み込めません";
+  }
+}
+
 std::string read_failure_text(const fs::path& path) {
   const int err = errno;
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::make_error_code(std::errc::is_a_directory).message();
-  if (err != 0) return std::generic_category().message(err);
-  return "読み込めません";
+  return failure_reason_text(fs::is_directory(path, ec) ? EISDIR : err);
 }
 
 }  // namespace
@@ -131,7 +144,7 @@ ContestAnalysis analyze_contest_log(const fs::path& path, AbandonPatternMonitor&
   } else if (const auto modified = modification_date(path, ec)) {
     day = *modified;
   } else {
-    result.status = "ログ解析に失敗: " + ec.message();
+    result.status = "ログ解析に失敗: " + failure_reason_text(ec.default_error_condition().value());
     return result;
   }
 

@@ -11,6 +11,9 @@
 
 namespace zolva {
 
+// The reason of a failed analysis when a folder was chosen.
+inline constexpr const char* CONTEST_LOG_IS_FOLDER_TEXT = "ファイルではなくフォルダです";
+
 struct ContestAnalysis {
   bool ran = false;    // false: stopped before replaying, the monitor untouched
   std::string status;  // the status-line text, for success and failure alike

@@ -16,6 +16,7 @@
 #include "app/path_text.h"
 #include "core/config_store.h"
 #include "core/failure_log.h"
+#include "core/os.h"
 #include "desktop/command_args.h"
 
 namespace {
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
   }
   const int interval_ms = zolva::effective_interval_ms(cl.options->interval_ms);
 
+  // From here on, SIGTERM and the like close the viewer as its close button
+  // does: the running session and the window state are kept.
+  zolva::os::catch_end_requests();
   auto* root = new QWidget;
   QObject::connect(root, &QObject::destroyed, &qt_app, &QCoreApplication::quit);
   zolva::App app(root, log_dir, interval_ms, cfg);

@@ -106,13 +106,16 @@ int cmd_history(const Args& args) {
     return 2;
   }
   std::filesystem::path file = session_history_path();
-  if (auto it = opts.values.find("--db"); it != opts.values.end()) file = path_from_utf8(it->second);
+  const auto named = opts.values.find("--db");
+  if (named != opts.values.end()) file = path_from_utf8(named->second);
 
   const bool json = opts.flags.count("--json") > 0;
   const bool csv = opts.flags.count("--csv") > 0;
   std::vector<SessionRecord> sessions;
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
+  // A file named on the command line must be there; the viewer's own may
+  // not be yet.
+  if (named != opts.values.end() || std::filesystem::exists(file, ec)) {
     SessionStore store(file, SessionStore::Mode::read_only);
     if (!store.ok()) {
       std::fprintf(stderr, "zolva-logtool history: %s\n", store.error().c_str());
@@ -130,7 +133,7 @@ int cmd_history(const Args& args) {
       return 0;
     }
   }
-  // No file yet: nothing has been kept, which is no failure.
+  // The viewer's file not there yet: nothing has been kept, which is no failure.
   if (json) return 0;
   OutputBuffer out;
   if (csv) {

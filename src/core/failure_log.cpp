@@ -85,6 +85,11 @@ void FailureLog::flush() noexcept {
   }
 }
 
+bool FailureLog::holds_unwritten() {
+  std::lock_guard lock(mutex_);
+  return !unwritten_.empty();
+}
+
 void FailureLog::close_burst(Burst& burst) {
   if (burst.unwritten > 0) write_line(burst, burst.unwritten);
   burst.unwritten = 0;
@@ -155,6 +160,15 @@ void report_current_exception(std::string_view step) noexcept {
     report_failure(step, e.what());
   } catch (...) {
     report_failure(step, "unknown exception");
+  }
+}
+
+bool failure_log_unwritten() noexcept {
+  try {
+    std::unique_lock lock(g_log_mutex, std::try_to_lock);
+    return lock && g_log && g_log->holds_unwritten();
+  } catch (...) {
+    return false;
   }
 }
 

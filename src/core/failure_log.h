@@ -35,6 +35,8 @@ class FailureLog {
   void flush() noexcept;
 
   const std::filesystem::path& file() const { return file_; }
+  // Lines wait in memory: the file could not be written.
+  bool holds_unwritten();
 
  private:
   struct Burst {
@@ -67,6 +69,10 @@ void report_failure(std::string_view step, std::string_view message) noexcept;
 
 // For a catch block: reports the exception being handled.
 void report_current_exception(std::string_view step) noexcept;
+
+// True when the program's log could not take its last lines (a read-only
+// folder, a full disk): a status text should not send the player there.
+bool failure_log_unwritten() noexcept;
 
 // Writes the counts of open bursts (at exit).
 void flush_failure_log() noexcept;

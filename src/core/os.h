@@ -80,6 +80,19 @@ bool peer_is_this_user(std::intptr_t socket);
 // narrow copy loses outside the code page); empty elsewhere.
 std::vector<std::string> wide_command_line();
 
+// Requests from outside to end the program: SIGTERM, SIGINT and SIGHUP
+// (logout, shutdown, kill, a closed terminal); on Windows the console's
+// events (Ctrl+C, the console closed, logoff, shutdown). Once caught, such a
+// request no longer ends the process at once: end_requested() turns true and
+// the program closes as its close button does. A signal that was ignored at
+// start stays ignored (nohup), and the same signal sent again ends the
+// process at once (a program that no longer answers still goes). Where the
+// process ends as soon as the handler returns (the console closed), the
+// handler waits a few seconds for end_request_handled().
+void catch_end_requests();
+bool end_requested();
+void end_request_handled();
+
 // Standard output and error pass bytes through as written, so the tool's
 // output is the same on every system (no CR added before LF).
 void binary_stdio();

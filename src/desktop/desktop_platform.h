@@ -24,6 +24,16 @@ struct NativeWindowState {
   std::optional<int> layered_alpha;  // 0-255 where the window is layered
 };
 
+// What a native event says of the desktop session.
+enum class SessionEnd {
+  none,
+  // The session is about to end: what the program holds should be kept now.
+  asked,
+  // It ends now: the program must have closed when the event's handling
+  // returns, since the system may end the process then.
+  ending,
+};
+
 class DesktopPlatform {
  public:
   virtual ~DesktopPlatform() = default;
@@ -59,6 +69,14 @@ class DesktopPlatform {
     (void)type;
     (void)message;
     return false;
+  }
+
+  // A native event as the toolkit received it, read for the end of the
+  // desktop session (Windows: WM_QUERYENDSESSION, WM_ENDSESSION).
+  virtual SessionEnd session_end(std::string_view type, void* message) {
+    (void)type;
+    (void)message;
+    return SessionEnd::none;
   }
 
   virtual bool sound_available() const = 0;

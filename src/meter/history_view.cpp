@@ -1,6 +1,7 @@
 #include "meter/history_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "meter/meter_figures.h"
@@ -71,36 +72,58 @@ std::string history_totals_text(const HistoryTotals& t) {
 
 double minute_exp_per_hour(const Tally& exp) { return exp.to_double() * 60.0; }
 
-std::vector<double> recent_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t current_minute,
-                                        int count) {
-  std::vector<double> out(static_cast<std::size_t>(std::max(count, 0)), 0.0);
+ChartSeries recent_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t current_minute,
+                                int count) {
+  ChartSeries out;
+  out.values.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0);
   const std::int64_t first = current_minute - count + 1;
+  const Tally* top = nullptr;
   // Only the tail of a long session matters: walk back from the end.
   for (auto it = minutes.rbegin(); it != minutes.rend() && it->minute >= first; ++it) {
     if (it->minute > current_minute) continue;
-    out[static_cast<std::size_t>(it->minute - first)] = minute_exp_per_hour(it->exp);
+    out.values[static_cast<std::size_t>(it->minute - first)] = minute_exp_per_hour(it->exp);
+    if (!top || *top < it->exp) top = &it->exp;
   }
+  if (top) out.top = *top * Tally(60);
   return out;
 }
 
-std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes,
-                                                 std::int64_t running_sec) {
+ChartSeries session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t running_sec) {
   std::int64_t count = (std::max<std::int64_t>(running_sec, 0) + 59) / 60;
   if (!minutes.empty()) count = std::max(count, minutes.back().minute + 1);
   // A hand-edited minute far out must not ask for a huge series.
   count = std::min<std::int64_t>(count, 7 * 24 * 60);
-  std::vector<double> out(static_cast<std::size_t>(count), 0.0);
-  for (const MinuteGain& m : minutes)
-    if (m.minute >= 0 && m.minute < count)
-      out[static_cast<std::size_t>(m.minute)] = minute_exp_per_hour(m.exp);
+  ChartSeries out;
+  out.values.assign(static_cast<std::size_t>(count), 0.0);
+  const Tally* top = nullptr;
+  for (const MinuteGain& m : minutes) {
+    if (m.minute < 0 || m.minute >= count) continue;
+    out.values[static_cast<std::size_t>(m.minute)] = minute_exp_per_hour(m.exp);
+    if (!top || *top < m.exp) top = &m.exp;
+  }
+  if (top) out.top = *top * Tally(60);
   return out;
 }
 
-std::vector<double> sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first) {
-  std::vector<double> out;
-  out.reserve(newest_first.size());
-  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it)
-    out.push_back(SessionMeter::rate_per_hour(it->totals.exp, it->running_sec));
+ChartSeries sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first) {
+  ChartSeries out;
+  out.values.reserve(newest_first.size());
+  double top = -1;
+  const SessionRecord* top_session = nullptr;
+  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
+    const double rate = SessionMeter::rate_per_hour(it->totals.exp, it->running_sec);
+    out.values.push_back(rate);
+    // The exact rate only of the one that leads, and of those past a double.
+    if (rate > top ||
+        (std::isinf(rate) &&
+         SessionMeter::whole_rate_per_hour(it->totals.exp, it->running_sec) >
+             SessionMeter::whole_rate_per_hour(top_session->totals.exp, top_session->running_sec))) {
+      top = rate;
+      top_session = &*it;
+    }
+  }
+  if (top_session)
+    out.top = SessionMeter::whole_rate_per_hour(top_session->totals.exp, top_session->running_sec);
   return out;
 }
 

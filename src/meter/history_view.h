@@ -66,15 +66,23 @@ std::string history_totals_text(const HistoryTotals& totals);
 // Experience per hour of one minute's gain.
 double minute_exp_per_hour(const Tally& exp);
 
+// A chart's bars, rates per hour (+infinity past the range of a double),
+// and the largest rate exactly, for the chart's scale.
+struct ChartSeries {
+  std::vector<double> values;
+  Tally top;
+
+  bool operator==(const ChartSeries&) const = default;
+};
+
 // The last `count` minutes of running time up to and including
 // `current_minute`, oldest first, as experience per hour; minutes before the
 // session began are 0.
-std::vector<double> recent_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t current_minute,
-                                        int count = 60);
+ChartSeries recent_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t current_minute,
+                                int count = 60);
 // Every minute of a session, as experience per hour.
-std::vector<double> session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes,
-                                                 std::int64_t running_sec);
+ChartSeries session_minutes_exp_per_hour(const std::vector<MinuteGain>& minutes, std::int64_t running_sec);
 // Experience per hour of each session, oldest first (the list is newest first).
-std::vector<double> sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first);
+ChartSeries sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first);
 
 }  // namespace zolva

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "meter/history_view.h"
 #include "meter/session_meter.h"
 #include "meter/session_recorder.h"
 #include "meter/session_store.h"
@@ -24,8 +25,11 @@ class SessionHistory {
 
   std::string notice() const;
 
-  // Every tick, after the meter has counted the new lines. Memory only.
-  void tick(const SessionMeter& meter, const LocalDateTime& now, std::string_view character) noexcept;
+  // Every tick, after the meter has counted the new lines. Memory only,
+  // except once a minute of running time, when the running session is kept
+  // as it stands (a crash or a kill then costs at most that minute). The
+  // status text of a failed save, once for each new failure; else "".
+  std::string tick(const SessionMeter& meter, const LocalDateTime& now, std::string_view character) noexcept;
 
   // Keeps the session as it stands: when the meter stops, and when the
   // viewer closes. Calling it again later updates the same session; a call
@@ -39,15 +43,21 @@ class SessionHistory {
 
   // The meter window's chart: experience per hour in each of the last 60
   // minutes of running time, oldest first.
-  std::vector<double> recent_chart(const SessionMeter& meter) const;
+  ChartSeries recent_chart(const SessionMeter& meter) const;
 
   SessionStore& store() { return store_; }
   const SessionRecorder& recorder() const { return recorder_; }
 
  private:
+  // A failure that a tick met already is not logged again each minute.
+  std::string keep(const SessionMeter& meter, const LocalDateTime& now, std::string_view character,
+                   bool log_failure) noexcept;
+
   SessionStore store_;
   SessionRecorder recorder_;
   std::optional<SessionRecord> last_kept_;  // its end aside
+  std::int64_t kept_minute_ = 0;            // minutes of running time when last kept by a tick
+  std::string tick_failure_;                // the last failed tick's save, said once
 };
 
 inline constexpr std::string_view SESSION_SAVE_FAILED_STATUS = "計測履歴に保存できませんでした";

@@ -52,7 +52,8 @@ std::optional<SessionRecord> SessionRecorder::take(const SessionMeter& meter, co
   SessionRecord r;
   r.id = id_;
   r.started = started_.value_or(now);
-  r.ended = now;
+  // A clock set back during the session would end it before it began.
+  r.ended = format_local_timestamp(now) < format_local_timestamp(r.started) ? r.started : now;
   note_character(character);
   r.character = character_.empty() ? std::string(kUnknownCharacter) : character_;
   r.running_sec = meter.elapsed_sec();

@@ -143,11 +143,24 @@ std::optional<fs::path> set_aside(const fs::path& file) {
 fs::path session_history_path() { return get_app_base_dir() / kSessionHistoryFileName; }
 
 SessionStore::SessionStore(fs::path file, Mode mode) : file_(std::move(file)) {
+  const bool viewer = mode == Mode::read_write;
+  std::error_code ec;
+  if (fs::is_directory(file_, ec)) {
+    // SQLite would call it a disk I/O error.
+    error_ = "計測履歴のファイルの場所にフォルダがあります: " + path_to_utf8(file_);
+    if (viewer) report_failure("open session history", error_);
+    return;
+  }
+  if (!viewer && !fs::exists(file_, ec)) {
+    error_ = "計測履歴のファイルがありません: " + path_to_utf8(file_);
+    return;
+  }
   try {
-    if (open(mode) || mode == Mode::read_only) return;
+    if (open(mode) || !viewer) return;
   } catch (const std::exception& e) {
     error_ = e.what();
     close();
+    if (viewer) open_read_only_instead();
     return;
   }
   const std::string reason = error_;
@@ -170,6 +183,29 @@ SessionStore::SessionStore(fs::path file, Mode mode) : file_(std::move(file)) {
   report_failure("open session history", error_);
 }
 
+// Writing was refused (a read-only file or folder, a locked file): the
+// sessions kept so far are still shown, and the player is told that no new
+// one is kept.
+void SessionStore::open_read_only_instead() {
+  report_failure("open session history", error_);
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) return;
+  const std::string refused = error_;
+  try {
+    if (!open(Mode::read_only)) {
+      error_ = refused;
+      return;
+    }
+  } catch (const std::exception&) {
+    close();
+    error_ = refused;
+    return;
+  }
+  error_.clear();
+  notice_ = std::string(SESSION_HISTORY_READ_ONLY_NOTICE);
+  report_failure("open session history", "opened read-only: " + path_to_utf8(file_));
+}
+
 SessionStore::~SessionStore() { close(); }
 
 void SessionStore::close() {
@@ -189,6 +225,14 @@ bool SessionStore::open(Mode mode) {
   try {
     int rc = sqlite3_open_v2(path_to_utf8(file_).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc, "open " + path_to_utf8(file_));
+    // SQLite opens a file it may not write for reading without a word; the
+    // read-only mark is the player's wish also where the system would let
+    // us write (an administrator).
+    const fs::perms perms = fs::status(file_, ec).permissions();
+    if (!read_only &&
+        (sqlite3_db_readonly(db_, "main") == 1 ||
+         (!ec && perms != fs::perms::unknown && (perms & fs::perms::owner_write) == fs::perms::none)))
+      throw SqlError(SQLITE_READONLY, "cannot write " + path_to_utf8(file_));
     sqlite3_extended_result_codes(db_, 1);
     // The viewer's short writes against the tool's reads: a wait, never a failure.
     sqlite3_busy_timeout(db_, 2000);

@@ -4,12 +4,13 @@
 // moment loses at most the session being written, and a reader (the
 // command-line tool) sees whole sessions while the viewer writes. A file
 // that is not a database, or a damaged one, is set aside as "<name>.broken"
-// and a new one started; one that merely cannot be opened (locked, no
-// permission) is left alone and history is off for the run.
+// and a new one started; one that merely cannot be written (locked, no
+// permission) is read only, and history keeps nothing new for the run.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -20,6 +21,8 @@ struct sqlite3;
 namespace zolva {
 
 inline constexpr const char* kSessionHistoryFileName = "ZolvaLogViewer.history.sqlite3";
+inline constexpr std::string_view SESSION_HISTORY_READ_ONLY_NOTICE =
+    "計測履歴に書き込めないため読み取り専用で開きました (新しい計測は記録されません)";
 
 // The database file in the folder the configuration lives in.
 std::filesystem::path session_history_path();
@@ -71,6 +74,7 @@ class SessionStore {
 
  private:
   bool open(Mode mode);
+  void open_read_only_instead();
   void close();
 
   std::filesystem::path file_;

@@ -1,6 +1,8 @@
 #include "tasks/task_book.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,6 +18,36 @@ namespace {
 
 std::pair<std::string, std::string> period_signature(const LocalDateTime& now) {
   return {current_period_key(TASK_TYPE_DAILY, now), current_period_key(TASK_TYPE_WEEKLY, now)};
+}
+
+// How far ahead of today a stored period may lie and still be taken as the
+// one in force: a clock set back (by hand, by a time sync) is seldom off by
+// more; a record further ahead was made by a clock that was wrong the other
+// way and gives way to the true date.
+constexpr long long kClockSetBackDays = 7;
+
+std::optional<long long> period_days(std::string_view key) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (key.size() != 10 || std::sscanf(std::string(key).c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+    return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+  return days_from_civil(y, m, d);
+}
+
+// The period that a record of a rule counts in now: the current one, unless
+// the record holds a later one because the clock went back (across midnight,
+// or across Monday's): a line whose local time runs backwards belongs to the
+// period already stored, whose counts must never be replaced by an older one.
+std::string period_in_force(const Json* record, const std::string& current_key, const LocalDateTime& now) {
+  if (!record || !record->is_object()) return current_key;
+  const auto period = record->find("period");
+  if (period == record->end() || !period->is_string()) return current_key;
+  const std::string& stored = period->get_ref<const std::string&>();
+  const std::optional<long long> stored_days = period_days(stored);
+  if (!stored_days || stored <= current_key) return current_key;
+  const long long ahead = *stored_days - days_from_civil(now.year, now.month, now.day);
+  return ahead > 0 && ahead <= kClockSetBackDays ? stored : current_key;
 }
 
 }  // namespace
@@ -105,8 +137,9 @@ std::vector<TaskProgressRow> TaskBook::task_progress_rows(const std::string& cha
     row.keyword = r.keyword;
     const auto record = records.find(r.id);
     if (record != records.end())
-      row.count =
-          task_record_count(*record->second, r.task_type == TASK_TYPE_WEEKLY ? weekly_key : daily_key);
+      row.count = task_record_count(
+          *record->second,
+          period_in_force(record->second, r.task_type == TASK_TYPE_WEEKLY ? weekly_key : daily_key, now));
     row.target = r.target_count;
     row.done = row.count >= row.target;
     row.state = row.done ? TASK_STATE_DONE : TASK_STATE_IN_PROGRESS;
@@ -133,9 +166,10 @@ bool TaskBook::apply_task_rules_from_message(const std::string& character, std::
   for (const TaskRule& r : task_rules_) {
     const std::string_view keyword = trim(r.keyword);
     if (keyword.empty() || message.find(keyword) == std::string_view::npos) continue;
-    const std::string key = current_period_key(r.task_type, now);
     const auto record = progress.find(r.id);
-    const long long old = record == progress.end() ? 0 : task_record_count(*record, key);
+    const Json* stored = record == progress.end() ? nullptr : &*record;
+    const std::string key = period_in_force(stored, current_period_key(r.task_type, now), now);
+    const long long old = stored ? task_record_count(*stored, key) : 0;
     const long long target = std::max(1LL, r.target_count);
     const long long next = old >= target ? target : std::max(0LL, old + 1);
     Json updated = Json::object();

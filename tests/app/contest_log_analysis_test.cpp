@@ -186,7 +186,7 @@ TEST_F(AnalysisTest, FolderIsNamedAsSuch) {
   fs::create_directory(folder);
   const ContestAnalysis result = analyze_contest_log(folder, monitor);
   EXPECT_FALSE(result.ran);
-  EXPECT_EQ(result.status, "ログ解析に失敗: " + std::make_error_code(std::errc::is_a_directory).message());
+  EXPECT_EQ(result.status, std::string("ログ解析に失敗: ") + CONTEST_LOG_IS_FOLDER_TEXT);
 }
 
 TEST(ChatLogName, DateAtTheEndOfTheName) {

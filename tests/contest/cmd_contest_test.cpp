@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/contest_log_analysis.h"
 #include "contest/abandon_pattern_monitor.h"
 #include "core/json_file.h"
 #include "support/process.h"
@@ -150,7 +151,7 @@ TEST_F(CmdContestTest, NamesWhatIsWrongWithTheFiles) {
        "",
        prefix + "pattern file not found: " + (dir.path() / "none.json").string() + "\n"},
       {{log_folder.string(), "--patterns", patterns.string()},
-       "ログ解析に失敗: " + std::make_error_code(std::errc::is_a_directory).message() + "\n",
+       std::string("ログ解析に失敗: ") + CONTEST_LOG_IS_FOLDER_TEXT + "\n",
        ""},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "meter/session_test_records.h"
 
 namespace zolva {
@@ -72,7 +75,9 @@ TEST(HistoryTotalsTest, SumsTheShownSessionsAndRatesThemOverTheirRunningTime) {
 TEST(HistoryChartTest, SeriesArePerMinuteRatesInOrder) {
   const std::vector<MinuteGain> m = {{0, 1, 0}, {58, 2, 0}, {60, 3, 0}, {61, 4, 0}};
   // The last 60 minutes up to minute 61: minutes 2..61.
-  std::vector<double> recent = recent_exp_per_hour(m, 61);
+  const ChartSeries series = recent_exp_per_hour(m, 61);
+  const std::vector<double>& recent = series.values;
+  EXPECT_EQ(series.top, Tally(240));
   ASSERT_EQ(recent.size(), 60u);
   EXPECT_EQ(recent[56], 120.0);
   EXPECT_EQ(recent[57], 0.0);
@@ -80,19 +85,37 @@ TEST(HistoryChartTest, SeriesArePerMinuteRatesInOrder) {
   EXPECT_EQ(recent[59], 240.0);
   EXPECT_EQ(recent[0], 0.0);  // minute 0 has left the window
   // A young session: the minutes before it began are empty.
-  EXPECT_EQ(recent_exp_per_hour({{0, 5, 1}}, 0, 3), (std::vector<double>{0, 0, 300}));
+  EXPECT_EQ(recent_exp_per_hour({{0, 5, 1}}, 0, 3).values, (std::vector<double>{0, 0, 300}));
 
-  EXPECT_EQ(session_minutes_exp_per_hour({{1, 2, 0}}, 150), (std::vector<double>{0, 120, 0}));
-  EXPECT_EQ(session_minutes_exp_per_hour({{4, 1, 0}}, 60).size(),
+  EXPECT_EQ(session_minutes_exp_per_hour({{1, 2, 0}}, 150), (ChartSeries{{0, 120, 0}, 120}));
+  EXPECT_EQ(session_minutes_exp_per_hour({{4, 1, 0}}, 60).values.size(),
             5u);  // a minute past the running time still shows
-  EXPECT_EQ(session_minutes_exp_per_hour({{1LL << 40, 1, 0}}, 60).size(), 7u * 24 * 60);
+  EXPECT_EQ(session_minutes_exp_per_hour({{1LL << 40, 1, 0}}, 60).values.size(), 7u * 24 * 60);
 
   std::vector<SessionRecord> newest_first(2);
   newest_first[0].running_sec = 3600;
   newest_first[0].totals.exp = 50;
   newest_first[1].running_sec = 1800;
   newest_first[1].totals.exp = 50;
-  EXPECT_EQ(sessions_exp_per_hour(newest_first), (std::vector<double>{100, 50}));
+  EXPECT_EQ(sessions_exp_per_hour(newest_first), (ChartSeries{{100, 50}, 100}));
+}
+
+// A rate past the range of a double is the tallest bar, and the scale keeps
+// it exactly.
+TEST(HistoryChartTest, RatesPastADoubleKeepTheirExactTop) {
+  const Tally huge = *Tally::from_decimal("1" + std::string(400, '0'));
+  const ChartSeries minutes = session_minutes_exp_per_hour({{0, 7, 0}, {1, huge, 0}}, 120);
+  EXPECT_EQ(minutes.values[0], 420.0);
+  EXPECT_TRUE(std::isinf(minutes.values[1]));
+  EXPECT_EQ(minutes.top, huge * Tally(60));
+  EXPECT_EQ(recent_exp_per_hour({{0, huge, 0}, {1, 7, 0}}, 1, 2).top, huge * Tally(60));
+
+  std::vector<SessionRecord> newest_first(3);
+  for (SessionRecord& r : newest_first) r.running_sec = 3600;
+  newest_first[0].totals.exp = huge;
+  newest_first[1].totals.exp = huge * Tally(2);
+  newest_first[2].totals.exp = 5;
+  EXPECT_EQ(sessions_exp_per_hour(newest_first).top, huge * Tally(2));
 }
 
 }  // namespace

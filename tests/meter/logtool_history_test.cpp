@@ -107,14 +107,26 @@ TEST_F(LogtoolHistory, ExitStatusesAndNoFileYet) {
     EXPECT_EQ(r.status, c.status) << c.args[0];
     EXPECT_NE((c.status == 0 ? r.out : r.err).find("usage: zolva-logtool history"), std::string::npos);
   }
-  const auto none = test::run_process({kTool, "history", "--json", "--db", (dir.path() / "none").string()});
-  EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.out, "");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "none"));
+  // A history file named on the command line that cannot be read is an
+  // error, told in the program's language; nothing is created or moved.
   dir.write("bad", std::string(4096, 'x'));
-  const auto bad = test::run_process({kTool, "history", "--db", (dir.path() / "bad").string()});
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err, "");
+  std::filesystem::create_directories(dir.path() / "folder");
+  const struct {
+    const char* name;
+    const char* says;
+  } unreadable[] = {{"none", "ありません"}, {"folder", "フォルダがあります"}, {"bad", ""}};
+  for (const auto& c : unreadable) {
+    for (const char* format : {"--json", "--csv", "--character"}) {
+      std::vector<std::string> args = {kTool, "history", format, "--db", (dir.path() / c.name).string()};
+      if (std::string_view(format) == "--character") args.insert(args.begin() + 3, "A");
+      const auto r = test::run_process(args);
+      EXPECT_EQ(r.status, 1) << c.name << " " << format;
+      EXPECT_EQ(r.out, "") << c.name;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("disk I/O"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "none"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.broken"));
 }
 

@@ -141,6 +141,51 @@ TEST_F(RecorderTest, ClosingAfterAStopLeavesTheSessionsEndAsItWas) {
   EXPECT_EQ(history.store().sessions()[0].ended, local_time(2026, 12, 16, 23, 30));
 }
 
+TEST_F(RecorderTest, ARunningSessionIsKeptEveryMinuteInItsOneRow) {
+  test::TempDir dir;
+  SessionHistory history(dir.path() / "h.sqlite3");
+  auto stored = [&] {
+    // Read as after a crash: by another opening of the file.
+    SessionStore store(dir.path() / "h.sqlite3", SessionStore::Mode::read_only);
+    return store.sessions();
+  };
+  meter.start();
+  EXPECT_EQ(history.tick(meter, now, "A"), "");
+  clock.advance(30);
+  meter.exp_total = 10;
+  history.tick(meter, now, "A");
+  EXPECT_TRUE(stored().empty());
+  clock.advance(31);
+  history.tick(meter, now, "A");
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].running_sec, 61);
+  clock.advance(30);
+  meter.exp_total = 20;
+  history.tick(meter, now, "A");  // within the same minute: not written
+  EXPECT_EQ(stored()[0].totals.exp, Tally(10));
+  clock.advance(30);
+  history.tick(meter, now, "A");
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].running_sec, 121);
+  EXPECT_EQ(stored()[0].totals.exp, Tally(20));
+  meter.stop();
+  clock.advance(600);
+  history.tick(meter, now, "A");  // stopped: nothing runs, nothing is written
+  EXPECT_EQ(history.keep(meter, now, "A"), "");
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].running_sec, 121);
+}
+
+TEST_F(RecorderTest, AClockSetBackNeverEndsASessionBeforeItBegan) {
+  meter.start();
+  rec.observe(meter, local_time(2026, 12, 17, 0, 10), "A");
+  clock.advance(120);
+  const auto r = rec.take(meter, local_time(2026, 12, 16, 23, 30), "A");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->ended, local_time(2026, 12, 17, 0, 10));
+  EXPECT_EQ(r->running_sec, 120);
+}
+
 TEST_F(RecorderTest, AFailedSaveIsASentenceForTheStatusLineNotAnException) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "h.sqlite3");
@@ -149,6 +194,10 @@ TEST_F(RecorderTest, AFailedSaveIsASentenceForTheStatusLineNotAnException) {
   meter.start();
   clock.advance(61);
   EXPECT_THAT(history.keep(meter, now, "A"), ::testing::StartsWith(std::string(SESSION_SAVE_FAILED_STATUS)));
+  // The minute's save says it once, not every minute.
+  EXPECT_THAT(history.tick(meter, now, "A"), ::testing::StartsWith(std::string(SESSION_SAVE_FAILED_STATUS)));
+  clock.advance(60);
+  EXPECT_EQ(history.tick(meter, now, "A"), "");
 }
 
 TEST_F(RecorderTest, TheLiveChartEndsAtTheCurrentMinute) {
@@ -161,7 +210,7 @@ TEST_F(RecorderTest, TheLiveChartEndsAtTheCurrentMinute) {
   history.tick(meter, now, "A");
   clock.advance(60);  // 90 s: minute 1, nothing gained yet
   history.tick(meter, now, "A");
-  const std::vector<double> chart = history.recent_chart(meter);
+  const std::vector<double> chart = history.recent_chart(meter).values;
   ASSERT_EQ(chart.size(), 60u);
   EXPECT_EQ(chart[58], 600.0);
   EXPECT_EQ(chart[59], 0.0);

@@ -9,6 +9,7 @@
 
 #include "core/failure_log.h"
 #include "core/json_file.h"
+#include "meter/session_history.h"
 #include "meter/session_test_records.h"
 #include "support/temp_dir.h"
 
@@ -243,14 +244,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::ValuesIn(kDamages),
   return n;
 });
 
-TEST_F(SessionStoreTest, AFileOutOfReachIsLeftAlone) {
+TEST_F(SessionStoreTest, AFileOutOfReachIsLeftAloneAndSaidSoAtOnce) {
+  set_failure_log_dir(dir.path());
   fs::create_directories(file);  // nothing SQLite can open, but nothing damaged either
   SessionStore store(file);
+  set_failure_log_dir({});
   EXPECT_FALSE(store.ok());
-  EXPECT_NE(store.error(), "");
+  EXPECT_THAT(store.error(), ::testing::HasSubstr("フォルダがあります"));
+  EXPECT_THAT(read_file_bytes(dir.path() / kFailureLogName).value_or(""),
+              ::testing::HasSubstr("open session history"));
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_FALSE(fs::exists(fs::path(file) += ".broken"));
   EXPECT_THROW(store.save(numbered_session(1)), std::runtime_error);
+}
+
+TEST_F(SessionStoreTest, AFileThatMayNotBeWrittenIsReadAndSaidSo) {
+  {
+    SessionStore writer(file);
+    for (int i = 1; i <= 3; ++i) writer.save(numbered_session(i));
+  }
+  const std::string bytes = read_file_bytes(file).value_or("");
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  set_failure_log_dir(dir.path());
+  {
+    SessionStore store(file);
+    set_failure_log_dir({});
+    ASSERT_TRUE(store.ok()) << store.error();
+    EXPECT_FALSE(store.writable());
+    EXPECT_EQ(store.notice(), SESSION_HISTORY_READ_ONLY_NOTICE);
+    EXPECT_EQ(store.sessions().size(), 3u);
+    EXPECT_THROW(store.save(numbered_session(4)), std::runtime_error);
+    EXPECT_EQ(SessionHistory(file).notice(), SESSION_HISTORY_READ_ONLY_NOTICE);
+  }
+  EXPECT_EQ(read_file_bytes(file).value_or(""), bytes);
+  EXPECT_THAT(read_file_bytes(dir.path() / kFailureLogName).value_or(""), ::testing::HasSubstr("read-only"));
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(SessionStoreTest, ALaterVersionsFileIsReadButNeverChanged) {

@@ -149,6 +149,30 @@ TEST_F(TaskBookTest, PeriodRollsOverAtMidnightAndOnMonday) {
   EXPECT_EQ(counts(book, "A"), (std::map<std::string, long long>{{"d", 0}, {"w", 0}}));
 }
 
+TEST_F(TaskBookTest, AClockSetBackKeepsTheNewestPeriodsCounts) {
+  now_ = at(2024, 6, 10, 0, 0, 0);  // Monday
+  TaskBook book = make(Json::array({rule("d", "kw", 99), rule("w", "kw", 99, "weekly")}));
+  book.apply_task_rules_from_message("A", "kw");
+  book.apply_task_rules_from_message("A", "kw");
+
+  now_ = at(2024, 6, 9, 23, 0, 0);  // set back to Sunday: Monday's periods stay in force
+  EXPECT_EQ(counts(book, "A"), (std::map<std::string, long long>{{"d", 2}, {"w", 2}}));
+  book.apply_task_rules_from_message("A", "kw");
+  EXPECT_EQ(file_of("A")["progress"]["d"], Json({{"period", "2024-06-10"}, {"count", 3}}));
+  EXPECT_EQ(file_of("A")["progress"]["w"], Json({{"period", "2024-06-10"}, {"count", 3}}));
+
+  now_ = at(2024, 6, 10, 0, 30, 0);  // Monday again
+  EXPECT_EQ(counts(book, "A"), (std::map<std::string, long long>{{"d", 3}, {"w", 3}}));
+
+  // A record far ahead was made by a clock set wrong forward: the true date wins.
+  now_ = at(2024, 6, 25);
+  book.apply_task_rules_from_message("A", "kw");
+  now_ = at(2024, 6, 12);
+  EXPECT_EQ(counts(book, "A"), (std::map<std::string, long long>{{"d", 0}, {"w", 0}}));
+  book.apply_task_rules_from_message("A", "kw");
+  EXPECT_EQ(file_of("A")["progress"]["d"], Json({{"period", "2024-06-12"}, {"count", 1}}));
+}
+
 TEST_F(TaskBookTest, ChangingTheTypeCarriesTheCountOnlyWithinTheSamePeriod) {
   const struct {
     LocalDateTime counted;

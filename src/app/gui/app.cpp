@@ -14,6 +14,7 @@
 #include "core/failure_log.h"
 #include "core/gui/configure_watcher.h"
 #include "core/gui/theme.h"
+#include "core/os.h"
 
 namespace zolva {
 
@@ -75,6 +76,11 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   _hotkey_timer = new QTimer(this);
   _hotkey_timer->setInterval(HOTKEY_POLL_MS);
   connect(_hotkey_timer, &QTimer::timeout, this, [this] {
+    // Asked to end from outside (a signal, the console): as the close button.
+    if (os::end_requested()) {
+      _on_close();
+      return;
+    }
     try {
       _tick_hotkeys();
     } catch (...) {
@@ -152,6 +158,8 @@ void App::_on_close() {
   // A session running at the close is kept; after a stop this writes nothing.
   step([&] { _keep_session(); });
   step([&] { _save_window_state(); });
+  // What had to be kept is: a console that is closing may end the process now.
+  os::end_request_handled();
   step([&] { _unregister_global_hotkeys(); });
   step([&] { _stop_tray(); });
   for (const SubWindow& row : sub_windows())

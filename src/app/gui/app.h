@@ -75,6 +75,9 @@ class App : public QObject {
   static constexpr int DEFAULT_MAIN_HEIGHT = 760;
   // The status line after a configuration save that could not be written.
   static constexpr std::string_view SAVE_FAILED_TEXT = "設定の保存に失敗しました (詳細は ZolvaLogViewer.log)";
+  // The same when the folder would not take the failure log either.
+  static constexpr std::string_view SAVE_FAILED_NO_LOG_TEXT =
+      "設定の保存に失敗しました (フォルダに書き込めないため ZolvaLogViewer.log にも記録できません)";
 
   App(QWidget* root, std::filesystem::path log_dir, int interval_ms, Json initial_cfg = Json::object());
   ~App() override;
@@ -226,6 +229,8 @@ class App : public QObject {
   // The session history: recorded each tick, kept at stop, reset and close.
   void _record_session_tick();
   std::string _keep_session();
+  // The status text of a configuration save that failed.
+  std::string _save_failed_text();
   std::string _magic_eye_character_key() const;
   MagicEyeState& _magic_eye_state_for(const std::string& character);
   std::int64_t _current_magic_eye_remaining_sec() const;

@@ -36,6 +36,14 @@ DesktopPanelHost App::_desktop_panel_host() {
       .volume = [this] { return settings.sound_volume; },
       .icon_png = get_icon_png_path,
       .notify_wav = get_notify_wav_path,
+      .session_end =
+          [this](SessionEnd end) {
+            // Asked first: kept at once, in case the end comes too fast to close.
+            if (end == SessionEnd::asked)
+              contained([&] { _keep_session(); });
+            else
+              _on_close();
+          },
   };
 }
 

@@ -162,8 +162,9 @@ void App::_apply_settings() {
   // The log folder, last of what is stored.
   if (!reader || !same_folder(log_dir.folder, reader->directory)) {
     _set_log_dir(log_dir.folder, true);
+    if (!saved) status_var.set(_save_failed_text());
   } else {
-    status_var.set(saved ? std::string("設定を保存しました") : std::string(SAVE_FAILED_TEXT));
+    status_var.set(saved ? std::string("設定を保存しました") : _save_failed_text());
   }
 
   if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
@@ -178,6 +179,9 @@ void App::_apply_settings() {
       dlg->hotkey_edits[i]->setText(QString::fromStdString(hotkeys.specs[i].label));
     return;
   }
+  // Not on disk: the dialog stays open with the message, as for the other
+  // refusals, so that the player can try again.
+  if (!saved) return;
 
   _close_settings();
 }

@@ -73,8 +73,13 @@ void finish_pending_layout(QWidget* win) {
 
 bool App::_persist_config(const Json& extra) {
   if (persist_config(extra)) return true;
-  status_var.set(std::string(SAVE_FAILED_TEXT));
+  status_var.set(_save_failed_text());
   return false;
+}
+
+std::string App::_save_failed_text() {
+  // The log beside the configuration is no help when it could not be written either.
+  return std::string(failure_log_unwritten() ? SAVE_FAILED_NO_LOG_TEXT : SAVE_FAILED_TEXT);
 }
 
 std::string App::_window_geometry_text(const QWidget* win) {

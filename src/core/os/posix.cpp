@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -140,5 +141,39 @@ bool peer_is_this_user(std::intptr_t socket) {
 std::vector<std::string> wide_command_line() { return {}; }
 
 void binary_stdio() {}
+
+namespace {
+
+// Written by the handler only: the first signal caught, 0 for none.
+volatile std::sig_atomic_t g_end_signal = 0;
+
+extern "C" void on_end_signal(int sig) {
+  if (g_end_signal == sig) {
+    // Asked twice: the close the first one asked for is not happening.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    return;
+  }
+  if (g_end_signal == 0) g_end_signal = sig;
+}
+
+}  // namespace
+
+void catch_end_requests() {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = on_end_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+bool end_requested() { return g_end_signal != 0; }
+
+// The process goes on until the event loop ends by itself.
+void end_request_handled() {}
 
 }  // namespace zolva::os

@@ -4,6 +4,7 @@
 // needs windows.h first
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -144,5 +145,42 @@ void binary_stdio() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+namespace {
+
+std::atomic<bool> g_end_requested{false};
+std::atomic<bool> g_end_handled{false};
+std::atomic<DWORD> g_end_event{0xffffffff};
+
+// Runs on a thread of its own that the system starts for each event.
+BOOL WINAPI on_console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      // Asked twice: the close the first one asked for is not happening.
+      if (g_end_event.exchange(event) == event) return FALSE;
+      g_end_requested = true;
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      g_end_event = event;
+      g_end_requested = true;
+      // The process ends when this returns (the system allows about five
+      // seconds): the program closes meanwhile.
+      for (int i = 0; i < 90 && !g_end_handled; ++i) Sleep(50);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void catch_end_requests() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+bool end_requested() { return g_end_requested; }
+
+void end_request_handled() { g_end_handled = true; }
 
 }  // namespace zolva::os

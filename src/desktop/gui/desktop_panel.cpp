@@ -31,7 +31,7 @@ void DesktopPanel::set_hotkeys(const HotkeyTriple& specs) {
 
 void DesktopPanel::install_native_filter() {
   if (desktop && !_native_hotkey_filter && QCoreApplication::instance()) {
-    _native_hotkey_filter = std::make_shared<NativeHotkeyFilter>(desktop);
+    _native_hotkey_filter = std::make_shared<NativeHotkeyFilter>(desktop, host_.session_end);
     QCoreApplication::instance()->installNativeEventFilter(_native_hotkey_filter.get());
   }
 }

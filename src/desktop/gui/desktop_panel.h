@@ -42,6 +42,9 @@ struct DesktopPanelHost {
   // Looked for at each use: the resource folder may appear later.
   std::function<std::filesystem::path()> icon_png;
   std::function<std::filesystem::path()> notify_wav;
+  // The desktop session is about to end, or ends now (the program must have
+  // closed when this returns).
+  std::function<void(SessionEnd)> session_end;
 };
 
 class DesktopPanel {

@@ -18,8 +18,12 @@ bool set_window_click_through(DesktopPlatform* platform, QWidget* win, bool enab
 }
 
 bool NativeHotkeyFilter::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (auto p = platform_.lock()) return p->take_native_event(type.toStdString(), message);
-  return false;
+  auto p = platform_.lock();
+  if (!p) return false;
+  const std::string name = type.toStdString();
+  if (const SessionEnd end = p->session_end(name, message); end != SessionEnd::none && on_session_end_)
+    on_session_end_(end);
+  return p->take_native_event(name, message);
 }
 
 }  // namespace zolva

@@ -138,7 +138,7 @@ void HistoryWindow::refresh() {
     reselect->setSelected(true);
   }
   totals_label->setText(q(history_totals_text(history_totals(shown_))));
-  period_chart->set_values(sessions_exp_per_hour(shown_));
+  period_chart->set_series(sessions_exp_per_hour(shown_));
   // The chart runs oldest first, the list newest first.
   std::vector<QString> tips;
   tips.reserve(shown_.size());
@@ -163,7 +163,7 @@ void HistoryWindow::show_selected() {
   // The period chart runs oldest first, the list newest first.
   period_chart->set_highlight(static_cast<int>(shown_.size()) - 1 - row);
   try {
-    session_chart->set_values(session_minutes_exp_per_hour(model_.store.minutes(r.id), r.running_sec));
+    session_chart->set_series(session_minutes_exp_per_hour(model_.store.minutes(r.id), r.running_sec));
     session_chart->set_marks(minutes_from_start_marks(session_chart->values().size()));
   } catch (const std::exception& e) {
     report_failure("read session history", e.what());

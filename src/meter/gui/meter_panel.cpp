@@ -37,7 +37,10 @@ std::string MeterPanel::keep_session() {
   return status;
 }
 
-void MeterPanel::record_tick() { history.tick(meter, host_.local(), host_.character()); }
+void MeterPanel::record_tick() {
+  if (const std::string failed = history.tick(meter, host_.local(), host_.character()); !failed.empty())
+    host_.status(failed);
+}
 
 void MeterPanel::refresh() {
   texts = figure_cache.refresh(meter, magic_eye_remaining_sec());

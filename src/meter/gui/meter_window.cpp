@@ -193,8 +193,8 @@ void MeterWindow::build_contents() {
         QString::fromLatin1(METER_CHART_SECTION.data(), static_cast<qsizetype>(METER_CHART_SECTION.size())));
     chart->set_caption(QString::fromUtf8(RECENT_CHART_CAPTION));
     chart->set_empty_text(QString::fromUtf8(CHART_EMPTY_TEXT));
-    chart->set_values(chart_values_);
-    chart->set_marks(minutes_back_marks(chart_values_.size()));
+    chart->set_series(chart_series_);
+    chart->set_marks(minutes_back_marks(chart_series_.values.size()));
     chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     middle->addWidget(chart, 2);
   }
@@ -260,12 +260,12 @@ void MeterWindow::show_figures(const MeterFigures& figures) {
   }
 }
 
-void MeterWindow::show_chart(std::vector<double> values) {
-  if (values == chart_values_) return;  // an idle tick repaints nothing
-  chart_values_ = std::move(values);
+void MeterWindow::show_chart(ChartSeries series) {
+  if (series == chart_series_) return;  // an idle tick repaints nothing
+  chart_series_ = std::move(series);
   if (!chart) return;
-  chart->set_values(chart_values_);
-  chart->set_marks(minutes_back_marks(chart_values_.size()));
+  chart->set_series(chart_series_);
+  chart->set_marks(minutes_back_marks(chart_series_.values.size()));
 }
 
 }  // namespace zolva

@@ -50,7 +50,7 @@ class MeterWindow : public QWidget {
   void show_figures(const MeterFigures& figures);
   // The running session's experience per hour, minute by minute; kept, like
   // the figures, for the next build while the chart is switched off.
-  void show_chart(std::vector<double> values);
+  void show_chart(ChartSeries series);
 
   QPushButton* meter_button = nullptr;
   QPushButton* reset_button = nullptr;
@@ -65,7 +65,7 @@ class MeterWindow : public QWidget {
   MeterWindowModel model_;
   QWidget* content_ = nullptr;
   MeterFigures shown_;
-  std::vector<double> chart_values_;
+  ChartSeries chart_series_;
   // Indexed as METER_FIGURES; null where the figure has no label now.
   std::array<QLabel*, METER_FIGURES.size()> labels_{};
 };

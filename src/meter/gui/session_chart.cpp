@@ -5,9 +5,11 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "meter/meter_figures.h"
 #include "meter/tally.h"
 
 namespace zolva {
@@ -17,12 +19,14 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kTick = 3;
 
-// Rates shown like the meter's: truncated and grouped; past 2^64 in
-// scientific form rather than digits a double does not hold.
+// Rates shown like the meter's figures: truncated and grouped, past a
+// screenful of digits in their bounded form.
 QString rate_text(double value) {
-  if (value < 1.8e19)
-    return QString::fromStdString(group_digits(std::to_string(static_cast<unsigned long long>(value))));
-  return QString::number(value, 'e', 3);
+  if (!std::isfinite(value)) return QStringLiteral("?");
+  // Every digit of the double, of which the bounded form keeps the leading ones.
+  char digits[400];
+  std::snprintf(digits, sizeof digits, "%.0f", std::trunc(value));
+  return QString::fromStdString(bounded_number_text(digits, std::string_view(digits).size()));
 }
 
 }  // namespace
@@ -32,11 +36,12 @@ SessionChart::SessionChart(ChartColors colors, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SessionChart::set_values(std::vector<double> values) {
+void SessionChart::set_values(std::vector<double> values, std::optional<Tally> top) {
   for (double& v : values)
-    if (!std::isfinite(v) || v < 0) v = 0;
-  if (values == values_) return;  // a tick that changed nothing repaints nothing
+    if (std::isnan(v) || v < 0) v = 0;
+  if (values == values_ && top == top_) return;  // a tick that changed nothing repaints nothing
   values_ = std::move(values);
+  top_ = std::move(top);
   update();
 }
 
@@ -76,6 +81,7 @@ void SessionChart::set_bar_tips(std::vector<QString> tips) { tips_ = std::move(t
 
 QString SessionChart::scale_text() const {
   const double top = values_.empty() ? 0.0 : *std::max_element(values_.begin(), values_.end());
+  if (top_ && !values_.empty()) return QString::fromStdString(bounded_tally_text(*top_)) + QStringLiteral("/時");
   return rate_text(top) + QStringLiteral("/時");
 }
 
@@ -167,7 +173,7 @@ void SessionChart::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   const auto draw_bar = [&](double left, double width, double value, bool highlighted) {
     if (value <= 0) return;
-    const double h = std::max(1.0, value / top * area.height());
+    const double h = std::isinf(value) ? area.height() : std::max(1.0, value / top * area.height());
     p.setBrush(highlighted ? colors_.highlight : colors_.bar);
     p.drawRect(QRectF(left, area.bottom() + 1 - h, width, h));
   };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "meter/chart_marks.h"
+#include "meter/history_view.h"
+#include "meter/tally.h"
 
 namespace zolva {
 
@@ -27,14 +29,18 @@ class SessionChart : public QWidget {
  public:
   explicit SessionChart(ChartColors colors = {}, QWidget* parent = nullptr);
 
-  // Values below 0 or not finite draw as 0.
-  void set_values(std::vector<double> values);
+  // Values below 0 or not a number draw as 0; +infinity (a rate past the
+  // range of a double) as tall as the chart. `top` is the largest value
+  // exactly, for the scale; without it the scale reads the values.
+  void set_values(std::vector<double> values, std::optional<Tally> top = std::nullopt);
+  void set_series(const ChartSeries& series) { set_values(series.values, series.top); }
   const std::vector<double>& values() const { return values_; }
   // The caption at the top left ("経験値/時 (直近60分)").
   void set_caption(const QString& caption);
   // The bar drawn in the highlight colour; -1 for none.
   void set_highlight(int index);
-  // The text of the scale: the largest value, grouped, "/時" appended.
+  // The text of the scale: the largest value truncated, in the bounded form
+  // of the meter's figures ("1,234,567", "1,234,567,890,123…(40桁)"), "/時" appended.
   QString scale_text() const;
   // Shown in the middle while no value is above zero; "" for none.
   void set_empty_text(const QString& text);
@@ -65,6 +71,7 @@ class SessionChart : public QWidget {
 
   ChartColors colors_;
   std::vector<double> values_;
+  std::optional<Tally> top_;
   QString caption_;
   int highlight_ = -1;
   QString empty_text_;

@@ -14,6 +14,7 @@
 #include "app/gui/app_fixture.h"
 #include "app/gui/settings_dialog.h"
 #include "app/path_text.h"
+#include "core/failure_log.h"
 #include "core/gui/status_label.h"
 #include "support/app_probe.h"
 
@@ -435,6 +436,17 @@ TEST_F(AppSettingsTest, AFailedSaveIsSaidAndItsValuesAreWrittenWithTheNextSave) 
   EXPECT_EQ(app->status_var.get(), App::SAVE_FAILED_TEXT);
   EXPECT_EQ(read_file_bytes(cfg).value_or("<missing>"), before);
   EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Shift+P");  // in force meanwhile
+  // Open with the message, as for the other refusals.
+  EXPECT_EQ(app->settings_win.data(), dlg);
+
+  // Where the failure log cannot be written either, the status line does not send the player there.
+  test::TempDir log_dir;
+  fs::create_directories(log_dir.path() / kFailureLogName);
+  set_failure_log_dir(log_dir.path());
+  app->_apply_settings();
+  set_failure_log_dir({});
+  EXPECT_EQ(app->status_var.get(), App::SAVE_FAILED_NO_LOG_TEXT);
+  EXPECT_EQ(app->settings_win.data(), dlg);
 
   fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
   app->_on_close();

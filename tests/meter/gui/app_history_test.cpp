@@ -1,6 +1,7 @@
 // The session history through the application: every way a session ends
 // keeps it in the store, an open history window shows it, the next start
 // finds it, and a damaged database is reported in the status line.
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -39,7 +40,7 @@ class AppHistoryTest : public AppFixture {
     return dynamic_cast<HistoryWindow*>(
         probe(*app)._window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data());
   }
-  // Two minutes of a running meter that gained 5,000 and then 7,000.
+  // 55 s of a running meter that gained 5,000 and then 7,000.
   void run_a_session() {
     write_log(kToday, "");
     probe(*app)._tick();
@@ -48,12 +49,18 @@ class AppHistoryTest : public AppFixture {
     clock.advance(30);
     probe(*app)._tick();
     append_log(kToday, exp_line(100, 7000));
-    clock.advance(90);
-    now.minute = 2;
+    clock.advance(25);  // under a minute: no tick has kept it yet
+    now.minute = 1;
     probe(*app)._tick();
   }
   FakeClock clock;
 };
+
+// What the toolkit hands its native filters when the desktop says so.
+void session_end(SessionEnd end) {
+  qintptr result = 0;
+  QAbstractEventDispatcher::instance()->filterNativeEvent(FAKE_SESSION_END_EVENT, &end, &result);
+}
 
 struct Ending {
   const char* name;
@@ -70,6 +77,10 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
       {"reset", [](App& a, const fs::path&) { a._reset_meter(); }, false},
       {"log folder", [](App& a, const fs::path& other) { probe(a)._set_log_dir(other, false); }, false},
       {"close", [](App& a, const fs::path&) { a._on_close(); }, true},
+      // The desktop session ends (Windows: WM_ENDSESSION): closed as by the close button.
+      {"session end", [](App&, const fs::path&) { session_end(SessionEnd::ending); }, true},
+      // About to end (WM_QUERYENDSESSION): kept at once, still running.
+      {"session end asked", [](App&, const fs::path&) { session_end(SessionEnd::asked); }, false},
   };
   const fs::path other = prog_.path() / "other_logs";
   fs::create_directories(other);
@@ -84,10 +95,11 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
     EXPECT_TRUE(history_window()->shown().empty());
 
     e.end(a, other);
+    EXPECT_EQ(a._is_app_closing, e.closes);
     const auto kept = a.meter_panel.history.store().sessions();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].totals.exp.to_string(), "12000");
-    EXPECT_EQ(kept[0].running_sec, 120);
+    EXPECT_EQ(kept[0].running_sec, 55);
     EXPECT_EQ(kept[0].character, "(unknown)");
     if (!e.closes) {
       ASSERT_TRUE(history_window());
@@ -162,7 +174,7 @@ TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   EXPECT_EQ(meter()->chart->objectName().toStdString(), "recent_chart");
   run_a_session();
   const std::vector<double> shown = meter()->chart->values();
-  EXPECT_EQ(shown, a.meter_panel.history.recent_chart(a.meter_panel.meter));
+  EXPECT_EQ(shown, a.meter_panel.history.recent_chart(a.meter_panel.meter).values);
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(*std::max_element(shown.begin(), shown.end()), 0.0);
 

@@ -57,13 +57,20 @@ TEST(SessionChartTest, DrawsABarPerValueScaledToTheLargest) {
 
 TEST(SessionChartTest, OddValuesDrawAsNothingAndHugeOnesStillScale) {
   SessionChart chart(kColors);
-  chart.set_values({std::numeric_limits<double>::quiet_NaN(), -5, std::numeric_limits<double>::infinity()});
+  chart.set_values({std::numeric_limits<double>::quiet_NaN(), -5, 0});
   EXPECT_EQ(chart.values(), (std::vector<double>{0, 0, 0}));
   EXPECT_EQ(chart.scale_text(), QStringLiteral("0/時"));
   drawn(chart);  // nothing to scale by: no bar, no division by zero
+  // Past 30 digits, the bounded form of the meter's figures.
   chart.set_values({1e30, 5e29});
-  EXPECT_EQ(chart.scale_text(), QStringLiteral("1.000e+30/時"));
-  const QImage img = drawn(chart);
+  EXPECT_EQ(chart.scale_text(), QStringLiteral("1,000,000,000,000…(31桁)/時"));
+  QImage img = drawn(chart);
+  EXPECT_GT(share_in_column(img, 100, kColors.bar), 0.9);
+  // Past the range of a double: the tallest bar, and the exact top in the scale.
+  const Tally huge = *Tally::from_decimal("12345678901234567890" + std::string(400, '0'));
+  chart.set_values({std::numeric_limits<double>::infinity(), 5}, huge);
+  EXPECT_EQ(chart.scale_text(), QStringLiteral("123,456,789,012,345…(420桁)/時"));
+  img = drawn(chart);
   EXPECT_GT(share_in_column(img, 100, kColors.bar), 0.9);
   chart.set_values({1234567, 1});
   EXPECT_EQ(chart.scale_text(), QStringLiteral("1,234,567/時"));

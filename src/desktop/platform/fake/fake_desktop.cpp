@@ -40,6 +40,11 @@ bool FakeDesktop::play_wav(const std::string& image) {
   return true;
 }
 
+SessionEnd FakeDesktop::session_end(std::string_view type, void* message) {
+  return type == FAKE_SESSION_END_EVENT && message ? *static_cast<const SessionEnd*>(message)
+                                                   : SessionEnd::none;
+}
+
 std::vector<std::string> FakeDesktop::played() const {
   std::lock_guard lock(mu_);
   return played_;

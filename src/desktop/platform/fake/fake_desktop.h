@@ -13,6 +13,8 @@
 
 namespace zolva {
 
+inline constexpr const char* FAKE_SESSION_END_EVENT = "fake_session_end";
+
 class FakeDesktop : public DesktopPlatform {
  public:
   // What the program asked for, e.g. "click_through 42 on 0.82",
@@ -37,6 +39,9 @@ class FakeDesktop : public DesktopPlatform {
   std::optional<KeyStates> key_states(const std::array<int, 3>& vks) override;
   bool sound_available() const override { return sound_exists; }
   bool play_wav(const std::string& image) override;
+  // A native event of the type FAKE_SESSION_END_EVENT whose message points
+  // to a SessionEnd: what a test hands the toolkit's native filters.
+  SessionEnd session_end(std::string_view type, void* message) override;
 
   // Sounds: played images in order. While held, play_wav waits for release.
   std::vector<std::string> played() const;

@@ -82,6 +82,16 @@ bool Win32Desktop::take_native_event(std::string_view type, void* message) {
   return true;
 }
 
+SessionEnd Win32Desktop::session_end(std::string_view type, void* message) {
+  if (type != "windows_generic_MSG" && type != "windows_dispatcher_MSG") return SessionEnd::none;
+  const MSG* msg = static_cast<const MSG*>(message);
+  if (!msg) return SessionEnd::none;
+  if (msg->message == WM_QUERYENDSESSION) return SessionEnd::asked;
+  // wParam FALSE: the end was called off.
+  if (msg->message == WM_ENDSESSION && msg->wParam) return SessionEnd::ending;
+  return SessionEnd::none;
+}
+
 std::optional<KeyStates> Win32Desktop::key_states(const std::array<int, 3>& vks) {
   auto down = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
   KeyStates k;

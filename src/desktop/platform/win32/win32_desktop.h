@@ -22,6 +22,7 @@ class Win32Desktop : public DesktopPlatform {
   std::vector<int> drain_hotkeys() override;
   std::optional<KeyStates> key_states(const std::array<int, 3>& vks) override;
   bool take_native_event(std::string_view type, void* message) override;
+  SessionEnd session_end(std::string_view type, void* message) override;
   bool sound_available() const override { return true; }
   bool play_wav(const std::string& image) override;
 
