@@ -75,6 +75,52 @@ void BM_TickWithFind(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWithFind)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// A line of "ab " thirty thousand times and a find for "a": opening the bar,
+// then ticks while the bar stays open. Arg 0: ordinary lines arrive; 1: each
+// tick brings another such line.
+void BM_FindOnALineOfThousandsOfMatches(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("zolva-find-long-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "logs");
+  zolva::set_app_base_dir(dir);
+  const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";
+  std::string hostile = "<font color=\"white\">[ 1時 0分 0秒 ]</font><font color=\"#ffffff\">Grimm: ";
+  for (int i = 0; i < 30000; ++i) hostile += "ab ";
+  hostile += "</font><br>\n";
+  int next = 0;
+  {
+    std::ofstream out(log, std::ios::binary);
+    for (; next < 100; ++next) out << line(next);
+    out << hostile;
+  }
+  auto* root = new QWidget;
+  {
+    zolva::App app(root, dir / "logs", 700);
+    app._tick_timer->stop();
+    app._hotkey_timer->stop();
+    root->resize(1200, 760);
+    root->show();
+    zolva::probe(app)._tick();
+    zolva::probe(app)._open_find_bar();
+    app.find_bar->field->setText(QStringLiteral("a"));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+      state.PauseTiming();
+      {
+        std::ofstream out(log, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 5; ++i, ++next) out << line(next);
+        if (state.range(0) == 1) out << hostile;
+      }
+      state.ResumeTiming();
+      zolva::probe(app)._tick();
+      root->repaint();  // the highlights drawn, as the screen would
+    }
+  }
+  delete root;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_FindOnALineOfThousandsOfMatches)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // Each run removes its own folder.

@@ -299,18 +299,31 @@ void TabText::refresh_decorations() {
       const KeptLine& line = kept_[static_cast<std::size_t>(b)];
       if (line.alert_spans.empty()) continue;
       selections.append({QTextCursor(block), alert_line_format()});
-      for (const TextSpan& span : line.alert_spans)
-        selections.append({span_cursor(block, line.text, span), alert_word_format()});
+      const std::size_t shown = std::min(line.alert_spans.size(), MAX_SPANS_PER_LINE);
+      for (std::size_t i = 0; i < shown; ++i)
+        selections.append({span_cursor(block, line.text, line.alert_spans[i]), alert_word_format()});
     }
     if (find_) {
+      // Each highlight costs a layout of its line: a line of thousands of
+      // matches shows the first of them (the view begins at the left) and
+      // the current one, and the bar counts them all.
       const auto [from, to] = find_->hits_between(kept_.first_serial() + first, kept_.first_serial() + last);
       const auto current = find_->current();
+      std::int64_t line_serial = -1;
+      std::size_t on_line = 0;
+      QTextBlock hb;
       for (std::size_t i = from; i < to; ++i) {
         const FindHit& hit = find_->hits()[i];
         if (!kept_.holds(hit.serial)) continue;
-        const QTextBlock hb = doc->findBlockByNumber(static_cast<int>(hit.serial - kept_.first_serial()));
+        if (hit.serial != line_serial) {
+          line_serial = hit.serial;
+          on_line = 0;
+          hb = doc->findBlockByNumber(static_cast<int>(hit.serial - kept_.first_serial()));
+        }
+        const bool is_current = current && *current == i;
+        if (++on_line > MAX_SPANS_PER_LINE && !is_current) continue;
         selections.append({span_cursor(hb, kept_.at(hit.serial).text, hit.span),
-                           current && *current == i ? find_current_format() : find_hit_format()});
+                           is_current ? find_current_format() : find_hit_format()});
       }
     }
   }

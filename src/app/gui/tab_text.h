@@ -52,6 +52,9 @@ class TabText : public QPlainTextEdit {
   // What a highlight shows, on its format: "alert_line", "alert_word",
   // "find_hit" or "find_current".
   static constexpr int HIGHLIGHT_KIND = QTextFormat::UserProperty + 1;
+  // Highlights of one kind drawn on one line at most (the current match
+  // besides): more than a view can show, bounded for a line of thousands.
+  static constexpr std::size_t MAX_SPANS_PER_LINE = 256;
 
   explicit TabText(QWidget* parent = nullptr, PaneBatch* batch = nullptr);
 

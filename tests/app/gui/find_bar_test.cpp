@@ -160,6 +160,33 @@ TEST_F(FindBarTest, OldLinesFallingOffKeepTheCountAndTheViewStill) {
   EXPECT_TRUE(find_highlights(all).empty());
 }
 
+TEST_F(FindBarTest, ALineOfThousandsOfMatchesIsCountedWholeAndHighlightedInBounds) {
+  std::string ab;
+  for (int i = 0; i < 30000; ++i) ab += "ab ";
+  write_log(kDay, log_line(1, "#ffffff", "Grimm: " + ab) + log_line(2, "#ffffff", "zzz"));
+  App& a = start_shown();
+  probe(a)._tick();
+  TabText* all = a.chat_tabs.tabs.at("ALL");
+  probe(a)._open_find_bar();
+  a.find_bar->field->setText(QStringLiteral("a"));
+  // Every match that the pane shows is counted; the long row shows its head.
+  const std::size_t matches = a._chat_finder->find().count();
+  EXPECT_GT(matches, TabText::MAX_SPANS_PER_LINE * 4);
+  EXPECT_LT(matches, 4096u);
+  EXPECT_EQ(count(), std::to_string(matches) + "/" + std::to_string(matches));
+  EXPECT_LE(find_highlights(all).size(), TabText::MAX_SPANS_PER_LINE + 2);
+  // The current match is drawn wherever it stands on the long row.
+  probe(a)._find_previous();
+  probe(a)._find_previous();
+  const Strings shown = find_highlights(all);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "find_current:a"), 1);
+  EXPECT_LE(shown.size(), TabText::MAX_SPANS_PER_LINE + 2);
+  // New lines keep coming while the bar stays open.
+  append_log(kDay, log_line(3, "#ffffff", "Grimm: " + ab));
+  probe(a)._tick();
+  EXPECT_EQ(a._chat_finder->find().count(), 2 * matches);
+}
+
 TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
   write_log(kDay, log_line(1, "#ffffff", "boss"));
   App& a = start_shown();
