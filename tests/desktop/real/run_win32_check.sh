@@ -14,7 +14,7 @@ $launcher "$cxx" -std=c++20 -O1 -static -DUNICODE -I"$src/src" \
   "$src/tests/desktop/real/win32_desktop_check.cpp" \
   "$src/src/desktop/platform/win32/win32_desktop.cpp" \
   "$src/src/desktop/hotkey_edges.cpp" "$src/src/desktop/wav_volume.cpp" "$src/src/desktop/overlay_alpha.cpp" \
-  "$src/src/desktop/command_args.cpp" "$src/src/core/os/win32.cpp" -lshell32 \
+  "$src/src/desktop/command_args.cpp" "$src/src/core/os/win32.cpp" "$src/src/core/path_utf8.cpp" -lshell32 \
   -luser32 -lgdi32 -lwinmm -o "$out/win32_desktop_check.exe" || exit 1
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>/dev/null &

@@ -33,6 +33,18 @@ int count_in_rows(const QImage& img, int from, int to, QColor colour) {
   return hits;
 }
 
+// Pixels of text drawn in white on the dark chart, smoothed edges included
+// (how many come out exactly white depends on the screen's font settings).
+int count_light_in_rows(const QImage& img, int from, int to) {
+  int hits = 0;
+  for (int y = std::max(0, from); y < std::min(img.height(), to); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 100 && c.green() > 100 && c.blue() > 100) ++hits;
+    }
+  return hits;
+}
+
 QImage drawn(SessionChart& chart) {
   chart.resize(400, 150);
   return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -128,8 +140,8 @@ TEST(SessionChartTest, MarksStandUnderTheirBarsAndTheAverageIsALineAcross) {
   for (const ChartMark& m : marks)
     EXPECT_EQ(chart.value_at(static_cast<int>(chart.bar_center(m.index))), m.index);
   const int bottom_band = chart.fontMetrics().height() + 2;
-  EXPECT_EQ(count_in_rows(plain, plain.height() - bottom_band, plain.height(), kColors.text), 0);
-  EXPECT_GT(count_in_rows(marked, marked.height() - bottom_band, marked.height(), kColors.text), 50);
+  EXPECT_EQ(count_light_in_rows(plain, plain.height() - bottom_band, plain.height()), 0);
+  EXPECT_GT(count_light_in_rows(marked, marked.height() - bottom_band, marked.height()), 50);
 
   chart.set_values({100, 50, 0, 25});
   chart.set_marks({});

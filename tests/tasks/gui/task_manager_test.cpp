@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <filesystem>
 #include <functional>
 
@@ -510,7 +511,9 @@ TEST_F(TaskManagerTest, LongTitlesAreCutInTheColumnAndWholeInTheTooltip) {
   const std::string title(60, 'W');
   start_with(Json::array({{{"id", "long"}, {"title", title}, {"keyword", "k"}}}));
   const QTreeWidgetItem* item = list(TaskSection::in_progress)->topLevelItem(0);
-  EXPECT_EQ(item->toolTip(0).toStdString(), title);
+  QTextDocument tip;  // the hover text as drawn
+  tip.setHtml(item->toolTip(0));
+  EXPECT_EQ(tip.toPlainText().toStdString(), title);
   EXPECT_EQ(list(TaskSection::in_progress)->textElideMode(), Qt::ElideRight);
 }
 
