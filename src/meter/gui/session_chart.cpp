@@ -81,7 +81,8 @@ void SessionChart::set_bar_tips(std::vector<QString> tips) { tips_ = std::move(t
 
 QString SessionChart::scale_text() const {
   const double top = values_.empty() ? 0.0 : *std::max_element(values_.begin(), values_.end());
-  if (top_ && !values_.empty()) return QString::fromStdString(bounded_tally_text(*top_)) + QStringLiteral("/時");
+  if (top_ && !values_.empty())
+    return QString::fromStdString(bounded_tally_text(*top_)) + QStringLiteral("/時");
   return rate_text(top) + QStringLiteral("/時");
 }
 
