@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/gui/app.h"
@@ -34,16 +35,18 @@ std::string line(int i) {
          std::to_string(i) + "</font><br>\n";
 }
 
-void BM_TickWithFind(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("zolva-find-bench-" + std::to_string(::getpid()));
+// The application on a day that `fill` writes, its window shown and its
+// timers stopped, handed to `body` with the day's file; the folder goes after.
+void with_shown_app(const std::string& name, const std::function<void(std::ofstream&)>& fill,
+                    const std::function<void(zolva::App&, const fs::path&)>& body) {
+  const fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "logs");
   zolva::set_app_base_dir(dir);
   const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";
-  int next = 0;
   {
     std::ofstream out(log, std::ios::binary);
-    for (; next < 6000; ++next) out << line(next);
+    fill(out);
   }
   auto* root = new QWidget;
   {
@@ -53,25 +56,37 @@ void BM_TickWithFind(benchmark::State& state) {
     root->resize(1200, 760);
     root->show();
     zolva::probe(app)._tick();
-    if (state.range(0) >= 2)
-      for (int i = 0; i < 40; ++i) zolva::probe(app)._add_alert_keyword("ボス" + std::to_string(i));
-    if (state.range(0) >= 1) {
-      zolva::probe(app)._open_find_bar();
-      app.find_bar->field->setText(QStringLiteral("grimm"));
-      for (int i = 0; i < 5; ++i) zolva::probe(app)._find_previous();  // reading an older match
-    }
-    for (auto _ : state) {
-      state.PauseTiming();
-      {
-        std::ofstream out(log, std::ios::binary | std::ios::app);
-        for (int i = 0; i < 5; ++i, ++next) out << line(next);
-      }
-      state.ResumeTiming();
-      zolva::probe(app)._tick();
-    }
+    body(app, log);
   }
   delete root;
   fs::remove_all(dir);
+}
+
+void BM_TickWithFind(benchmark::State& state) {
+  int next = 0;
+  with_shown_app(
+      "zolva-find-bench",
+      [&](std::ofstream& out) {
+        for (; next < 6000; ++next) out << line(next);
+      },
+      [&](zolva::App& app, const fs::path& log) {
+        if (state.range(0) >= 2)
+          for (int i = 0; i < 40; ++i) zolva::probe(app)._add_alert_keyword("ボス" + std::to_string(i));
+        if (state.range(0) >= 1) {
+          zolva::probe(app)._open_find_bar();
+          app.find_bar->field->setText(QStringLiteral("grimm"));
+          for (int i = 0; i < 5; ++i) zolva::probe(app)._find_previous();  // reading an older match
+        }
+        for (auto _ : state) {
+          state.PauseTiming();
+          {
+            std::ofstream out(log, std::ios::binary | std::ios::app);
+            for (int i = 0; i < 5; ++i, ++next) out << line(next);
+          }
+          state.ResumeTiming();
+          zolva::probe(app)._tick();
+        }
+      });
 }
 BENCHMARK(BM_TickWithFind)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -79,45 +94,32 @@ BENCHMARK(BM_TickWithFind)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 // then ticks while the bar stays open. Arg 0: ordinary lines arrive; 1: each
 // tick brings another such line.
 void BM_FindOnALineOfThousandsOfMatches(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("zolva-find-long-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "logs");
-  zolva::set_app_base_dir(dir);
-  const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";
   std::string hostile = "<font color=\"white\">[ 1時 0分 0秒 ]</font><font color=\"#ffffff\">Grimm: ";
   for (int i = 0; i < 30000; ++i) hostile += "ab ";
   hostile += "</font><br>\n";
   int next = 0;
-  {
-    std::ofstream out(log, std::ios::binary);
-    for (; next < 100; ++next) out << line(next);
-    out << hostile;
-  }
-  auto* root = new QWidget;
-  {
-    zolva::App app(root, dir / "logs", 700);
-    app._tick_timer->stop();
-    app._hotkey_timer->stop();
-    root->resize(1200, 760);
-    root->show();
-    zolva::probe(app)._tick();
-    zolva::probe(app)._open_find_bar();
-    app.find_bar->field->setText(QStringLiteral("a"));
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-      state.PauseTiming();
-      {
-        std::ofstream out(log, std::ios::binary | std::ios::app);
-        for (int i = 0; i < 5; ++i, ++next) out << line(next);
-        if (state.range(0) == 1) out << hostile;
-      }
-      state.ResumeTiming();
-      zolva::probe(app)._tick();
-      root->repaint();  // the highlights drawn, as the screen would
-    }
-  }
-  delete root;
-  fs::remove_all(dir);
+  with_shown_app(
+      "zolva-find-long",
+      [&](std::ofstream& out) {
+        for (; next < 100; ++next) out << line(next);
+        out << hostile;
+      },
+      [&](zolva::App& app, const fs::path& log) {
+        zolva::probe(app)._open_find_bar();
+        app.find_bar->field->setText(QStringLiteral("a"));
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+          state.PauseTiming();
+          {
+            std::ofstream out(log, std::ios::binary | std::ios::app);
+            for (int i = 0; i < 5; ++i, ++next) out << line(next);
+            if (state.range(0) == 1) out << hostile;
+          }
+          state.ResumeTiming();
+          zolva::probe(app)._tick();
+          app.root->repaint();  // the highlights drawn, as the screen would
+        }
+      });
 }
 BENCHMARK(BM_FindOnALineOfThousandsOfMatches)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

@@ -24,8 +24,10 @@ cmake --build build-asan -j "$(nproc)"
 built=$SECONDS
 # The real-desktop viewer check times its key holds and clicks for a viewer
 # at full speed; the ordinary build runs it (the sanitized viewer is too slow
-# for its timings).
+# for its timings). The display-scale check starts the viewer a dozen times
+# to measure where its windows land, which a sanitizer adds nothing to; the
+# ordinary build runs it too.
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
-  -E '^desktop_x11_real_viewer$'
+  -E '^(desktop_x11_real_viewer|desktop_x11_display_scales)$'
 
 printf 'sanitizer build %ds, tests %ds\n' "$((built - start))" "$((SECONDS - built))"

@@ -129,4 +129,13 @@ int RunningProcess::stop(int signal_number) {
   return exit_status(wstatus);
 }
 
+std::optional<std::string> find_tool(const std::string& name) {
+  std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  for (std::string dir; std::getline(path, dir, ':');) {
+    const std::string p = dir + "/" + name;
+    if (access(p.c_str(), X_OK) == 0) return p;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zolva::test

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a command-line program from a test (POSIX only).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ using ChildSetup = std::function<void()>;
 // waits for it.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "",
                           const ChildSetup& setup = {});
+
+// The path of a program on the PATH, if there is one.
+std::optional<std::string> find_tool(const std::string& name);
 
 // A program left running, its standard output read line by line.
 class RunningProcess {

@@ -22,16 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> find_tool(const std::string& name) {
-  std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(path, dir, ':')) {
-    const fs::path p = fs::path(dir) / name;
-    if (access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return std::nullopt;
-}
-
 // Centre of the embedded icon window, read from the window tree.
 std::optional<std::pair<int, int>> icon_centre(const std::string& xwininfo) {
   const std::string tree = run_process({xwininfo, "-root", "-tree"}).out;
