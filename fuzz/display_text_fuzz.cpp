@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::size_t limit : {DISPLAY_TEXT_MAX_BYTES, std::size_t{7}}) {
     const std::string shown = display_text(text, limit);
     FUZZ_CHECK(is_valid_utf8(shown));
-    FUZZ_CHECK(needs_display_change(text, limit) == (shown != text));
+    const bool needs = needs_display_change(text, limit);
+    FUZZ_CHECK(needs || shown == text);
+    // (A text that is itself a cut text may be cut to itself.)
+    FUZZ_CHECK(!needs || shown != text || text.size() > limit);
     FUZZ_CHECK(shown.size() <= limit + 64);
     for (std::size_t i = 0; i < shown.size();) {
       const char32_t cp = next_code_point(shown, i);

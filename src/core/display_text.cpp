@@ -73,7 +73,8 @@ void append_display_text(std::string& out, std::string_view text, std::size_t ma
   while (i < text.size()) {
     const std::size_t at = i;
     const char32_t cp = next_code_point(text, i);
-    if (out.size() - start >= max_bytes) {
+    // A character that would not fit whole is where the cut comes.
+    if (out.size() - start + (i - at) > max_bytes) {
       out += "…(以下";
       out += std::to_string(text.size() - at);
       out += "バイト省略)";

@@ -39,7 +39,8 @@ TEST(DisplayText, ALongTextIsCutAtACharacterWithWhatWasLeftOut) {
   // 3-byte characters against a limit that falls inside one.
   const std::string text = std::string(10, 'a') + std::string("あいうえお");
   EXPECT_TRUE(needs_display_change(text, 14));
-  EXPECT_EQ(display_text(text, 14), "aaaaaaaaaaあい…(以下9バイト省略)");
+  EXPECT_EQ(display_text(text, 14), "aaaaaaaaaaあ…(以下12バイト省略)");
+  EXPECT_EQ(display_text(text, 16), "aaaaaaaaaaあい…(以下9バイト省略)");
   EXPECT_FALSE(needs_display_change(text, text.size()));
   EXPECT_EQ(display_text(text, text.size()), text);
 

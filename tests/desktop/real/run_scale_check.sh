@@ -10,7 +10,7 @@
 # Exit 77: a tool is missing (the test is skipped).
 set -uo pipefail
 viewer=$1 probe=$2 src=$3 out=$4
-for tool in Xvfb openbox xdotool xwd python3 trayer; do
+for tool in Xvfb openbox xdotool xwd xwininfo python3 trayer; do
   command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
 done
 rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
@@ -39,6 +39,7 @@ window_id() { "$probe" window "$1" | head -1; }
 has_window() { [[ -n $(window_id "$1") ]]; }
 no_window() { [[ -z $(window_id "$1") ]]; }
 has_tray_icon() { "$probe" tray-icon ZolvaLogViewer >/dev/null; }
+tray_ready() { xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")'; }
 has_popup() { [[ -n $("$probe" popups) ]]; }
 # The window with its frame lies on the screen (its width and height are $sw $sh).
 on_screen() {
@@ -79,6 +80,8 @@ PY
   pids+=($!)
   trayer --edge bottom --align right --widthtype pixel --width 100 --height 32 >/dev/null 2>&1 &
   pids+=($!)
+  # A viewer that starts before the notification area is there shows no icon.
+  await tray_ready || bad "$name: the notification area did not come up"
   local start
   for start in first second third; do
     (cd "$dir/prog" && exec env HOME="$dir/home" QT_QPA_PLATFORM=xcb "$@" ./ZolvaLogViewer --dir "$dir/logs" \
