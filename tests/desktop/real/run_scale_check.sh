@@ -51,6 +51,14 @@ on_screen() {
   ((x >= 0 && y >= 0 && x + w <= sw && y + h <= sh))
 }
 
+# Says whether the window titled $2 lies on the screen ($1 names the start).
+check_on_screen() {
+  where=""
+  if await on_screen "$2"; then ok "$1: '$2' on the ${sw}x${sh} screen ($where)"; else
+    bad "$1: '$2' runs off the ${sw}x${sh} screen ($where)"
+  fi
+}
+
 geometries() {  # config -> every stored geometry text, on one line
   python3 -c 'import json, sys
 cfg = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -94,10 +102,7 @@ PY
         bad "$name, $start start: no window '$title'"
         continue
       fi
-      where=""
-      if await on_screen "$title"; then ok "$name, $start start: '$title' on the ${size} screen ($where)"; else
-        bad "$name, $start start: '$title' runs off the ${size} screen ($where)"
-      fi
+      check_on_screen "$name, $start start" "$title"
     done
     # The settings dialog from the tray menu, its last entry but one.
     local icon
@@ -116,10 +121,7 @@ PY
       if ! await has_window "設定"; then
         bad "$name, $start start: the settings dialog did not open"
       else
-        where=""
-        if await on_screen "設定"; then ok "$name, $start start: '設定' on the ${size} screen ($where)"; else
-          bad "$name, $start start: '設定' runs off the ${size} screen ($where)"
-        fi
+        check_on_screen "$name, $start start" "設定"
         if [[ $name == 150 && $start == first ]]; then
           xwd -root -silent | python3 "$src/scripts/xwd_to_png.py" >"$out/scale-150-screen.png"
           xwd -frame -silent -id "$(window_id "設定")" | python3 "$src/scripts/xwd_to_png.py" \
