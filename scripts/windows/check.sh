@@ -19,6 +19,7 @@ root=$(cd "$here/../.." && pwd)
 source "$here/deps-env.sh"
 build=${ZOLVA_WIN_BUILD:-$root/build-win64}
 linux_tool=${ZOLVA_LINUX_LOGTOOL:-$root/build/src/zolva-logtool}
+probe=${ZOLVA_X11_PROBE:-$root/build/tests/desktop/real/x11_probe}
 screenshots=0
 [[ ${1:-} == --screenshots ]] && screenshots=1
 
@@ -30,6 +31,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 zip=$root/dist/ZolvaLogViewer-$version-win64.zip
 [[ -f $zip ]] || { echo "check: no $zip (run scripts/windows/build.sh)" >&2; exit 1; }
 [[ -x $linux_tool ]] || { echo "check: no Linux tool at $linux_tool (run scripts/build.sh)" >&2; exit 1; }
+[[ -x $probe ]] || { echo "check: no X11 probe at $probe (run scripts/build.sh)" >&2; exit 1; }
+source "$root/tests/desktop/real/display.sh"
 
 out=$build/check
 rm -rf "$out" && mkdir -p "$out"
@@ -47,15 +50,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$out/display")
+start_display "$out" 1600x1000 || exit 1
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-openbox >/dev/null 2>&1 &
-pids+=($!)
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
-pids+=($!)
+start_tray "$out" --edge bottom --align right --widthtype pixel --width 120 --height 32 ||
+  bad "the notification area did not come up"
 t0=$(date +%s)
 timeout 180 wine64 wineboot -i >/dev/null 2>&1 || bad "the Wine prefix could not be made"
 echo "wine prefix ready in $(( $(date +%s) - t0 )) s"
@@ -151,6 +149,7 @@ python3 "$root/scripts/demo_writer.py" "$logs" --interval 0.5 --backlog 20 >/dev
 writer=$!
 pids+=($writer)
 viewer_window() { xdotool search --onlyvisible --name '^Zolva ログビューア' 2>/dev/null | head -1; }
+has_viewer_window() { win=$(viewer_window); [[ -n $win ]]; }
 config=$prog/ZolvaLogViewer.config.json
 cfg() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1],encoding="utf-8")).get(sys.argv[2]); print(json.dumps(v,ensure_ascii=False))' "$config" "$1" 2>/dev/null; }
 
@@ -162,12 +161,18 @@ start_viewer() {  # start_viewer FOLDER: starts the viewer, waits for its window
   viewer=$!
   pids+=($viewer)
   win=""
-  for _ in $(seq 600); do
-    win=$(viewer_window)
-    [[ -n $win ]] && break
-    sleep 0.1
-  done
+  AWAIT_SECONDS=120 await has_viewer_window
   startup=$(python3 -c "import time; print(f'{time.time() - $t:.1f}')")
+}
+# close_viewer: Alt+F4 as a player ends it, given again if a busy machine lost
+# it; 0 once the viewer has ended.
+close_viewer() {
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
+    AWAIT_SECONDS=30 await ended "$viewer" && return 0
+  done
+  return 1
 }
 # Docked icons are embedded into the notification area's window.
 tray_windows() {
@@ -185,42 +190,44 @@ if [[ -z $win ]]; then
   exit 1
 fi
 ok "main window up in $startup s: $(xdotool getwindowname "$win")"
-sleep 3
+taken_over() { [[ $(cfg task_rules) == *winecheck* ]]; }
+await taken_over
 [[ -f $config ]] && ok "configuration written beside the exe" || bad "no configuration beside the exe"
 [[ $(cfg task_rules) == *winecheck* ]] && ok "the APPDATA configuration was moved beside the exe" ||
   bad "the APPDATA configuration was not taken over ($(cfg task_rules))"
 
-for i in 1 2 3; do
-  printf '<font color="white">[ 12時 00分 0%d秒 ]</font><font color="#ffffff">%s %d</font><br>\n' "$i" "$keyword" "$i" >>"$today"
-  sleep 0.4
-done
-progress=""
-for _ in $(seq 50); do
+# counted ID FILE: a keyword line is added to FILE until the task ID counts one.
+line_no=0
+counted() {
+  line_no=$((line_no + 1))
+  printf '<font color="white">[ 12時 00分 %02d秒 ]</font><font color="#ffffff">%s %d</font><br>\n' \
+    $((line_no % 60)) "$keyword" "$line_no" >>"$2"
+  sleep 1
   progress=$(cat "$prog"/task_checks/*.json 2>/dev/null)
-  [[ $progress == *winecheck* ]] && break
-  sleep 0.2
-done
+  [[ $progress == *"$1"* ]]
+}
+progress=""
+await counted winecheck "$today"
 [[ $progress == *winecheck* ]] && ok "new lines arrive (a task counted them)" || bad "no task progress from new lines"
 
 # A hotkey pressed while the game (here: the viewer) has the keyboard.
+overlay_on() { [[ $(cfg overlay) == true ]]; }
+overlay_off() { [[ $(cfg overlay) != true ]]; }
 xdotool windowactivate --sync "$win" 2>/dev/null
-sleep 0.5
+# Wine holds a registered hotkey as an X key grab: keys before it would be lost.
+await "$probe" key-grabbed o || bad "the viewer did not take the hotkey Ctrl+Alt+O"
 before=$(cfg overlay)
 xdotool key ctrl+alt+o
-sleep 1.5
+await overlay_on
 after=$(cfg overlay)
 [[ $before != true && $after == true ]] && ok "Ctrl+Alt+O flipped overlay mode once ($before -> $after)" ||
   bad "Ctrl+Alt+O: overlay $before -> $after"
 xdotool key ctrl+alt+o
-sleep 1.5
+await overlay_off
 [[ $(cfg overlay) != true ]] && ok "a second press flipped it back" || bad "second press: overlay $(cfg overlay)"
 
-docked=0
-for _ in $(seq 30); do
-  (( $(tray_windows) > tray_before )) && { docked=1; break; }
-  sleep 0.5
-done
-((docked)) && ok "the tray icon docked in the notification area" ||
+docked() { (($(tray_windows) > tray_before)); }
+await docked && ok "the tray icon docked in the notification area" ||
   bad "no tray icon in the notification area ($(tray_windows) windows, $tray_before before)"
 
 if ((screenshots)); then
@@ -247,11 +254,10 @@ rc=$?
   bad "second start: exit $rc, first copy $(kill -0 "$viewer" 2>/dev/null && echo running || echo gone)"
 
 # Closing keeps the window state for the next start.
+# (The window manager's close reaches Wine after the resize: the X server keeps
+# their order.)
 xdotool windowsize --sync "$win" 1000 640 2>/dev/null
-sleep 1.5
-xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
-for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$viewer" 2>/dev/null; then
+if ! close_viewer; then
   bad "the viewer did not close"
   kill "$viewer"
 fi
@@ -262,9 +268,7 @@ geometry=$(cfg window_geometry)
   bad "saved geometry $geometry"
 start_viewer "$logs"
 if [[ -n $win ]]; then
-  sleep 2
-  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
-  for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
+  close_viewer || bad "the restarted viewer did not close"
   again=$(cfg window_geometry)
   [[ ${again%%+*} == "${geometry%%+*}" ]] && ok "the next start restored ${geometry%%+*}\" (up in $startup s)" ||
     bad "restored $again after $geometry"
@@ -293,19 +297,11 @@ printf '{"zolva_install_dir": "%s", "task_rules": [{"id": "longpath", "title": "
   "$wgame" "$keyword" >"$config"
 start_viewer "$long/logs"
 if [[ -n $win ]]; then
-  sleep 2
-  printf '<font color="white">[ 12時 00分 00秒 ]</font><font color="#ffffff">%s</font><br>\n' "$keyword" >>"$long_today"
   progress=""
-  for i in $(seq 50); do
-    progress=$(cat "$prog"/task_checks/*.json 2>/dev/null)
-    [[ $progress == *longpath* ]] && break
-    sleep 0.2
-    [[ $i == 10 ]] && printf '<font color="white">[ 12時 00分 01秒 ]</font><font color="#ffffff">%s</font><br>\n' "$keyword" >>"$long_today"
-  done
+  await counted longpath "$long_today"
   [[ $progress == *longpath* ]] && ok "program folder, log folder and task files past 260 characters work" ||
     bad "nothing counted with paths past 260 characters"
-  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
-  for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
+  close_viewer || bad "the viewer with a program folder past 260 characters did not close"
 else
   bad "no window with a program folder past 260 characters"
 fi
@@ -319,12 +315,8 @@ prog=$prog_saved
 # Each start opens every window at its default size, and each window, frame
 # included, must lie on the screen.
 timeout 20 wineserver -k 2>/dev/null
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/scale-display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $out/scale-display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$out/scale-display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
+mkdir -p "$out/scale"
+start_display "$out/scale" 1920x1080 || bad "no 1920x1080 display"
 scale_titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
 frame_of() {  # X window -> "X Y W H" of the root's child that holds it (the window manager's frame)
   local w=$1 info parent top
@@ -360,18 +352,15 @@ for dpi in 120 144; do
     continue
   fi
   for title in "${scale_titles[@]}"; do
-    where="" fits=0
-    for _ in $(seq 300); do on_screen "$title" && { fits=1; break; }; sleep 0.2; done
-    ((fits)) && ok "$dpi DPI: '$title' on the 1920x1080 screen ($where)" ||
+    where=""
+    await on_screen "$title" && ok "$dpi DPI: '$title' on the 1920x1080 screen ($where)" ||
       bad "$dpi DPI: '$title' missing or off the 1920x1080 screen (${where:-no window})"
   done
   if [[ $dpi == 144 ]]; then
     xwd -root -silent | python3 "$root/scripts/xwd_to_png.py" >"$out/scale-144dpi.png" &&
       ok "screenshot at 144 DPI: $out/scale-144dpi.png"
   fi
-  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null
-  for _ in $(seq 150); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$viewer" 2>/dev/null && { bad "$dpi DPI: the viewer did not close"; kill "$viewer"; }
+  close_viewer || { bad "$dpi DPI: the viewer did not close"; kill "$viewer"; }
 done
 prog=$prog_saved
 

@@ -34,8 +34,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
-# Polls for up to 10 s: the window's properties follow its first showing.
-eventually() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+# Asks again for up to a minute (a busy machine may be slow; no fixed pause
+# is ever long enough): the window's properties follow its first showing.
+eventually() {
+  local end=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.2
+  done
+}
 
 # A user left over by a run that was killed is ours to replace.
 id "$user" >/dev/null 2>&1 && userdel "$user"
@@ -55,8 +62,7 @@ session=(setpriv --reuid="$user" --regid="$user" --init-groups -- env -i HOME="$
 [[ -d /tmp/.X11-unix ]] || install -d -m 1777 /tmp/.X11-unix
 "${session[@]}" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
-[[ -s $out/display ]] || fail "Xvfb did not start"
+eventually test -s "$out/display" || fail "Xvfb did not start"
 session+=(DISPLAY=":$(cat "$out/display")")
 as_user() { "${session[@]}" "$@"; }
 
@@ -64,7 +70,7 @@ as_user() { "${session[@]}" "$@"; }
 "${session[@]}" zolva-log-viewer --dir "$home/logs" >"$out/viewer.log" 2>&1 &
 viewer=$!
 pids+=("$viewer")
-win=$(as_user timeout 30 xdotool search --sync --onlyvisible --name 'Zolva' | head -1) || true
+win=$(as_user timeout 60 xdotool search --sync --onlyvisible --name 'Zolva' | head -1) || true
 [[ -n $win ]] || { cat "$out/viewer.log"; fail "the main window did not appear"; }
 echo "ok: the main window appeared"
 has_icon() { as_user xprop -id "$win" _NET_WM_ICON | grep -q "Icon ("; }
@@ -73,7 +79,7 @@ echo "ok: its icon came from the installed resources"
 as_user xprop -id "$win" WM_CLASS | grep -q '"zolva-log-viewer"' || fail "WM_CLASS does not match the menu entry's StartupWMClass"
 
 config=$home/.config/ZolvaLogViewer
-for _ in $(seq 100); do [[ -s $config/ZolvaLogViewer.config.json ]] && break; sleep 0.2; done
+eventually test -s "$config/ZolvaLogViewer.config.json"
 for f in ZolvaLogViewer.config.json abandon_patterns.json; do
   [[ -s $config/$f ]] || { ls -la "$config" 2>&1; cat "$out/viewer.log"; fail "no $f under ~/.config/ZolvaLogViewer"; }
   [[ $(stat -c %U "$config/$f") == "$user" ]] || fail "$f is not the user's"

@@ -8,9 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <thread>
 
 #include "support/process.h"
@@ -22,27 +21,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Centre of the embedded icon window, read from the window tree.
-std::optional<std::pair<int, int>> icon_centre(const std::string& xwininfo) {
-  const std::string tree = run_process({xwininfo, "-root", "-tree"}).out;
-  std::istringstream lines(tree);
-  std::string line;
-  bool in_panel = false;
-  while (std::getline(lines, line)) {
-    if (line.find("(\"panel\" \"trayer\")") != std::string::npos) in_panel = true;
-    if (!in_panel || line.find("(\"ZolvaLogViewer\" \"ZolvaLogViewer\")") == std::string::npos) continue;
-    int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
-    const auto geo = line.find(")  ");
-    if (geo == std::string::npos) continue;
-    if (std::sscanf(line.c_str() + geo + 3, "%dx%d+%d+%d +%d+%d", &w, &h, &x, &y, &ax, &ay) == 6 && w > 1)
-      return std::make_pair(ax + w / 2, ay + h / 2);
+using Clock = std::chrono::steady_clock;
+
+// Asks again until the answer is yes, for up to a minute: a busy machine may
+// take long, and no fixed pause is ever long enough.
+bool await(const std::function<bool()>& holds, std::chrono::seconds bound = std::chrono::seconds(60)) {
+  const auto end = Clock::now() + bound;
+  while (!holds()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  return std::nullopt;
+  return true;
 }
+
+ProcessResult probe(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{ZOLVA_X11_PROBE_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv);
+}
+
+bool menu_shown() { return !probe({"menus"}).out.empty(); }
 
 TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   std::map<std::string, std::string> tools;
-  for (const char* name : {"Xvfb", "openbox", "trayer", "xdotool", "xwininfo"}) {
+  for (const char* name : {"Xvfb", "openbox", "trayer", "xdotool"}) {
     const auto p = find_tool(name);
     if (!p) GTEST_SKIP() << name << " is not installed";
     tools[name] = *p;
@@ -51,14 +53,16 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
   const std::string name = ":" + std::to_string(display);
   RunningProcess xvfb({tools["Xvfb"], name, "-screen", "0", "1280x860x24", "-nolisten", "tcp"});
-  for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(await([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }))
+      << "Xvfb did not start";
   ScopedEnv env_display("DISPLAY", name);
   ScopedEnv env_platform("QT_QPA_PLATFORM", "xcb");
   RunningProcess wm({tools["openbox"]});
+  ASSERT_TRUE(await([] { return probe({"wm-ready"}).status == 0; })) << "openbox did not start";
   RunningProcess tray({tools["trayer"], "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                        "--width", "80", "--height", "32", "--SetDockType", "true"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // A program that starts before the notification area shows no icon.
+  ASSERT_TRUE(await([] { return probe({"tray-ready"}).status == 0; })) << "the notification area did not come up";
 
   TempDir dir;
   const fs::path exe = dir.path() / "ZolvaLogViewer";
@@ -68,25 +72,25 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   fs::create_directories(dir.path() / "logs");
   RunningProcess viewer({exe.string(), "--dir", (dir.path() / "logs").string()});
 
-  std::optional<std::pair<int, int>> at;
-  for (int i = 0; i < 100 && !at; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    at = icon_centre(tools["xwininfo"]);
-  }
-  ASSERT_TRUE(at) << "no icon in the notification area";
-  // The menu takes the keyboard: Up wraps to its last entry, "終了". On a
-  // busy machine the menu may come up after the keys, or a sanitized build
-  // may take seconds to end: then it is closed and opened again, each time
-  // waiting longer.
+  std::string at;
+  ASSERT_TRUE(await([&] {
+    at = probe({"tray-icon", "ZolvaLogViewer"}).out;
+    return !at.empty();
+  })) << "no icon in the notification area";
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(at.c_str(), "%d %d", &x, &y), 2) << at;
+  // The menu takes the keyboard: Up wraps to its last entry, "終了". A click
+  // or keys that a busy machine lost are given again.
   int status = -1;
   bool quit = false;
   for (int attempt = 1; attempt <= 3 && !quit; ++attempt) {
-    run_process(
-        {tools["xdotool"], "mousemove", std::to_string(at->first), std::to_string(at->second), "click", "3"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700 * attempt));
+    if (!menu_shown()) {
+      run_process({tools["xdotool"], "mousemove", std::to_string(x), std::to_string(y), "click", "3"});
+      if (!await(menu_shown, std::chrono::seconds(20))) continue;
+    }
     run_process({tools["xdotool"], "key", "Up", "Return"});
-    quit = viewer.wait_exit(4000 * attempt, &status);
-    if (!quit) run_process({tools["xdotool"], "key", "Escape"});
+    if (!await([] { return !menu_shown(); }, std::chrono::seconds(20))) continue;
+    quit = viewer.wait_exit(60'000, &status);
   }
   EXPECT_TRUE(quit);
   EXPECT_EQ(status, 0);

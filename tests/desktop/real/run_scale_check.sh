@@ -14,6 +14,7 @@ for tool in Xvfb openbox xdotool xwd xwininfo python3 trayer; do
   command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
 done
 rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
+source "$(dirname "$0")/display.sh"
 
 failed=0
 ok() { echo "ok: $*"; }
@@ -25,22 +26,11 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# Waits up to a minute for a command to succeed.
-await() {
-  local end=$((SECONDS + 60))
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.2
-  done
-}
-
 titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
 window_id() { "$probe" window "$1" | head -1; }
 has_window() { [[ -n $(window_id "$1") ]]; }
 no_window() { [[ -z $(window_id "$1") ]]; }
 has_tray_icon() { "$probe" tray-icon ZolvaLogViewer >/dev/null; }
-tray_ready() { xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")'; }
-has_popup() { [[ -n $("$probe" popups) ]]; }
 # The window with its frame lies on the screen (its width and height are $sw $sh).
 on_screen() {
   local id x y w h
@@ -80,16 +70,10 @@ keys = ["show_meter_window", "show_history_window", "show_tasks_window", "show_t
         "show_abandon_window"]
 json.dump({k: True for k in keys}, open(sys.argv[1], "w", encoding="utf-8"))
 PY
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>/dev/null &
-  pids+=($!)
-  await test -s "$dir/display" || { bad "$name: Xvfb did not start"; stop_all; return; }
-  export DISPLAY=:$(cat "$dir/display")
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  trayer --edge bottom --align right --widthtype pixel --width 100 --height 32 >/dev/null 2>&1 &
-  pids+=($!)
+  start_display "$dir" "$size" || { bad "$name: no display"; stop_all; return; }
   # A viewer that starts before the notification area is there shows no icon.
-  await tray_ready || bad "$name: the notification area did not come up"
+  start_tray "$dir" --edge bottom --align right --widthtype pixel --width 100 --height 32 ||
+    bad "$name: the notification area did not come up"
   local start
   for start in first second third; do
     (cd "$dir/prog" && exec env HOME="$dir/home" QT_QPA_PLATFORM=xcb "$@" ./ZolvaLogViewer --dir "$dir/logs" \
@@ -111,13 +95,7 @@ PY
     if [[ -z $icon ]]; then
       bad "$name, $start start: no tray icon"
     else
-      # shellcheck disable=SC2086
-      xdotool mousemove $icon click 3
-      if await has_popup; then
-        xdotool key Up Up Return
-      else
-        bad "$name, $start start: the tray menu did not open"
-      fi
+      tray_menu_pick "$icon" Up Up Return || bad "$name, $start start: the tray menu did not open or take the keys"
       if ! await has_window "設定"; then
         bad "$name, $start start: the settings dialog did not open"
       else

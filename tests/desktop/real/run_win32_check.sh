@@ -25,7 +25,9 @@ cleanup() {
   wait "$xvfb" 2>/dev/null
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [[ -s $out/display ]] && break; sleep 0.1; done
+# Up to a minute: a busy machine may be slow.
+for _ in $(seq 300); do [[ -s $out/display ]] && break; sleep 0.2; done
+[[ -s $out/display ]] || { echo "FAILED: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat "$out/display")
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 PATH=/usr/lib/wine:$PATH
@@ -36,7 +38,7 @@ pcm.!default { type file; slave { pcm { type null } } file "$out/sound.raw" form
 ALSA
 export ALSA_CONFIG_PATH=$out/asound.conf
 # The first start creates the prefix (up to a minute); later runs reuse it.
-(cd "$out" && timeout 150 "$wine" "$out/win32_desktop_check.exe" --dir 'C:\ゲーム\ログ')
+(cd "$out" && timeout 240 "$wine" "$out/win32_desktop_check.exe" --dir 'C:\ゲーム\ログ')
 rc=$?
 chimes=$(python3 "$src/tests/desktop/real/expected_sound.py" "$out/chime_source.wav" 0.5 "$out/sound.raw" --padded) &&
   [[ $chimes == 1 ]] && echo "ok: the scaled chime reached the sound device once" ||

@@ -16,6 +16,7 @@ for tool in Xvfb openbox xdotool python3 trayer; do
   command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
 done
 rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
+source "$here/display.sh"
 prog=$out/prog
 mkdir -p "$prog" "$out/home"
 cp "$viewer" "$prog/"
@@ -37,20 +38,17 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [[ -s $out/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$out/display") HOME=$out/home ALSA_CONFIG_PATH=$out/asound.conf QT_QPA_PLATFORM=xcb
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_display "$out" 1920x1024 || exit 1
+export HOME=$out/home ALSA_CONFIG_PATH=$out/asound.conf QT_QPA_PLATFORM=xcb
 
+main_window() { "$probe" window "Zolva ログビューア" | head -1; }
+has_main_window() { [[ -n $(main_window) ]]; }
 "$prog/ZolvaLogViewer" --dir "$out/logs" --interval-ms 200 >"$out/viewer.log" 2>&1 &
 viewer_pid=$!
 pids+=($viewer_pid)
-win=$(timeout 20 xdotool search --sync --onlyvisible --name 'Zolva' | head -1)
-[[ -n $win ]] || { echo "FAILED: the viewer's window did not appear"; cat "$out/viewer.log"; exit 1; }
-sleep 1
+await has_main_window || { echo "FAILED: the viewer's window did not appear"; cat "$out/viewer.log"; exit 1; }
+# Keys pressed before the viewer holds its hotkey would be lost.
+await "$probe" key-grabbed o || { echo "FAILED: the viewer did not take the hotkey Ctrl+Alt+O"; exit 1; }
 
 failed=0
 overlay() { python3 -c "import json,sys; print(json.load(open(sys.argv[1], encoding='utf-8')).get('overlay'))" \
@@ -59,47 +57,51 @@ expect() {  # what, got, wanted
   if [[ $2 == "$3" ]]; then echo "ok: $1 ($2)"; else echo "FAILED: $1: got '$2', wanted '$3'"; failed=1; fi
 }
 
+overlay_is() { [[ $(overlay) == "$1" ]]; }
+# Every input region of the window and of its frame is empty.
+input_empty() { rects=$("$probe" input-rects "$(main_window)"); [[ $rects =~ ^(0\ )+$ ]]; }
+input_kept() { rects=$("$probe" input-rects "$(main_window)"); [[ -n $rects && ! $rects =~ ^(0\ )+$ ]]; }
+
 xdotool key ctrl+alt+o
-sleep 0.7
+await overlay_is True
 expect "one press turns overlay on" "$(overlay)" True
-# Always-on-top may have given the window a new native id.
-win=$(xdotool search --onlyvisible --name 'Zolva' | head -1)
-rects=$("$probe" input-rects "$win")
-[[ $rects =~ ^(0\ )+$ ]] && echo "ok: empty input regions ($rects)" || { echo "FAILED: input regions $rects"; failed=1; }
+# Always-on-top may give the window a new native id: main_window reads it anew.
+rects=""
+await input_empty && echo "ok: empty input regions ($rects)" || { echo "FAILED: input regions $rects"; failed=1; }
 
 # Every flip sets or removes the window's opacity once: the hold is watched
 # for all of its flips, not only for the parity of the stored switch.
-"$probe" watch-opacity "$win" 3.5 >"$out/flips" &
+"$probe" watch-opacity "$(main_window)" >"$out/flips" &
 watcher=$!
-sleep 0.3
+await grep -q ready "$out/flips"
 xdotool keydown ctrl+alt+o
+# The hold itself: the key repeats meanwhile.
 sleep 2
 xdotool keyup ctrl+alt+o
-wait $watcher
-expect "holding for 2 s flips once" "$(cat "$out/flips")" 1
+await overlay_is False
+await input_kept
+kill -TERM "$watcher"
+wait "$watcher"
+expect "holding for 2 s flips once" "$(tail -1 "$out/flips")" 1
 expect "the hold leaves overlay off" "$(overlay)" False
-win=$(xdotool search --onlyvisible --name 'Zolva' | head -1)
-rects=$("$probe" input-rects "$win")
-[[ $rects =~ ^(0\ )+$ ]] && { echo "FAILED: input region still empty"; failed=1; } || echo "ok: input restored ($rects)"
+input_kept && echo "ok: input restored ($rects)" || { echo "FAILED: input region still empty ($rects)"; failed=1; }
 
 chimes() { python3 "$here/expected_sound.py" "$src/resources/0080.wav" 0.5 "$1" 2>/dev/null; }
 newest=$(ls "$out/logs"/ZolvaChatLog_*.html | sort | tail -1)
 say() { printf '<font color="white">[ 23時 59分 59秒 ]</font><font color="#ffffff">%s</font><br>\n' "$1" >>"$newest"; }
+chimed() { [[ -s $2 && $(chimes "$2") == "$1" ]]; }
 say "sound check"
-for _ in $(seq 60); do
-  [[ -s $out/sound.raw && $(chimes "$out/sound.raw") == 1 ]] && break
-  sleep 0.1
-done
+await chimed 1 "$out/sound.raw"
 expect "the captured samples are the file's, scaled to half" "$(chimes "$out/sound.raw")" 1
 
 # ---- A restart with overlay mode stored on and every sub-window open.
 kill "$viewer_pid"
 wait "$viewer_pid" 2>/dev/null
-trayer --edge top --align right --widthtype pixel --width 100 --height 32 >/dev/null 2>&1 &
-pids+=($!)
+start_tray "$out" --edge top --align right --widthtype pixel --width 100 --height 32 ||
+  { echo "FAILED: the notification area did not come up"; failed=1; }
 "$probe" catch-clicks >"$out/clicks" &
 pids+=($!)
-for _ in $(seq 50); do grep -q ready "$out/clicks" 2>/dev/null && break; sleep 0.1; done
+await grep -q ready "$out/clicks"
 python3 - "$prog/ZolvaLogViewer.config.json" <<'PY'
 import json, sys
 path = sys.argv[1]
@@ -119,23 +121,25 @@ ALSA_CONFIG_PATH=$out/stuck.conf "$prog/ZolvaLogViewer" --dir "$out/logs" --inte
 viewer_pid=$!
 pids+=($viewer_pid)
 titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
-for title in "${titles[@]}"; do
-  for _ in $(seq 100); do [[ -n $("$probe" window "$title") ]] && break; sleep 0.2; done
-done
-sleep 1.5
+has_window() { [[ -n $("$probe" window "$1") ]]; }
+# Overlay mode empties the input regions of the window and of its frame.
+click_through() { local r; r=$("$probe" input-rects "$("$probe" window "$1" | head -1)"); [[ $r =~ ^(0\ )+$ ]]; }
+# A spot that none of our windows covers: the catcher always gets clicks there.
+bare_x=1600 bare_y=700
+caught_after() { tail -n +$(($1 + 1)) "$out/clicks" | grep -qx "$2 $3"; }  # line, x, y
 clicked() {  # x y: the click reached the window beneath
   local before
   before=$(wc -l <"$out/clicks")
-  xdotool mousemove "$1" "$2" click 1
-  for _ in $(seq 20); do
-    tail -n +$((before + 1)) "$out/clicks" | grep -qx "$1 $2" && return 0
-    sleep 0.1
-  done
-  return 1
+  xdotool mousemove "$1" "$2" click 1 mousemove "$bare_x" "$bare_y" click 1
+  # Clicks reach the catcher in order: once the bare spot's is in, the first
+  # click was either caught or taken by a window of ours.
+  await caught_after "$before" "$bare_x" "$bare_y" || return 1
+  caught_after "$before" "$1" "$2"
 }
 for title in "${titles[@]}"; do
+  if ! await has_window "$title"; then echo "FAILED: no window '$title' after the restart"; failed=1; continue; fi
+  await click_through "$title" || { echo "FAILED: '$title' keeps an input region in overlay mode"; failed=1; }
   id=$("$probe" window "$title" | head -1)
-  if [[ -z $id ]]; then echo "FAILED: no window '$title' after the restart"; failed=1; continue; fi
   eval "$(xdotool getwindowgeometry --shell "$id")"
   cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
   clicked "$cx" "$cy" && echo "ok: a click on '$title' reaches the window beneath" ||
@@ -146,31 +150,35 @@ done
 
 # A stuck device costs the chime it holds, not the next one.
 say "first chime"
-for _ in $(seq 30); do [[ -s $out/stuck.raw ]] && break; sleep 0.1; done
-sleep 3
-say "second chime"
-for _ in $(seq 50); do [[ $(chimes "$out/stuck.raw") == 2 ]] && break; sleep 0.1; done
+await chimed 1 "$out/stuck.raw"
+# Lines that come while a chime still plays are silent: new lines are said
+# until one chimes, which must be soon after the first chime's time is up.
+second_chime() { say "second chime"; sleep 0.5; chimed 2 "$out/stuck.raw"; }
+await second_chime
 expect "chimes heard while the device stays stuck" "$(chimes "$out/stuck.raw")" 2
 
 # The settings dialog from the tray menu: above everything of ours, taking
 # clicks and the focus even in overlay mode.
-icon=$("$probe" tray-icon ZolvaLogViewer)
+has_tray_icon() { "$probe" tray-icon ZolvaLogViewer >/dev/null; }
+icon=""
+await has_tray_icon && icon=$("$probe" tray-icon ZolvaLogViewer)
+highest() { "$probe" stacking | grep -xE 'Zolva ログビューア|計測画面|計測履歴|課題管理画面|課題追跡画面|争奪戦補助|設定' | tail -1; }
+dialog_on_top() { [[ $(highest) == 設定 ]]; }
+dialog_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$dialog" ]]; }
 if [[ -z $icon ]]; then
   echo "FAILED: no tray icon"
   failed=1
 else
-  # shellcheck disable=SC2086
-  xdotool mousemove $icon click 3
-  sleep 0.8
-  xdotool key Up Up Return
-  for _ in $(seq 50); do [[ -n $("$probe" window "設定") ]] && break; sleep 0.1; done
-  sleep 1
+  tray_menu_pick "$icon" Up Up Return || { echo "FAILED: the tray menu did not open or take the keys"; failed=1; }
+  await has_window "設定"
   dialog=$("$probe" window "設定" | head -1)
   if [[ -z $dialog ]]; then
     echo "FAILED: the settings dialog did not open"
     failed=1
   else
-    expect "the settings dialog is the highest window" "$("$probe" stacking | grep -xE 'Zolva ログビューア|計測画面|計測履歴|課題管理画面|課題追跡画面|争奪戦補助|設定' | tail -1)" "設定"
+    await dialog_on_top
+    expect "the settings dialog is the highest window" "$(highest)" "設定"
+    await dialog_active
     expect "the settings dialog has the focus" "$(xdotool getactivewindow)" "$dialog"
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
     clicked $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) && { echo "FAILED: a click fell through the settings dialog"; failed=1; } ||

@@ -4,17 +4,23 @@
 //                                  click it gets as "X Y" (root coordinates)
 //   x11_probe window TITLE         the managed window of that title, or nothing
 //   x11_probe stacking             titles of the managed windows, bottom first
-//   x11_probe watch-opacity WINDOW SECONDS   how often the window's opacity
-//                                  property changed meanwhile
+//   x11_probe watch-opacity WINDOW how often the window's opacity property
+//                                  changed: prints "ready" once it watches,
+//                                  the count when it gets SIGTERM
 //   x11_probe tray-icon CLASS      "X Y": the centre of the icon of that window
 //                                  class in the notification area (trayer)
 //   x11_probe frame WINDOW         "X Y WIDTH HEIGHT": the window with the
 //                                  frame the window manager put around it
-//   x11_probe popups               mapped windows that no window manager
-//                                  frames (menus), one a line
+//   x11_probe menus                mapped menus (no window manager frames
+//                                  them; tooltips are left out), one a line
+//   x11_probe wm-ready             exit 0 once a window manager runs
+//   x11_probe tray-ready           exit 0 once a notification area runs
+//   x11_probe key-grabbed KEY      exit 0 when another client holds the
+//                                  Ctrl+Alt+KEY grab (a global hotkey)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,20 +33,25 @@
 
 namespace {
 
-std::vector<Window> client_list(Display* dpy, const char* property) {
+// A property of 32-bit ids (windows or atoms) of the window.
+std::vector<Window> client_list_of(Display* dpy, Window w, const char* property, Atom kind) {
   std::vector<Window> out;
   Atom type = 0;
   int format = 0;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, property, False), 0, 4096, False,
-                         XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 4096, False, kind, &type, &format, &n,
+                         &after, &data) == Success &&
       data && format == 32) {
     const auto* ids = reinterpret_cast<const unsigned long*>(data);
     out.assign(ids, ids + n);
   }
   if (data) XFree(data);
   return out;
+}
+
+std::vector<Window> client_list(Display* dpy, const char* property) {
+  return client_list_of(dpy, DefaultRootWindow(dpy), property, XA_WINDOW);
 }
 
 std::string title_of(Display* dpy, Window w) {
@@ -111,13 +122,19 @@ bool find_tray_icon(Display* dpy, Window w, const std::string& cls, bool in_tray
   return found;
 }
 
-int watch_opacity(Display* dpy, Window w, double seconds) {
+volatile sig_atomic_t stop_watching = 0;
+
+int watch_opacity(Display* dpy, Window w) {
+  struct sigaction on_term {};
+  on_term.sa_handler = [](int) { stop_watching = 1; };
+  sigaction(SIGTERM, &on_term, nullptr);
   const Atom opacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
   XSelectInput(dpy, w, PropertyChangeMask);
   XSync(dpy, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
   int changes = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
+  while (!stop_watching) {
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
@@ -128,8 +145,49 @@ int watch_opacity(Display* dpy, Window w, double seconds) {
     };
     nanosleep(&pause, nullptr);
   }
+  // What arrived before the signal still counts.
+  XSync(dpy, False);
+  while (XPending(dpy) > 0) {
+    XEvent e;
+    XNextEvent(dpy, &e);
+    if (e.type == PropertyNotify && e.xproperty.atom == opacity) ++changes;
+  }
   std::printf("%d\n", changes);
   return 0;
+}
+
+bool wm_ready(Display* dpy) {
+  const std::vector<Window> check = client_list(dpy, "_NET_SUPPORTING_WM_CHECK");
+  XWindowAttributes a{};
+  return !check.empty() && XGetWindowAttributes(dpy, check.front(), &a);
+}
+
+bool tray_ready(Display* dpy) {
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy));
+  return XGetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False)) != None;
+}
+
+int grab_error = 0;
+
+// A grab of the same key and modifiers by another client fails with BadAccess.
+bool key_grabbed(Display* dpy, const char* key) {
+  const KeySym sym = XStringToKeysym(key);
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+  if (!code) return false;
+  const Window root = DefaultRootWindow(dpy);
+  XSync(dpy, False);
+  grab_error = 0;
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent* e) {
+    grab_error = e->error_code;
+    return 0;
+  });
+  XGrabKey(dpy, code, ControlMask | Mod1Mask, root, False, GrabModeAsync, GrabModeAsync);
+  XSync(dpy, False);
+  const bool held = grab_error == BadAccess;
+  if (!grab_error) XUngrabKey(dpy, code, ControlMask | Mod1Mask, root);
+  XSync(dpy, False);
+  XSetErrorHandler(before);
+  return held;
 }
 
 // The root's child that holds the window: its frame, or itself when unframed.
@@ -156,14 +214,24 @@ int print_frame(Display* dpy, Window w) {
   return 0;
 }
 
-void print_popups(Display* dpy) {
+bool is_menu(Display* dpy, Window w) {
+  const std::vector<Window> types = client_list_of(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+  for (const Window t : types)
+    if (t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False) ||
+        t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False) ||
+        t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_MENU", False))
+      return true;
+  return false;
+}
+
+void print_menus(Display* dpy) {
   Window root = 0, parent = 0, *kids = nullptr;
   unsigned n = 0;
   if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return;
   for (unsigned i = 0; i < n; ++i) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect && a.map_state == IsViewable &&
-        a.width > 1 && a.height > 1)
+        a.width > 1 && a.height > 1 && is_menu(dpy, kids[i]))
       std::printf("%lu\n", kids[i]);
   }
   if (kids) XFree(kids);
@@ -203,15 +271,18 @@ int main(int argc, char** argv) {
   }
   if (cmd == "tray-icon" && argc == 3)
     return find_tray_icon(dpy, DefaultRootWindow(dpy), argv[2], false) ? 0 : 1;
-  if (cmd == "watch-opacity" && argc == 4)
-    return watch_opacity(dpy, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]));
+  if (cmd == "watch-opacity" && argc == 3) return watch_opacity(dpy, std::strtoul(argv[2], nullptr, 0));
+  if (cmd == "wm-ready" && argc == 2) return wm_ready(dpy) ? 0 : 1;
+  if (cmd == "tray-ready" && argc == 2) return tray_ready(dpy) ? 0 : 1;
+  if (cmd == "key-grabbed" && argc == 3) return key_grabbed(dpy, argv[2]) ? 0 : 1;
   if (cmd == "frame" && argc == 3) return print_frame(dpy, std::strtoul(argv[2], nullptr, 0));
-  if (cmd == "popups" && argc == 2) {
-    print_popups(dpy);
+  if (cmd == "menus" && argc == 2) {
+    print_menus(dpy);
     return 0;
   }
   std::fprintf(stderr,
                "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | stacking | "
-               "watch-opacity WINDOW SECONDS | tray-icon CLASS | frame WINDOW | popups\n");
+               "watch-opacity WINDOW | tray-icon CLASS | frame WINDOW | menus | wm-ready | tray-ready | "
+               "key-grabbed KEY\n");
   return 2;
 }

@@ -1,0 +1,78 @@
+# Sourced by the real-display checks. Everything here waits on a state with a
+# generous bound, never for a fixed time: the checks run on busy machines.
+# Needs: $probe (x11_probe), a global array pids (what cleanup stops).
+
+# await CMD...: runs CMD until it succeeds, for up to AWAIT_SECONDS (60).
+await() {
+  local end=$((SECONDS + ${AWAIT_SECONDS:-60}))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.2
+  done
+}
+
+# start_display DIR WIDTHxHEIGHT: a private Xvfb with openbox running on it;
+# exports DISPLAY. Its logs go to DIR.
+start_display() {
+  local dir=$1 size=$2
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  pids+=($!)
+  if ! await test -s "$dir/display"; then
+    echo "FAILED: Xvfb did not start"
+    tail -5 "$dir/xvfb.log"
+    return 1
+  fi
+  export DISPLAY=:$(cat "$dir/display")
+  openbox >"$dir/openbox.log" 2>&1 &
+  pids+=($!)
+  if ! await "$probe" wm-ready; then
+    echo "FAILED: openbox did not start"
+    tail -5 "$dir/openbox.log"
+    return 1
+  fi
+}
+
+tray_up() { "$probe" tray-ready && xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")'; }
+
+# start_tray DIR TRAYER-ARGS...: a notification area on the display. A trayer
+# that dies or never comes up is started once more; its log stays in DIR.
+start_tray() {
+  local dir=$1 attempt pid
+  shift
+  for attempt in 1 2; do
+    trayer "$@" >"$dir/trayer-$attempt.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    AWAIT_SECONDS=45 await tray_up && return 0
+    echo "note: trayer try $attempt did not come up ($(kill -0 "$pid" 2>/dev/null && echo running || echo ended)):"
+    tail -5 "$dir/trayer-$attempt.log"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  return 1
+}
+
+# ended PID: the process is gone (a child of this shell: reaped as well).
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+has_menu() { [[ -n $("$probe" menus) ]]; }
+no_menu() { [[ -z $("$probe" menus) ]]; }
+
+# tray_menu_pick ICON KEYS...: right-clicks the tray icon at ICON ("X Y"),
+# waits for its menu and types KEYS into it. A click or keys that a busy
+# machine lost (the menu never came, or stayed open) are given again.
+tray_menu_pick() {
+  local icon=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    if no_menu; then
+      # shellcheck disable=SC2086
+      xdotool mousemove $icon click 3
+      AWAIT_SECONDS=20 await has_menu || continue
+    fi
+    xdotool key "$@"
+    AWAIT_SECONDS=20 await no_menu && return 0
+  done
+  return 1
+}
