@@ -73,7 +73,7 @@ await input_empty && echo "ok: empty input regions ($rects)" || { echo "FAILED: 
 # for all of its flips, not only for the parity of the stored switch.
 "$probe" watch-opacity "$(main_window)" >"$out/flips" &
 watcher=$!
-await grep -q ready "$out/flips"
+await grep -qs ready "$out/flips"
 xdotool keydown ctrl+alt+o
 # The hold itself: the key repeats meanwhile.
 sleep 2
@@ -125,10 +125,9 @@ has_window() { [[ -n $("$probe" window "$1") ]]; }
 # Overlay mode empties the input regions of the window and of its frame.
 click_through() { local r; r=$("$probe" input-rects "$("$probe" window "$1" | head -1)"); [[ $r =~ ^(0\ )+$ ]]; }
 # A spot that none of our windows covers: the catcher always gets clicks there.
-bare_x=1600 bare_y=700
+bare_x=1600 bare_y=700 before=0
 caught_after() { tail -n +$(($1 + 1)) "$out/clicks" | grep -qx "$2 $3"; }  # line, x, y
 clicked() {  # x y: the click reached the window beneath
-  local before
   before=$(wc -l <"$out/clicks")
   xdotool mousemove "$1" "$2" click 1 mousemove "$bare_x" "$bare_y" click 1
   # Clicks reach the catcher in order: once the bare spot's is in, the first
@@ -181,8 +180,17 @@ else
     await dialog_active
     expect "the settings dialog has the focus" "$(xdotool getactivewindow)" "$dialog"
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    clicked $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) && { echo "FAILED: a click fell through the settings dialog"; failed=1; } ||
-      echo "ok: the settings dialog takes clicks"
+    # Any spot beside the dialog is bare: the other windows let clicks through.
+    bare_x=$((X > 40 ? X - 20 : X + WIDTH + 20)) bare_y=$((Y + HEIGHT / 2))
+    # On the dialog's bare margin: a control there (a list that opens) would
+    # take the next click too.
+    if ! clicked $((X + 3)) $((Y + HEIGHT - 3)); then
+      caught_after "$before" "$bare_x" "$bare_y" && echo "ok: the settings dialog takes clicks" ||
+        { echo "FAILED: no click reached the window beneath after the dialog's"; failed=1; }
+    else
+      echo "FAILED: a click fell through the settings dialog"
+      failed=1
+    fi
   fi
 fi
 exit $failed

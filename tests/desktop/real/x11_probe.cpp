@@ -11,8 +11,8 @@
 //                                  class in the notification area (trayer)
 //   x11_probe frame WINDOW         "X Y WIDTH HEIGHT": the window with the
 //                                  frame the window manager put around it
-//   x11_probe menus                mapped menus (no window manager frames
-//                                  them; tooltips are left out), one a line
+//   x11_probe menus                mapped windows that no window manager
+//                                  frames (menus), tooltips left out, one a line
 //   x11_probe wm-ready             exit 0 once a window manager runs
 //   x11_probe tray-ready           exit 0 once a notification area runs
 //   x11_probe key-grabbed KEY      exit 0 when another client holds the
@@ -214,14 +214,15 @@ int print_frame(Display* dpy, Window w) {
   return 0;
 }
 
+// Qt's menus come as override-redirect windows of any type (a tray menu says
+// "normal"); its tooltips say so.
 bool is_menu(Display* dpy, Window w) {
-  const std::vector<Window> types = client_list_of(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
-  for (const Window t : types)
-    if (t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False) ||
-        t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False) ||
-        t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_MENU", False))
-      return true;
-  return false;
+  for (const Window t : client_list_of(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM))
+    if (t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_TOOLTIP", False) ||
+        t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NOTIFICATION", False) ||
+        t == XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DND", False))
+      return false;
+  return true;
 }
 
 void print_menus(Display* dpy) {
