@@ -62,7 +62,8 @@ TEST(TrayDisplayTest, IconMenuQuitsTheProgram) {
   RunningProcess tray({tools["trayer"], "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                        "--width", "80", "--height", "32", "--SetDockType", "true"});
   // A program that starts before the notification area shows no icon.
-  ASSERT_TRUE(await([] { return probe({"tray-ready"}).status == 0; })) << "the notification area did not come up";
+  ASSERT_TRUE(await([] { return probe({"tray-ready"}).status == 0; }))
+      << "the notification area did not come up";
 
   TempDir dir;
   const fs::path exe = dir.path() / "ZolvaLogViewer";
