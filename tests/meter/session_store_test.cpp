@@ -93,11 +93,11 @@ TEST_F(SessionStoreTest, SavingAgainUpdatesTheSameSessionAndADeletedOneComesBack
   SessionStore store(file);
   SessionRecord r = numbered_session(1);
   r.id = store.save(r);
-  r.totals.exp = 999;
+  r.totals[SessionTotal::exp_total] = 999;
   r.running_sec = 4000;
   EXPECT_EQ(store.save(r), r.id);
   ASSERT_EQ(store.sessions().size(), 1u);
-  EXPECT_EQ(store.sessions()[0].totals.exp, Tally(999));
+  EXPECT_EQ(store.sessions()[0].totals[SessionTotal::exp_total], Tally(999));
 
   EXPECT_TRUE(store.remove(r.id));
   EXPECT_FALSE(store.remove(r.id));
@@ -165,8 +165,8 @@ TEST_F(SessionStoreTest, AVersionOneFileIsCarriedForwardWithItsSessions) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].id, 5);
   EXPECT_EQ(all[0].started, local_time(2026, 3, 1, 20));
-  EXPECT_EQ(all[0].totals.exp.to_string(), "123456789012345678901234567890");
-  EXPECT_EQ(all[0].totals.holy_waters, Tally(8));
+  EXPECT_EQ(all[0].totals[SessionTotal::exp_total].to_string(), "123456789012345678901234567890");
+  EXPECT_EQ(all[0].totals[SessionTotal::holy_water_count], Tally(8));
   EXPECT_EQ(store.minutes(5), (std::vector<MinuteGain>{{0, 10, 1}, {3, 20, 2}}));
   EXPECT_NE(store.save(numbered_session(1)), 5);
   EXPECT_EQ(store.notice(), "");
