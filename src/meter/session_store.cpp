@@ -141,6 +141,13 @@ std::int64_t user_version(sqlite3* db) {
   return s.step() ? s.integer(0) : 0;
 }
 
+std::set<std::string, std::less<>> table_columns(sqlite3* db) {
+  std::set<std::string, std::less<>> out;
+  Statement s(db, "SELECT name FROM pragma_table_info('sessions')");
+  while (s.step()) out.emplace(s.text(0));
+  return out;
+}
+
 Tally tally_of(std::string_view text) { return Tally::from_decimal(text).value_or(Tally()); }
 
 // Moves the damaged database and what SQLite keeps beside it out of the
@@ -330,9 +337,13 @@ void SessionStore::prepare_sql() {
 }
 
 std::vector<const SessionTotalRow*> SessionStore::columns_of_version() const {
+  // A later program's file has whichever of our totals it kept, and we
+  // change nothing in it: those are read, the others are 0.
+  const auto have = version_ > layout_.version ? table_columns(db_) : std::set<std::string, std::less<>>{};
   std::vector<const SessionTotalRow*> out;
   for (const SessionTotalRow& row : layout_.totals)
-    if (row.since_version <= version_) out.push_back(&row);
+    if (version_ > layout_.version ? have.contains(row.column) : row.since_version <= version_)
+      out.push_back(&row);
   return out;
 }
 
@@ -347,11 +358,7 @@ void SessionStore::migrate() {
     else if (step < std::size(kSteps))
       exec(db_, kSteps[step]);
   }
-  std::set<std::string, std::less<>> have;
-  {
-    Statement s(db_, "SELECT name FROM pragma_table_info('sessions')");
-    while (s.step()) have.emplace(s.text(0));
-  }
+  const auto have = table_columns(db_);
   // The sessions kept before a total was counted gained none of it.
   for (const SessionTotalRow& row : layout_.totals)
     if (!have.contains(row.column))

@@ -474,6 +474,20 @@ TEST_F(SessionStoreTest, ALaterVersionsFileIsReadButNeverChanged) {
   EXPECT_FALSE(fs::exists(fs::path(file) += ".broken"));
 }
 
+TEST_F(SessionStoreTest, ALaterVersionsFileWithoutOneOfOurTotalsIsReadWithoutIt) {
+  run_sql(file, std::string(kVersion2) + "ALTER TABLE sessions DROP COLUMN elso; PRAGMA user_version=9;");
+  const std::string before = read_file_bytes(file).value();
+  SessionStore store(file);
+  ASSERT_TRUE(store.ok()) << store.error();
+  EXPECT_FALSE(store.writable());
+  const auto all = store.sessions();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].totals[SessionTotal::exp_total].to_string(), "987654321098765432109876543210");
+  EXPECT_EQ(all[1].totals[SessionTotal::elso_total], Tally(0));
+  EXPECT_EQ(all[1].totals[SessionTotal::holy_water_count], Tally(17));
+  EXPECT_TRUE(read_file_bytes(file) == before);
+}
+
 TEST_F(SessionStoreTest, AReaderSeesWhatTheWriterCommitsAndWritesNothing) {
   SessionStore writer(file);
   writer.save(numbered_session(1));
