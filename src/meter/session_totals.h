@@ -21,8 +21,9 @@ enum class SessionTotal {
   rubicona_powder_total,
   rubicona_crystal_total,
   holy_water_count,  // automatic holy-water conversions
+  count_,            // no total: how many there are
 };
-inline constexpr std::size_t kSessionTotalCount = 8;
+inline constexpr std::size_t kSessionTotalCount = static_cast<std::size_t>(SessionTotal::count_);
 
 struct SessionTotalRow {
   SessionTotal total;
@@ -51,7 +52,7 @@ inline constexpr std::array<SessionTotalRow, kSessionTotalCount> SESSION_TOTALS 
 
 constexpr std::size_t session_total_index(SessionTotal t) { return static_cast<std::size_t>(t); }
 
-// Rows are found by their enumerator's value.
+// Rows are found by their enumerator's value; a total without its row fails here.
 static_assert([] {
   for (std::size_t i = 0; i < SESSION_TOTALS.size(); ++i)
     if (session_total_index(SESSION_TOTALS[i].total) != i) return false;

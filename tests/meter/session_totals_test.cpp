@@ -23,11 +23,13 @@ TEST(SessionTotalsTable, NamesAreUniqueAndVersionsRunUpToTheSchema) {
   std::set<int> text_positions;
   int previous_version = 1;
   ASSERT_EQ(SESSION_TOTALS.size(), kSessionTotalCount);
+  for (std::size_t i = 0; i < kSessionTotalCount; ++i) {
+    const SessionTotalRow& row = session_total_row(static_cast<SessionTotal>(i));
+    EXPECT_EQ(session_total_index(row.total), i) << "the total numbered " << i << " has no row";
+    EXPECT_FALSE(row.column.empty()) << "the total numbered " << i << " has no row";
+  }
   for (std::size_t i = 0; i < SESSION_TOTALS.size(); ++i) {
     const SessionTotalRow& row = SESSION_TOTALS[i];
-    // Every enumerator has its row, found at its value.
-    EXPECT_EQ(session_total_index(row.total), i);
-    EXPECT_EQ(&session_total_row(row.total), &row);
     // A column name goes into SQL as it stands: a plain lower-case identifier.
     EXPECT_FALSE(row.column.empty()) << i;
     for (const char c : row.column) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << row.column;
