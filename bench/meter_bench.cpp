@@ -61,7 +61,7 @@ void BM_SessionMeterApplyMessage(benchmark::State& state) {
     meter.apply_message(lines[i]);
     if (++i == lines.size()) i = 0;
   }
-  benchmark::DoNotOptimize(meter.exp_total);
+  benchmark::DoNotOptimize(meter.totals[zolva::SessionTotal::exp_total]);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SessionMeterApplyMessage);
@@ -98,7 +98,7 @@ void BM_SessionMeterHugeElsoProduct(benchmark::State& state) {
   for (auto _ : state) {
     zolva::SessionMeter meter;
     meter.apply_message(line);
-    benchmark::DoNotOptimize(meter.elso_total);
+    benchmark::DoNotOptimize(meter.totals[zolva::SessionTotal::elso_total]);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }

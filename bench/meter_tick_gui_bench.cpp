@@ -49,11 +49,7 @@ void BM_MeterTick(benchmark::State& state) {
     app._toggle_meter();
     zolva::probe(app)._open_meter_window();
     const zolva::Tally total = digits_tally(static_cast<std::size_t>(state.range(0)));
-    for (zolva::Tally* t : {&app.meter_panel.meter.exp_total, &app.meter_panel.meter.rune_total,
-                            &app.meter_panel.meter.kill_count, &app.meter_panel.meter.map_fragment_total,
-                            &app.meter_panel.meter.elso_total, &app.meter_panel.meter.rubicona_powder_total,
-                            &app.meter_panel.meter.rubicona_crystal_total})
-      *t = total;
+    for (zolva::Tally& t : app.meter_panel.meter.totals.values) t = total;
     app.meter_panel.meter.add_elso_breakdown(total);
     zolva::probe(app)._update_stats();  // the totals changed once: formatted here, outside the loop
     QCoreApplication::processEvents();
@@ -74,8 +70,7 @@ void BM_FiguresFormattedInFull(benchmark::State& state) {
   zolva::SessionMeter meter([&now] { return now; });
   meter.start();
   const zolva::Tally total = digits_tally(static_cast<std::size_t>(state.range(0)));
-  meter.exp_total = meter.rune_total = meter.kill_count = meter.map_fragment_total = meter.elso_total =
-      meter.rubicona_powder_total = meter.rubicona_crystal_total = total;
+  for (zolva::Tally& t : meter.totals.values) t = total;
   meter.add_elso_breakdown(total);
   for (auto _ : state) {
     now += 1.0;

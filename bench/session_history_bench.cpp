@@ -46,9 +46,9 @@ SessionRecord evening(std::uint64_t n, std::int64_t minutes) {
   r.ended = r.started;
   r.character = n % 3 ? "Alice" : "Bob";
   r.running_sec = minutes * 60;
-  r.totals.exp = Tally(123456789) * Tally(n + 1);
-  r.totals.kills = 4000 + n;
-  r.totals.elso = 250000 + n;
+  r.totals[SessionTotal::exp_total] = Tally(123456789) * Tally(n + 1);
+  r.totals[SessionTotal::kill_count] = 4000 + n;
+  r.totals[SessionTotal::elso_total] = 250000 + n;
   for (std::int64_t m = 0; m < minutes; ++m) r.minutes.push_back({m, Tally(2000000 + m), Tally(60)});
   return r;
 }
@@ -63,8 +63,8 @@ void BM_RecorderTick(benchmark::State& state) {
   const LocalDateTime t{2026, 12, 16, 21, 0, 0, 2};
   for (auto _ : state) {
     now += 0.7;
-    meter.exp_total += 12345;
-    meter.kill_count += 1;
+    meter.totals[SessionTotal::exp_total] += 12345;
+    meter.totals[SessionTotal::kill_count] += 1;
     recorder.observe(meter, t, "Alice");
   }
 }

@@ -68,19 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SessionMeter before = meter;
     meter.apply_message(message);
     // A message only ever adds.
-    for (const Tally SessionMeter::*total :
-         {&SessionMeter::exp_total, &SessionMeter::rune_total, &SessionMeter::kill_count,
-          &SessionMeter::map_fragment_total, &SessionMeter::elso_total, &SessionMeter::rubicona_powder_total,
-          &SessionMeter::rubicona_crystal_total}) {
-      FUZZ_CHECK(meter.*total >= before.*total);
-      check_amount(meter.*total);
-      check_amount(meter.per_hour_whole(meter.*total));
+    for (const SessionTotalRow& row : SESSION_TOTALS) {
+      const Tally& total = meter.totals[row.total];
+      FUZZ_CHECK(total >= before.totals[row.total]);
+      check_amount(total);
+      check_amount(meter.per_hour_whole(total));
     }
     FUZZ_CHECK(meter.map_fragment_logs.size() <= METER_LOG_LIMIT);
     FUZZ_CHECK(meter.holy_water_logs.size() <= METER_LOG_LIMIT);
     now += 7.5;
   }
   const MeterFigures figures = meter_figures(meter, meter.elapsed_sec());
-  FUZZ_CHECK(figures["exp_total_var"] == meter.exp_total.grouped());
+  FUZZ_CHECK(figures["exp_total_var"] == meter.totals[SessionTotal::exp_total].grouped());
   return 0;
 }

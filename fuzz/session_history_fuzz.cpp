@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.started = r.ended = {2026, 12, 16, 21, 0, 0, 2};
     r.character = "fuzz";
     r.running_sec = 61;
-    r.totals.exp = 12345;
+    r.totals[SessionTotal::exp_total] = 12345;
     r.minutes = {{0, 12345, 1}};
     try {
       const std::int64_t id = store.save(r);

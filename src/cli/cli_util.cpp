@@ -182,6 +182,28 @@ std::optional<long long> parse_integer(const std::string& text) {
   return value;
 }
 
+std::string option_help(std::string_view lead, std::string_view text) {
+  std::string out(lead);
+  std::size_t line_start = 0;
+  bool first_word = true;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (word.empty()) continue;
+    if (!first_word && out.size() - line_start + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      line_start = out.size();
+      out.append(lead.size(), ' ');
+    } else if (!first_word) {
+      out += ' ';
+    }
+    out += word;
+    first_word = false;
+  }
+  return out + '\n';
+}
+
 std::string terminal_text(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -105,4 +105,10 @@ ParsedOptions parse_options(const Args& args, const std::vector<OptionSpec>& spe
 // absent on anything else.
 std::optional<long long> parse_integer(const std::string& text);
 
+// One option's help: `lead` (the option, padded to the text's column), then
+// the words of `text` filled into lines of at most kHelpWidth characters,
+// each later line indented to that column; ends with a line feed.
+inline constexpr std::size_t kHelpWidth = 79;
+std::string option_help(std::string_view lead, std::string_view text);
+
 }  // namespace zolva::cli

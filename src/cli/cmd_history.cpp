@@ -13,30 +13,39 @@ namespace zolva::cli {
 
 namespace {
 
-constexpr const char* kHistoryUsage =
-    "usage: zolva-logtool history [--json | --csv] [--character NAME] [--since YYYY-MM-DD] [--db FILE]\n"
-    "\n"
-    "Prints the meter sessions the viewer has kept, newest first, reading its\n"
-    "history file without changing it (also while the viewer runs).\n"
-    "\n"
-    "options:\n"
-    "  --json              one JSON object a session: id, started, ended (local\n"
-    "                      time), character, running_sec, exp_total, rune_total,\n"
-    "                      kill_count, elso_total, map_fragment_total,\n"
-    "                      rubicona_powder_total, rubicona_crystal_total,\n"
-    "                      holy_water_count and minutes, a list of [minute, exp,\n"
-    "                      kills] for each minute of running time that gained\n"
-    "                      something. Numbers beyond 64 bits are strings of digits.\n"
-    "  --csv               a table for spreadsheets: a header line, then one line\n"
-    "                      a session with the same totals (without the minutes)\n"
-    "  --character NAME    only that character's sessions\n"
-    "  --since YYYY-MM-DD  only sessions started on that day or later\n"
-    "  --db FILE           read this history file instead of the viewer's\n"
-    "  -h, --help          show this help\n";
+// The keys come from the totals' table, so a new total is in the help too.
+const std::string& history_usage() {
+  static const std::string usage = [] {
+    std::string keys;
+    for (const SessionTotalRow& row : SESSION_TOTALS) keys.append(row.json_key).append(", ");
+    keys.resize(keys.size() - 2);
+    return "usage: zolva-logtool history [--json | --csv] [--character NAME] [--since YYYY-MM-DD]"
+           " [--db FILE]\n"
+           "\n"
+           "Prints the meter sessions the viewer has kept, newest first, reading its\n"
+           "history file without changing it (also while the viewer runs).\n"
+           "\n"
+           "options:\n" +
+           option_help(
+               "  --json              ",
+               "one JSON object a session: id, started, ended (local time), character, running_sec, " + keys +
+                   " and minutes, a list of [minute, exp, kills] for each minute of running time that"
+                   " gained something. Numbers beyond 64 bits are strings of digits.") +
+           "  --csv               a table for spreadsheets: a header line, then one line\n"
+           "                      a session with the same totals (without the minutes)\n"
+           "  --character NAME    only that character's sessions\n"
+           "  --since YYYY-MM-DD  only sessions started on that day or later\n"
+           "  --db FILE           read this history file instead of the viewer's\n"
+           "  -h, --help          show this help\n";
+  }();
+  return usage;
+}
 
-constexpr const char* kCsvHeader =
-    "id,started,ended,character,running_sec,exp_total,rune_total,kill_count,elso_total,map_fragment_total,"
-    "rubicona_powder_total,rubicona_crystal_total,holy_water_count\r\n";
+std::string csv_header() {
+  std::string out = "id,started,ended,character,running_sec";
+  for (const SessionTotalRow& row : SESSION_TOTALS) out.append(",").append(row.csv_header);
+  return out + "\r\n";
+}
 
 Json session_json(const SessionRecord& r, const std::vector<MinuteGain>& minutes) {
   Json j = Json::object();
@@ -45,14 +54,8 @@ Json session_json(const SessionRecord& r, const std::vector<MinuteGain>& minutes
   j["ended"] = format_local_timestamp(r.ended);
   j["character"] = r.character;
   j["running_sec"] = r.running_sec;
-  j["exp_total"] = tally_json(r.totals.exp);
-  j["rune_total"] = tally_json(r.totals.rune);
-  j["kill_count"] = tally_json(r.totals.kills);
-  j["elso_total"] = tally_json(r.totals.elso);
-  j["map_fragment_total"] = tally_json(r.totals.map_fragments);
-  j["rubicona_powder_total"] = tally_json(r.totals.rubicona_powder);
-  j["rubicona_crystal_total"] = tally_json(r.totals.rubicona_crystal);
-  j["holy_water_count"] = tally_json(r.totals.holy_waters);
+  for (const SessionTotalRow& row : SESSION_TOTALS)
+    j[std::string(row.json_key)] = tally_json(r.totals[row.total]);
   Json m = Json::array();
   for (const MinuteGain& g : minutes)
     m.push_back(Json::array({g.minute, tally_json(g.exp), tally_json(g.kills)}));
@@ -86,7 +89,7 @@ int cmd_history(const Args& args) {
   const ParsedOptions opts = parse_options(
       args, {{"--json", false}, {"--csv", false}, {"--character", true}, {"--since", true}, {"--db", true}});
   if (opts.help && opts.error.empty()) {
-    write_out(kHistoryUsage);
+    write_out(history_usage());
     return 0;
   }
   std::string error = opts.error;
@@ -102,7 +105,7 @@ int cmd_history(const Args& args) {
   }
   if (!error.empty()) {
     std::fprintf(stderr, "zolva-logtool history: %s\n", error.c_str());
-    std::fputs(kHistoryUsage, stderr);
+    std::fputs(history_usage().c_str(), stderr);
     return 2;
   }
   std::filesystem::path file = session_history_path();
@@ -137,16 +140,13 @@ int cmd_history(const Args& args) {
   if (json) return 0;
   OutputBuffer out;
   if (csv) {
-    out.text() += kCsvHeader;
+    out.text() += csv_header();
     for (const SessionRecord& r : sessions) {
       std::string& t = out.text();
       t += std::to_string(r.id) + "," + format_local_timestamp(r.started) + "," +
            format_local_timestamp(r.ended) + "," + csv_field(r.character) + "," +
            std::to_string(r.running_sec);
-      for (const Tally* v :
-           {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
-            &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
-        t += "," + v->to_string();
+      for (const SessionTotalRow& row : SESSION_TOTALS) t += "," + r.totals[row.total].to_string();
       t += "\r\n";
       out.spill();
     }
@@ -155,9 +155,8 @@ int cmd_history(const Args& args) {
   }
   for (const SessionRecord& r : sessions) {
     const HistoryRow row = history_row(r);
-    out.text() += row.date + "  " + terminal_text(row.character) + "  " + row.running + "  経験値 " +
-                  row.exp + " (" + row.exp_per_hour + "/時)  ELSO " + row.elso + " (" + row.elso_per_hour +
-                  "/時)  討伐数 " + row.kills + "\n";
+    out.text() += row.date + "  " + terminal_text(row.character) + "  " + row.running +
+                  history_totals_line(r.totals, r.running_sec) + "\n";
     out.spill();
   }
   out.text() += history_totals_text(history_totals(sessions)) + "\n";

@@ -12,37 +12,49 @@ namespace zolva::cli {
 
 namespace {
 
-constexpr const char* kMeterUsage =
-    "usage: zolva-logtool meter [--json] FILE...\n"
-    "\n"
-    "Feeds every chat line of the files (\"-\" for standard input), in order, to\n"
-    "one running session meter, as the viewer counts while a measurement runs,\n"
-    "and prints the totals and the map-fragment and ELSO breakdowns.\n"
-    "\n"
-    "options:\n"
-    "  --json       print one JSON object instead: exp_total, rune_total,\n"
-    "               kill_count, map_fragment_total, map_fragment_breakdown,\n"
-    "               elso_total, elso_breakdown, rubicona_powder_total,\n"
-    "               rubicona_crystal_total; a breakdown maps each amount (as text)\n"
-    "               to its count. Numbers beyond 64 bits are printed as strings\n"
-    "               of decimal digits, so no reader loses a digit.\n"
-    "  -h, --help   show this help\n";
-
 Json breakdown_json(const MeterBreakdown& breakdown) {
   Json j = Json::object();
   for (const auto& [amount, count] : breakdown) j[amount.to_string()] = count;
   return j;
 }
 
-Json meter_json(const SessionMeter& m) {
+// The figures of the --json object, in its order.
+std::vector<const MeterFigure*> json_figures() {
   std::vector<const MeterFigure*> keyed;
   for (const MeterFigure& f : METER_FIGURES)
     if (!f.json_key.empty()) keyed.push_back(&f);
   std::ranges::sort(keyed, {}, &MeterFigure::json_position);
+  return keyed;
+}
+
+// The keys come from the figure table, so a new figure is in the help too.
+const std::string& meter_usage() {
+  static const std::string usage = [] {
+    std::string keys;
+    for (const MeterFigure* f : json_figures()) keys.append(f->json_key).append(", ");
+    keys.resize(keys.size() - 2);
+    return "usage: zolva-logtool meter [--json] FILE...\n"
+           "\n"
+           "Feeds every chat line of the files (\"-\" for standard input), in order, to\n"
+           "one running session meter, as the viewer counts while a measurement runs,\n"
+           "and prints the totals and the map-fragment and ELSO breakdowns.\n"
+           "\n"
+           "options:\n" +
+           option_help("  --json       ",
+                       "print one JSON object instead: " + keys +
+                           "; a breakdown maps each amount (as text) to its count. Numbers"
+                           " beyond 64 bits are printed as strings of decimal digits, so no"
+                           " reader loses a digit.") +
+           "  -h, --help   show this help\n";
+  }();
+  return usage;
+}
+
+Json meter_json(const SessionMeter& m) {
   Json j = Json::object();
-  for (const MeterFigure* f : keyed)
+  for (const MeterFigure* f : json_figures())
     j[std::string(f->json_key)] =
-        f->kind == FigureKind::Total ? tally_json(m.*f->total) : breakdown_json(m.*f->breakdown);
+        f->kind == FigureKind::Total ? tally_json(m.totals[*f->total]) : breakdown_json(m.*f->breakdown);
   return j;
 }
 
@@ -65,12 +77,12 @@ std::string summary_text(const SessionMeter& m) {
 int cmd_meter(const Args& args) {
   const ParsedOptions opts = parse_options(args, {{"--json", false}});
   if (opts.help && opts.error.empty()) {
-    write_out(kMeterUsage);
+    write_out(meter_usage());
     return 0;
   }
   if (!opts.error.empty() || opts.positional.empty()) {
     if (!opts.error.empty()) std::fprintf(stderr, "zolva-logtool meter: %s\n", opts.error.c_str());
-    std::fputs(kMeterUsage, stderr);
+    std::fputs(meter_usage().c_str(), stderr);
     return 2;
   }
   SessionMeter meter;

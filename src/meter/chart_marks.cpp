@@ -52,7 +52,7 @@ std::string session_bar_tip(const SessionRecord& record) {
 
 double sessions_average_exp_per_hour(const std::vector<SessionRecord>& records) {
   const HistoryTotals totals = history_totals(records);
-  return SessionMeter::rate_per_hour(totals.exp, totals.running_sec);
+  return SessionMeter::rate_per_hour(totals.totals[SessionTotal::exp_total], totals.running_sec);
 }
 
 }  // namespace zolva

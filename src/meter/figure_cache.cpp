@@ -51,7 +51,7 @@ std::string MeterFigureCache::Total::rate_text(std::int64_t elapsed, std::uint64
 namespace {
 
 // The Total row whose total a Rate or HolyRate row reads.
-constexpr std::size_t total_row_of(Tally SessionMeter::*total) {
+constexpr std::size_t total_row_of(SessionTotal total) {
   for (std::size_t i = 0; i < METER_FIGURES.size(); ++i)
     if (METER_FIGURES[i].kind == FigureKind::Total && METER_FIGURES[i].total == total) return i;
   return METER_FIGURES.size();
@@ -60,7 +60,7 @@ constexpr std::size_t total_row_of(Tally SessionMeter::*total) {
 constexpr auto kTotalRow = [] {
   std::array<std::size_t, METER_FIGURES.size()> rows{};
   for (std::size_t i = 0; i < METER_FIGURES.size(); ++i)
-    rows[i] = METER_FIGURES[i].total ? total_row_of(METER_FIGURES[i].total) : METER_FIGURES.size();
+    rows[i] = METER_FIGURES[i].total ? total_row_of(*METER_FIGURES[i].total) : METER_FIGURES.size();
   return rows;
 }();
 
@@ -70,7 +70,7 @@ MeterFigures MeterFigureCache::refresh(const SessionMeter& meter, std::int64_t m
   for (std::size_t i = 0; i < METER_FIGURES.size(); ++i) {
     const MeterFigure& row = METER_FIGURES[i];
     if (row.kind == FigureKind::Total) {
-      totals_[i].update(meter.*row.total);
+      totals_[i].update(meter.totals[*row.total]);
     } else if (row.kind == FigureKind::Breakdown) {
       Breakdown& b = breakdowns_[i];
       const MeterBreakdown& now = meter.*row.breakdown;
@@ -96,7 +96,7 @@ MeterFigures MeterFigureCache::refresh(const SessionMeter& meter, std::int64_t m
       case FigureKind::HolyRate: {
         // Short totals keep the exact two decimals; a long one is past reading them.
         const Total& t = totals_[kTotalRow[i]];
-        return t.dropped == 0 ? holy_water_rate_text(meter.*row.total, elapsed)
+        return t.dropped == 0 ? holy_water_rate_text(meter.totals[*row.total], elapsed)
                               : "聖水/時 " + t.rate_text(elapsed, kHolyWaterDigits);
       }
       case FigureKind::Breakdown:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "meter/meter_figures.h"
 #include "meter/session_meter.h"
@@ -43,11 +44,12 @@ HistoryRow history_row(const SessionRecord& r) {
   row.date = date;
   row.character = r.character;
   row.running = format_hms(r.running_sec);
-  row.exp = bounded_tally_text(r.totals.exp);
-  row.exp_per_hour = rate_text(r.totals.exp, r.running_sec);
-  row.elso = bounded_tally_text(r.totals.elso);
-  row.elso_per_hour = rate_text(r.totals.elso, r.running_sec);
-  row.kills = bounded_tally_text(r.totals.kills);
+  using enum SessionTotal;
+  row.exp = bounded_tally_text(r.totals[exp_total]);
+  row.exp_per_hour = rate_text(r.totals[exp_total], r.running_sec);
+  row.elso = bounded_tally_text(r.totals[elso_total]);
+  row.elso_per_hour = rate_text(r.totals[elso_total], r.running_sec);
+  row.kills = bounded_tally_text(r.totals[kill_count]);
   return row;
 }
 
@@ -56,18 +58,28 @@ HistoryTotals history_totals(const std::vector<SessionRecord>& records) {
   for (const SessionRecord& r : records) {
     ++t.sessions;
     t.running_sec += r.running_sec;
-    t.exp += r.totals.exp;
-    t.elso += r.totals.elso;
-    t.kills += r.totals.kills;
+    for (const SessionTotalRow& row : SESSION_TOTALS) t.totals[row.total] += r.totals[row.total];
   }
   return t;
 }
 
 std::string history_totals_text(const HistoryTotals& t) {
-  return "合計 " + std::to_string(t.sessions) + "件  計測時間 " + format_hms(t.running_sec) + "  経験値 " +
-         bounded_tally_text(t.exp) + " (" + rate_text(t.exp, t.running_sec) + "/時)  ELSO " +
-         bounded_tally_text(t.elso) + " (" + rate_text(t.elso, t.running_sec) + "/時)  討伐数 " +
-         bounded_tally_text(t.kills);
+  return "合計 " + std::to_string(t.sessions) + "件  計測時間 " + format_hms(t.running_sec) +
+         history_totals_line(t.totals, t.running_sec);
+}
+
+std::string history_totals_line(const SessionTotals& totals, std::int64_t running_sec) {
+  std::vector<const SessionTotalRow*> shown;
+  for (const SessionTotalRow& row : SESSION_TOTALS)
+    if (!row.text_label.empty()) shown.push_back(&row);
+  std::ranges::stable_sort(shown, {}, &SessionTotalRow::text_position);
+  std::string out;
+  for (const SessionTotalRow* row : shown) {
+    const Tally& total = totals[row->total];
+    out.append("  ").append(row->text_label).append(" ").append(bounded_tally_text(total));
+    if (row->text_per_hour) out.append(" (").append(rate_text(total, running_sec)).append("/時)");
+  }
+  return out;
 }
 
 double minute_exp_per_hour(const Tally& exp) { return exp.to_double() * 60.0; }
@@ -111,19 +123,21 @@ ChartSeries sessions_exp_per_hour(const std::vector<SessionRecord>& newest_first
   double top = -1;
   const SessionRecord* top_session = nullptr;
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
-    const double rate = SessionMeter::rate_per_hour(it->totals.exp, it->running_sec);
+    const double rate = SessionMeter::rate_per_hour(it->totals[SessionTotal::exp_total], it->running_sec);
     out.values.push_back(rate);
     // The exact rate only of the one that leads, and of those past a double.
     if (rate > top ||
         (std::isinf(rate) &&
-         SessionMeter::whole_rate_per_hour(it->totals.exp, it->running_sec) >
-             SessionMeter::whole_rate_per_hour(top_session->totals.exp, top_session->running_sec))) {
+         SessionMeter::whole_rate_per_hour(it->totals[SessionTotal::exp_total], it->running_sec) >
+             SessionMeter::whole_rate_per_hour(top_session->totals[SessionTotal::exp_total],
+                                               top_session->running_sec))) {
       top = rate;
       top_session = &*it;
     }
   }
   if (top_session)
-    out.top = SessionMeter::whole_rate_per_hour(top_session->totals.exp, top_session->running_sec);
+    out.top = SessionMeter::whole_rate_per_hour(top_session->totals[SessionTotal::exp_total],
+                                                top_session->running_sec);
   return out;
 }
 

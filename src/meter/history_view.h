@@ -55,13 +55,15 @@ HistoryRow history_row(const SessionRecord& record);
 struct HistoryTotals {
   std::size_t sessions = 0;
   std::int64_t running_sec = 0;
-  Tally exp;
-  Tally elso;
-  Tally kills;
+  SessionTotals totals;
 };
 HistoryTotals history_totals(const std::vector<SessionRecord>& records);
-// "3件  計測時間 01:02:03  経験値 1,234 (…/時)  ELSO …  討伐数 …"
+// "合計 3件  計測時間 01:02:03" and history_totals_line of the sums.
 std::string history_totals_text(const HistoryTotals& totals);
+// The totals that have a text label, in their text order, each after two
+// blanks, with its rate where the row asks for one:
+// "  経験値 1,234 (…/時)  ELSO …  討伐数 …".
+std::string history_totals_line(const SessionTotals& totals, std::int64_t running_sec);
 
 // Experience per hour of one minute's gain.
 double minute_exp_per_hour(const Tally& exp);

@@ -128,11 +128,11 @@ MeterFigures meter_figures(const SessionMeter& meter, std::int64_t magic_eye_rem
     const MeterFigure& row = METER_FIGURES[i];
     switch (row.kind) {
       case FigureKind::Total:
-        return (meter.*row.total).grouped();
+        return meter.totals[*row.total].grouped();
       case FigureKind::Rate:
-        return SessionMeter::whole_rate_per_hour(meter.*row.total, elapsed).grouped();
+        return SessionMeter::whole_rate_per_hour(meter.totals[*row.total], elapsed).grouped();
       case FigureKind::HolyRate:
-        return holy_water_rate_text(meter.*row.total, elapsed);
+        return holy_water_rate_text(meter.totals[*row.total], elapsed);
       case FigureKind::Breakdown:
         return format_breakdown(meter.*row.breakdown, row.unit);
       case FigureKind::HolyLog:

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "meter/session_meter.h"
+#include "meter/session_totals.h"
 #include "meter/tally.h"
 
 namespace zolva {
@@ -32,8 +34,8 @@ enum class FigurePlace { Basic, Extra, Card, Controls };
 
 using MeterBreakdown = std::map<Tally, std::uint64_t>;
 
-// One figure of the meter. A new counted gain is a SessionMeter total plus
-// its rows here: the window, the settings switches, the cache and
+// One figure of the meter. A new counted gain is a row of SESSION_TOTALS
+// plus its figures here: the window, the settings switches, the cache and
 // `zolva-logtool meter` all read this table.
 struct MeterFigure {
   std::string_view name;     // its value's name, and its label's object name
@@ -42,7 +44,7 @@ struct MeterFigure {
   FigurePlace place;
   FigureKind kind;
   std::string_view initial;                           // the text before the first refresh
-  Tally SessionMeter::*total = nullptr;               // Total, Rate
+  std::optional<SessionTotal> total;                  // Total, Rate, HolyRate
   MeterBreakdown SessionMeter::*breakdown = nullptr;  // Breakdown
   std::string_view unit;                              // Breakdown: between amount and count
   std::string_view json_key;                          // Total, Breakdown: the tool's --json key
@@ -51,12 +53,15 @@ struct MeterFigure {
 
 namespace figure_rows {
 using P = FigurePlace;
-using Total = Tally SessionMeter::*;
+using Total = SessionTotal;
 using Breakdown = MeterBreakdown SessionMeter::*;
 
+// Its --json key is the total's own.
 constexpr MeterFigure total(std::string_view name, std::string_view caption, std::string_view section,
-                            P place, Total total, std::string_view json_key, int json_position) {
-  return {name, caption, section, place, FigureKind::Total, "0", total, nullptr, "", json_key, json_position};
+                            P place, Total total, int json_position) {
+  return {name,         caption, section, place, FigureKind::Total,
+          "0",          total,   nullptr, "",    session_total_row(total).json_key,
+          json_position};
 }
 constexpr MeterFigure rate(std::string_view name, std::string_view caption, std::string_view section, P place,
                            Total total, FigureKind kind = FigureKind::Rate, std::string_view initial = "0") {
@@ -65,12 +70,12 @@ constexpr MeterFigure rate(std::string_view name, std::string_view caption, std:
 constexpr MeterFigure breakdown(std::string_view name, std::string_view caption, std::string_view section,
                                 Breakdown breakdown, std::string_view unit, std::string_view json_key,
                                 int json_position) {
-  return {name,    caption,   section, P::Card,  FigureKind::Breakdown, "",
-          nullptr, breakdown, unit,    json_key, json_position};
+  return {name,         caption,   section, P::Card,  FigureKind::Breakdown, "",
+          std::nullopt, breakdown, unit,    json_key, json_position};
 }
 constexpr MeterFigure other(std::string_view name, std::string_view caption, std::string_view section,
                             P place, FigureKind kind, std::string_view initial) {
-  return {name, caption, section, place, kind, initial, nullptr, nullptr, "", "", -1};
+  return {name, caption, section, place, kind, initial, std::nullopt, nullptr, "", "", -1};
 }
 }  // namespace figure_rows
 
@@ -80,26 +85,26 @@ inline constexpr std::array<MeterFigure, 21> METER_FIGURES = [] {
   using namespace figure_rows;
   using S = SessionMeter;
   using K = FigureKind;
+  using enum SessionTotal;
   return std::array<MeterFigure, 21>{{
-      total("exp_total_var", "経験値", "basic_exp", P::Basic, &S::exp_total, "exp_total", 0),
-      rate("exp_h_var", "経験値/時", "basic_exp", P::Basic, &S::exp_total),
-      rate("holy_h_var", "聖水/時", "basic_exp", P::Basic, &S::exp_total, K::HolyRate, "聖水/時 0.00"),
-      total("rune_total_var", "ルーン経験値", "basic_exp", P::Basic, &S::rune_total, "rune_total", 1),
-      rate("rune_h_var", "ルーン経験値/時", "basic_exp", P::Basic, &S::rune_total),
-      total("kill_total_var", "討伐数", "kill_count", P::Basic, &S::kill_count, "kill_count", 2),
-      rate("kill_h_var", "討伐/時", "kill_count", P::Basic, &S::kill_count),
-      total("elso_total_var", "ELSO 総獲得", "elso", P::Basic, &S::elso_total, "elso_total", 5),
-      rate("elso_h_var", "ELSO/時", "elso", P::Basic, &S::elso_total),
+      total("exp_total_var", "経験値", "basic_exp", P::Basic, exp_total, 0),
+      rate("exp_h_var", "経験値/時", "basic_exp", P::Basic, exp_total),
+      rate("holy_h_var", "聖水/時", "basic_exp", P::Basic, exp_total, K::HolyRate, "聖水/時 0.00"),
+      total("rune_total_var", "ルーン経験値", "basic_exp", P::Basic, rune_total, 1),
+      rate("rune_h_var", "ルーン経験値/時", "basic_exp", P::Basic, rune_total),
+      total("kill_total_var", "討伐数", "kill_count", P::Basic, kill_count, 2),
+      rate("kill_h_var", "討伐/時", "kill_count", P::Basic, kill_count),
+      total("elso_total_var", "ELSO 総獲得", "elso", P::Basic, elso_total, 5),
+      rate("elso_h_var", "ELSO/時", "elso", P::Basic, elso_total),
       other("elapsed_var", "計測時間", "basic_exp", P::Basic, K::Elapsed, "00:00:00"),
-      total("fragment_total_var", "地図切れ端 総数", "map_fragment", P::Extra, &S::map_fragment_total,
-            "map_fragment_total", 3),
+      total("fragment_total_var", "地図切れ端 総数", "map_fragment", P::Extra, map_fragment_total, 3),
       other("magic_eye_var", "魔法の目 残り", "magic_eye", P::Extra, K::MagicEye, "00:00:00"),
-      total("rubicona_powder_total_var", "ルビコナコア粉 総数", "rubicona", P::Extra,
-            &S::rubicona_powder_total, "rubicona_powder_total", 7),
-      rate("rubicona_powder_h_var", "ルビコナコア粉/時", "rubicona", P::Extra, &S::rubicona_powder_total),
+      total("rubicona_powder_total_var", "ルビコナコア粉 総数", "rubicona", P::Extra, rubicona_powder_total,
+            7),
+      rate("rubicona_powder_h_var", "ルビコナコア粉/時", "rubicona", P::Extra, rubicona_powder_total),
       total("rubicona_crystal_total_var", "ルビコナコア結晶 総数", "rubicona", P::Extra,
-            &S::rubicona_crystal_total, "rubicona_crystal_total", 8),
-      rate("rubicona_crystal_h_var", "ルビコナコア結晶/時", "rubicona", P::Extra, &S::rubicona_crystal_total),
+            rubicona_crystal_total, 8),
+      rate("rubicona_crystal_h_var", "ルビコナコア結晶/時", "rubicona", P::Extra, rubicona_crystal_total),
       breakdown("meter_fragment_breakdown_var", "地図切れ端", "map_fragment", &S::map_fragment_breakdown,
                 "個: ", "map_fragment_breakdown", 4),
       breakdown("meter_elso_breakdown_var", "ELSO", "elso", &S::elso_breakdown, "Elso: ", "elso_breakdown",

@@ -87,13 +87,11 @@ Families families_in(std::string_view text) {
 SessionMeter::SessionMeter(MonotonicClock clock) : clock_(std::move(clock)) { run_started_monotonic = now(); }
 
 void SessionMeter::reset() {
-  exp_total = rune_total = kill_count = map_fragment_total = Tally{};
-  elso_total = rubicona_powder_total = rubicona_crystal_total = Tally{};
+  totals = {};
   map_fragment_breakdown.clear();
   elso_breakdown.clear();
   map_fragment_logs.clear();
   holy_water_logs.clear();
-  holy_water_auto_count = 0;
   elapsed_accum_sec = 0.0;
   run_started_monotonic = now();
   running = false;
@@ -140,26 +138,27 @@ void SessionMeter::add_map_fragment_breakdown(const Tally& quantity) { ++map_fra
 void SessionMeter::add_elso_breakdown(const Tally& total_value) { ++elso_breakdown[total_value]; }
 
 void SessionMeter::apply_message(std::string_view text) {
+  using enum SessionTotal;
   // Each recognizer needs its family's fixed words, so ordinary chat lines
   // pass without running any matcher.
   const Families families = families_in(text);
   const bool has_exp = families.exp;
   if (has_exp && !scan::contains(text, "ソウル経験値")) {
-    if (auto m = RUNE_GAIN_RE.search(text)) rune_total += parse_int(m->group(1));
+    if (auto m = RUNE_GAIN_RE.search(text)) totals[rune_total] += parse_int(m->group(1));
     if (auto m = EXP_GAIN_RE.search(text)) {
-      exp_total += parse_int(m->group(1));
-      kill_count += 1;
+      totals[exp_total] += parse_int(m->group(1));
+      totals[kill_count] += 1;
     }
   }
 
   if (families.fragment) {
     if (MAP_FRAGMENT_SINGLE_RE.matches(text)) {
-      map_fragment_total += 1;
+      totals[map_fragment_total] += 1;
       add_map_fragment_breakdown(1);
       keep_recent(map_fragment_logs, text);
     } else if (auto m = MAP_FRAGMENT_MULTI_RE.search(text)) {
       const Tally quantity = parse_int(m->group(1));
-      map_fragment_total += quantity;
+      totals[map_fragment_total] += quantity;
       add_map_fragment_breakdown(quantity);
       keep_recent(map_fragment_logs, text);
     }
@@ -168,30 +167,30 @@ void SessionMeter::apply_message(std::string_view text) {
   if (families.elso) {
     if (auto m = ELSO_POINT_RE.search(text)) {
       const Tally gain = parse_int(m->group(1)) * parse_int(m->group(2));
-      elso_total += gain;
+      totals[elso_total] += gain;
       add_elso_breakdown(gain);
     }
     if (auto m = ELSO_SCROLL_RE.search(text)) {
       const Tally gain = parse_int(m->group(1)) * parse_int(m->group(2));
-      elso_total += gain;
+      totals[elso_total] += gain;
       add_elso_breakdown(gain);
     }
     if (auto m = ELSO_DIRECT_RE.search(text)) {
       const Tally gain = parse_japanese_amount(m->groups[0], m->groups[1]);
       if (!gain.is_zero()) {
-        elso_total += gain;
+        totals[elso_total] += gain;
         add_elso_breakdown(gain);
       }
     }
   }
 
   if (families.rubicona) {
-    if (auto m = RUBICONA_POWDER_RE.search(text)) rubicona_powder_total += parse_int(m->group(1));
-    if (auto m = RUBICONA_CRYSTAL_RE.search(text)) rubicona_crystal_total += parse_int(m->group(1));
+    if (auto m = RUBICONA_POWDER_RE.search(text)) totals[rubicona_powder_total] += parse_int(m->group(1));
+    if (auto m = RUBICONA_CRYSTAL_RE.search(text)) totals[rubicona_crystal_total] += parse_int(m->group(1));
   }
 
   if (has_exp && HOLY_WATER_AUTO_RE.matches(text)) {
-    ++holy_water_auto_count;
+    totals[holy_water_count] += 1;
     keep_recent(holy_water_logs, text);
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/clock.h"
+#include "meter/session_totals.h"
 #include "meter/tally.h"
 
 namespace zolva {
@@ -29,12 +30,12 @@ class SessionMeter {
   std::int64_t elapsed_sec() const;
 
   // Per-hour rates as the double-precision figures the game community quotes.
-  double exp_per_hour() const { return per_hour(exp_total); }
-  double rune_per_hour() const { return per_hour(rune_total); }
-  double kill_per_hour() const { return per_hour(kill_count); }
-  double elso_per_hour() const { return per_hour(elso_total); }
-  double rubicona_powder_per_hour() const { return per_hour(rubicona_powder_total); }
-  double rubicona_crystal_per_hour() const { return per_hour(rubicona_crystal_total); }
+  double exp_per_hour() const { return per_hour(totals[SessionTotal::exp_total]); }
+  double rune_per_hour() const { return per_hour(totals[SessionTotal::rune_total]); }
+  double kill_per_hour() const { return per_hour(totals[SessionTotal::kill_count]); }
+  double elso_per_hour() const { return per_hour(totals[SessionTotal::elso_total]); }
+  double rubicona_powder_per_hour() const { return per_hour(totals[SessionTotal::rubicona_powder_total]); }
+  double rubicona_crystal_per_hour() const { return per_hour(totals[SessionTotal::rubicona_crystal_total]); }
   double per_hour(const Tally& total) const { return rate_per_hour(total, elapsed_sec()); }
   // The same rate truncated toward zero, computed exactly whatever the total's size.
   Tally per_hour_whole(const Tally& total) const { return whole_rate_per_hour(total, elapsed_sec()); }
@@ -49,15 +50,10 @@ class SessionMeter {
   void add_map_fragment_breakdown(const Tally& quantity);
   void add_elso_breakdown(const Tally& total_value);
 
-  Tally exp_total;
-  Tally rune_total;
-  Tally kill_count;
-  Tally map_fragment_total;
+  // Every counted gain, the automatic holy-water conversions among them.
+  SessionTotals totals;
   std::map<Tally, std::uint64_t> map_fragment_breakdown;  // quantity of one message -> messages
-  Tally elso_total;
-  std::map<Tally, std::uint64_t> elso_breakdown;  // gain of one message -> messages
-  Tally rubicona_powder_total;
-  Tally rubicona_crystal_total;
+  std::map<Tally, std::uint64_t> elso_breakdown;          // gain of one message -> messages
   bool running = false;
   double elapsed_accum_sec = 0.0;
   double run_started_monotonic = 0.0;
@@ -66,7 +62,6 @@ class SessionMeter {
   // conversions, oldest first, at most METER_LOG_LIMIT each.
   std::deque<std::string> map_fragment_logs;
   std::deque<std::string> holy_water_logs;
-  std::uint64_t holy_water_auto_count = 0;
 
  private:
   double now() const { return clock_(); }

@@ -6,22 +6,10 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "meter/session_totals.h"
 #include "meter/tally.h"
 
 namespace zolva {
-
-struct SessionTotals {
-  Tally exp;
-  Tally rune;
-  Tally kills;
-  Tally elso;
-  Tally map_fragments;
-  Tally rubicona_powder;
-  Tally rubicona_crystal;
-  Tally holy_waters;  // automatic holy-water conversions
-
-  bool operator==(const SessionTotals&) const = default;
-};
 
 // What one minute of running time brought; minute 0 is the first minute.
 struct MinuteGain {

@@ -1,5 +1,6 @@
 #include "meter/session_recorder.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zolva {
@@ -12,12 +13,8 @@ constexpr std::string_view kUnknownCharacter = "(unknown)";
 
 bool worth_keeping(const SessionRecord& r) {
   if (r.running_sec >= 60) return true;
-  const SessionTotals& t = r.totals;
-  for (const Tally* total : {&t.exp, &t.rune, &t.kills, &t.elso, &t.map_fragments, &t.rubicona_powder,
-                             &t.rubicona_crystal, &t.holy_waters}) {
-    if (!total->is_zero()) return true;
-  }
-  return false;
+  return std::ranges::any_of(SESSION_TOTALS,
+                             [&](const SessionTotalRow& row) { return !r.totals[row.total].is_zero(); });
 }
 
 void SessionRecorder::note_character(std::string_view character) {
@@ -28,22 +25,24 @@ void SessionRecorder::note_character(std::string_view character) {
 
 void SessionRecorder::observe(const SessionMeter& meter, const LocalDateTime& now,
                               std::string_view character) {
-  if (meter.exp_total < seen_exp_ || meter.kill_count < seen_kills_) {
+  const Tally& exp = meter.totals[SessionTotal::exp_total];
+  const Tally& kills = meter.totals[SessionTotal::kill_count];
+  if (exp < seen_exp_ || kills < seen_kills_) {
     // Reset behind our back: the totals started over, and so does the session.
     restart();
   }
   if (!meter.running && !started_) return;
   if (!started_) started_ = now;
   if (meter.running) note_character(character);
-  if (meter.exp_total == seen_exp_ && meter.kill_count == seen_kills_) return;
+  if (exp == seen_exp_ && kills == seen_kills_) return;
   // A gain seen now fell into the minute of running time just passed.
   const std::int64_t minute = minute_of(meter.elapsed_sec());
   if (minutes_.empty() || minutes_.back().minute < minute) minutes_.push_back({minute, {}, {}});
   MinuteGain& m = minutes_.back();
-  m.exp += saturating_minus(meter.exp_total, seen_exp_);
-  m.kills += saturating_minus(meter.kill_count, seen_kills_);
-  seen_exp_ = meter.exp_total;
-  seen_kills_ = meter.kill_count;
+  m.exp += saturating_minus(exp, seen_exp_);
+  m.kills += saturating_minus(kills, seen_kills_);
+  seen_exp_ = exp;
+  seen_kills_ = kills;
 }
 
 std::optional<SessionRecord> SessionRecorder::take(const SessionMeter& meter, const LocalDateTime& now,
@@ -57,14 +56,7 @@ std::optional<SessionRecord> SessionRecorder::take(const SessionMeter& meter, co
   note_character(character);
   r.character = character_.empty() ? std::string(kUnknownCharacter) : character_;
   r.running_sec = meter.elapsed_sec();
-  r.totals.exp = meter.exp_total;
-  r.totals.rune = meter.rune_total;
-  r.totals.kills = meter.kill_count;
-  r.totals.elso = meter.elso_total;
-  r.totals.map_fragments = meter.map_fragment_total;
-  r.totals.rubicona_powder = meter.rubicona_powder_total;
-  r.totals.rubicona_crystal = meter.rubicona_crystal_total;
-  r.totals.holy_waters = meter.holy_water_auto_count;
+  r.totals = meter.totals;
   r.minutes = minutes_;
   if (!worth_keeping(r)) return std::nullopt;
   return r;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/app_paths.h"
 #include "core/failure_log.h"
@@ -20,28 +23,48 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each step takes a file from the version before it to its own; a file is
-// never rebuilt, only carried forward step by step.
-const char* const kMigrations[SessionStore::kSchemaVersion] = {
+// never rebuilt, only carried forward step by step. Step 1 makes the table
+// with the totals of version 1; every step then adds the total columns the
+// file lacks.
+const char* const kSteps[] = {
     // 1
-    "CREATE TABLE sessions("
-    " id INTEGER PRIMARY KEY,"
-    " started TEXT NOT NULL, ended TEXT NOT NULL, character TEXT NOT NULL,"
-    " running_sec INTEGER NOT NULL,"
-    " exp TEXT NOT NULL, rune TEXT NOT NULL, kills TEXT NOT NULL, elso TEXT NOT NULL,"
-    " map_fragments TEXT NOT NULL, rubicona_powder TEXT NOT NULL, rubicona_crystal TEXT NOT NULL,"
-    " holy_waters TEXT NOT NULL,"
-    " minutes TEXT NOT NULL)",
+    nullptr,
     // 2
     "CREATE INDEX sessions_started ON sessions(started);"
     "CREATE INDEX sessions_character ON sessions(character, started)",
 };
+static_assert(std::size(kSteps) == SessionStore::kLastStep);
+
+std::string create_table_sql(std::span<const SessionTotalRow> totals) {
+  std::string sql =
+      "CREATE TABLE sessions("
+      " id INTEGER PRIMARY KEY,"
+      " started TEXT NOT NULL, ended TEXT NOT NULL, character TEXT NOT NULL,"
+      " running_sec INTEGER NOT NULL,";
+  for (const SessionTotalRow& row : totals)
+    if (row.since_version == 1) sql.append(" ").append(row.column).append(" TEXT NOT NULL,");
+  return sql + " minutes TEXT NOT NULL)";
+}
 
 // Totals as decimal text: they outgrow every integer type. Rows are
 // addressed by rowid, which "id" names in our schema: a file whose "id" is
-// no alias of it (a hand-made table) still finds its rows.
-constexpr const char* kColumns =
-    "rowid, started, ended, character, running_sec, exp, rune, kills, elso, map_fragments, rubicona_powder,"
-    " rubicona_crystal, holy_waters";
+// no alias of it (a hand-made table) still finds its rows. Column names come
+// from SESSION_TOTALS only; every value is a bound parameter.
+constexpr const char* kFixedColumns = "rowid, started, ended, character, running_sec";
+constexpr int kFirstTotalColumn = 5;
+// Writes bind started, ended, character, running_sec and minutes as ?1 to ?5,
+// then the totals, then the row's id.
+constexpr int kFirstTotalParameter = 6;
+
+int id_parameter(const std::vector<const SessionTotalRow*>& columns) {
+  return kFirstTotalParameter + static_cast<int>(columns.size());
+}
+
+std::string column_list(const std::vector<const SessionTotalRow*>& columns) {
+  std::string out;
+  for (const SessionTotalRow* row : columns) out.append(", ").append(row->column);
+  return out;
+}
 
 struct SqlError : std::runtime_error {
   SqlError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
@@ -118,6 +141,13 @@ std::int64_t user_version(sqlite3* db) {
   return s.step() ? s.integer(0) : 0;
 }
 
+std::set<std::string, std::less<>> table_columns(sqlite3* db) {
+  std::set<std::string, std::less<>> out;
+  Statement s(db, "SELECT name FROM pragma_table_info('sessions')");
+  while (s.step()) out.emplace(s.text(0));
+  return out;
+}
+
 Tally tally_of(std::string_view text) { return Tally::from_decimal(text).value_or(Tally()); }
 
 // Moves the damaged database and what SQLite keeps beside it out of the
@@ -142,7 +172,8 @@ std::optional<fs::path> set_aside(const fs::path& file) {
 
 fs::path session_history_path() { return get_app_base_dir() / kSessionHistoryFileName; }
 
-SessionStore::SessionStore(fs::path file, Mode mode) : file_(std::move(file)) {
+SessionStore::SessionStore(fs::path file, Mode mode, Layout layout)
+    : file_(std::move(file)), layout_(layout) {
   const bool viewer = mode == Mode::read_write;
   std::error_code ec;
   if (fs::is_directory(file_, ec)) {
@@ -249,30 +280,26 @@ bool SessionStore::open(Mode mode) {
       Statement s(db_, "SELECT count(*) FROM sqlite_master");
       if (s.step() && s.integer(0) > 0) throw SqlError(SQLITE_NOTADB, "not a session history");
     } else {
+      // Only what the file's version has: later totals are for the steps below to add.
       try {
-        Statement probe(db_, (std::string("SELECT ") + kColumns + ", minutes FROM sessions LIMIT 0").c_str());
+        Statement probe(db_, (std::string("SELECT ") + kFixedColumns + ", minutes" +
+                              column_list(columns_of_version()) + " FROM sessions LIMIT 0")
+                                 .c_str());
       } catch (const SqlError& e) {
         // A later program may have reshaped its table: out of reach, not damaged.
-        if (version_ > kSchemaVersion)
+        if (version_ > layout_.version)
           throw std::runtime_error(std::string("a later version's history: ") + e.what());
         throw;
       }
     }
     writable_ = !read_only;
-    if (version_ > kSchemaVersion) {
+    if (version_ > layout_.version) {
       // A later program's file: read what is known, change nothing.
       writable_ = false;
       if (!read_only) notice_ = "計測履歴は新しい版のプログラムのものなので、記録しません";
     }
-    if (writable_ && version_ < kSchemaVersion) {
-      // All steps or none, and before the switch to WAL below rewrites the
-      // header: a file that fails a step is set aside exactly as it was.
-      Transaction t(db_);
-      for (int v = version_; v < kSchemaVersion; ++v) exec(db_, kMigrations[v]);
-      exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-      t.commit();
-      version_ = kSchemaVersion;
-    }
+    if (writable_ && version_ < layout_.version) migrate();
+    prepare_sql();
     if (writable_) {
       exec(db_, "PRAGMA journal_mode=WAL");
       // In WAL mode a crash of the process loses nothing committed; only a
@@ -289,6 +316,59 @@ bool SessionStore::open(Mode mode) {
   }
 }
 
+// A file of an earlier version read without carrying it forward (the tool)
+// has only its version's totals; the others read as 0.
+void SessionStore::prepare_sql() {
+  columns_ = columns_of_version();
+  const std::string totals = column_list(columns_);
+  select_sql_ = std::string("SELECT ") + kFixedColumns + totals +
+                " FROM sessions WHERE (?1 IS NULL OR character = ?1) AND (?2 IS NULL OR started >= ?2)"
+                " ORDER BY started DESC, rowid DESC";
+  insert_sql_ =
+      "INSERT INTO sessions(started, ended, character, running_sec, minutes" + totals + ") VALUES(?1";
+  update_sql_ = "UPDATE sessions SET started=?1, ended=?2, character=?3, running_sec=?4, minutes=?5";
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::string parameter = "?" + std::to_string(kFirstTotalParameter + static_cast<int>(i));
+    update_sql_.append(", ").append(columns_[i]->column).append("=").append(parameter);
+  }
+  for (int i = 2; i < id_parameter(columns_); ++i) insert_sql_ += ", ?" + std::to_string(i);
+  insert_sql_ += ")";
+  update_sql_ += " WHERE rowid=?" + std::to_string(id_parameter(columns_));
+}
+
+std::vector<const SessionTotalRow*> SessionStore::columns_of_version() const {
+  // A later program's file has whichever of our totals it kept, and we
+  // change nothing in it: those are read, the others are 0.
+  const auto have = version_ > layout_.version ? table_columns(db_) : std::set<std::string, std::less<>>{};
+  std::vector<const SessionTotalRow*> out;
+  for (const SessionTotalRow& row : layout_.totals)
+    if (version_ > layout_.version ? have.contains(row.column) : row.since_version <= version_)
+      out.push_back(&row);
+  return out;
+}
+
+// All steps or none, and before the switch to WAL rewrites the header: a
+// file that fails a step is set aside exactly as it was.
+void SessionStore::migrate() {
+  Transaction t(db_);
+  for (int v = version_ + 1; v <= layout_.version; ++v) {
+    const std::size_t step = static_cast<std::size_t>(v - 1);
+    if (v == 1)
+      exec(db_, create_table_sql(layout_.totals).c_str());
+    else if (step < std::size(kSteps))
+      exec(db_, kSteps[step]);
+  }
+  const auto have = table_columns(db_);
+  // The sessions kept before a total was counted gained none of it.
+  for (const SessionTotalRow& row : layout_.totals)
+    if (!have.contains(row.column))
+      exec(db_, ("ALTER TABLE sessions ADD COLUMN " + std::string(row.column) + " TEXT NOT NULL DEFAULT '0'")
+                    .c_str());
+  exec(db_, ("PRAGMA user_version=" + std::to_string(layout_.version)).c_str());
+  t.commit();
+  version_ = layout_.version;
+}
+
 std::int64_t SessionStore::save(const SessionRecord& r) {
   if (!db_) throw std::runtime_error("session history is not open: " + error_);
   if (!writable_) throw std::runtime_error("session history is read-only");
@@ -299,29 +379,20 @@ std::int64_t SessionStore::save(const SessionRecord& r) {
     s.bind(2, format_local_timestamp(r.ended));
     s.bind(3, r.character);
     s.bind(4, r.running_sec);
-    int i = 5;
-    for (const Tally* total :
-         {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
-          &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
-      s.bind(i++, total->to_string());
-    s.bind(13, encode_minutes(r.minutes));
+    s.bind(5, encode_minutes(r.minutes));
+    int i = kFirstTotalParameter;
+    for (const SessionTotalRow* row : columns_) s.bind(i++, r.totals[row->total].to_string());
   };
   bool updated = false;
   if (id > 0) {
-    Statement s(db_,
-                "UPDATE sessions SET started=?1, ended=?2, character=?3, running_sec=?4, exp=?5, rune=?6,"
-                " kills=?7, elso=?8, map_fragments=?9, rubicona_powder=?10, rubicona_crystal=?11,"
-                " holy_waters=?12, minutes=?13 WHERE rowid=?14");
+    Statement s(db_, update_sql_.c_str());
     bind_all(s);
-    s.bind(14, id);
+    s.bind(id_parameter(columns_), id);
     s.step();
     updated = sqlite3_changes(db_) > 0;
   }
   if (!updated) {
-    Statement s(db_,
-                "INSERT INTO sessions(started, ended, character, running_sec, exp, rune, kills, elso,"
-                " map_fragments, rubicona_powder, rubicona_crystal, holy_waters, minutes)"
-                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    Statement s(db_, insert_sql_.c_str());
     bind_all(s);
     s.step();
     id = sqlite3_last_insert_rowid(db_);
@@ -344,10 +415,7 @@ bool SessionStore::remove(std::int64_t id) {
 std::vector<SessionRecord> SessionStore::sessions(const SessionQuery& query) const {
   std::vector<SessionRecord> out;
   if (!db_ || version_ == 0) return out;
-  Statement s(db_, (std::string("SELECT ") + kColumns +
-                    " FROM sessions WHERE (?1 IS NULL OR character = ?1) AND (?2 IS NULL OR started >= ?2)"
-                    " ORDER BY started DESC, rowid DESC")
-                       .c_str());
+  Statement s(db_, select_sql_.c_str());
   if (query.character)
     s.bind(1, *query.character);
   else
@@ -366,11 +434,8 @@ std::vector<SessionRecord> SessionStore::sessions(const SessionQuery& query) con
     r.ended = *ended;
     r.character = std::string(s.text(3));
     r.running_sec = std::max<std::int64_t>(0, s.integer(4));
-    int col = 5;
-    for (Tally* total :
-         {&r.totals.exp, &r.totals.rune, &r.totals.kills, &r.totals.elso, &r.totals.map_fragments,
-          &r.totals.rubicona_powder, &r.totals.rubicona_crystal, &r.totals.holy_waters})
-      *total = tally_of(s.text(col++));
+    int col = kFirstTotalColumn;
+    for (const SessionTotalRow* row : columns_) r.totals[row->total] = tally_of(s.text(col++));
     out.push_back(std::move(r));
   }
   return out;

@@ -6,9 +6,11 @@
 // that is not a database, or a damaged one, is set aside as "<name>.broken"
 // and a new one started; one that merely cannot be written (locked, no
 // permission) is read only, and history keeps nothing new for the run.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +39,29 @@ struct SessionQuery {
 class SessionStore {
  public:
   // 1: the sessions table. 2: indexes on the start and the character.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kLastStep = 2;
+  // A later version brings total columns only: a new row of SESSION_TOTALS
+  // names the next version, and opening an older file adds its column.
+  static constexpr int kSchemaVersion = [] {
+    int version = kLastStep;
+    for (const SessionTotalRow& row : SESSION_TOTALS) version = std::max(version, row.since_version);
+    return version;
+  }();
 
   enum class Mode { read_write, read_only };
+
+  // The total columns and the schema version they make up: the program's
+  // own, or an earlier or later shape of them.
+  struct Layout {
+    std::span<const SessionTotalRow> totals;
+    int version;
+  };
+  static constexpr Layout kLayout{SESSION_TOTALS, kSchemaVersion};
 
   // Never throws: a store that could not be opened is not ok() and says why
   // in error(); notice() holds a text for the status line when the opening
   // did something the player should know of (a file set aside).
-  explicit SessionStore(std::filesystem::path file, Mode mode = Mode::read_write);
+  explicit SessionStore(std::filesystem::path file, Mode mode = Mode::read_write, Layout layout = kLayout);
   ~SessionStore();
   SessionStore(const SessionStore&) = delete;
   SessionStore& operator=(const SessionStore&) = delete;
@@ -76,8 +93,16 @@ class SessionStore {
   bool open(Mode mode);
   void open_read_only_instead();
   void close();
+  void migrate();
+  void prepare_sql();
+  // The total columns that a file of `version_` has.
+  std::vector<const SessionTotalRow*> columns_of_version() const;
 
   std::filesystem::path file_;
+  Layout layout_;
+  // The total columns of the open file, and the statements over them.
+  std::vector<const SessionTotalRow*> columns_;
+  std::string select_sql_, insert_sql_, update_sql_;
   sqlite3* db_ = nullptr;
   bool writable_ = false;
   int version_ = 0;

@@ -53,11 +53,11 @@ TEST(ChartMarksTest, ASessionsBarNamesItsStartAndRateAndTheAverageWeighsByTime) 
   SessionRecord a;
   a.started = test::local_time(2026, 12, 16, 21, 5, 59);
   a.running_sec = 1800;
-  a.totals.exp = 2'000'000;
+  a.totals[SessionTotal::exp_total] = 2'000'000;
   EXPECT_EQ(session_bar_tip(a), "2026-12-16 21:05  4,000,000/時");
   SessionRecord b;
   b.running_sec = 5400;
-  b.totals.exp = 1'000'000;
+  b.totals[SessionTotal::exp_total] = 1'000'000;
   // 3,000,000 over two hours, not the mean of 4,000,000 and 666,666.
   EXPECT_DOUBLE_EQ(sessions_average_exp_per_hour({a, b}), 1'500'000.0);
   EXPECT_EQ(sessions_average_exp_per_hour({}), 0.0);

@@ -45,12 +45,13 @@ TEST(MeterFigureCache, ShortTotalsShowAsTheyAlwaysDid) {
   meter.start();
   meter.apply_message("[22時00分00秒] 経験値が 12,345 上がりました。");
   meter.apply_message("[22時00分01秒] [ELSO 1,000ポイント]を[3]個獲得しました");
-  meter.rune_total = Tally{999'999'999'999'999'999ULL} * Tally{999'999'999ULL};  // 27 digits
+  meter.totals[SessionTotal::rune_total] =
+      Tally{999'999'999'999'999'999ULL} * Tally{999'999'999ULL};  // 27 digits
   for (const double seconds : {0.0, 1.0, 59.0, 3600.0, 86400.0 * 400}) {
     clock.advance(seconds);
     EXPECT_EQ(cache.refresh(meter, 75), meter_figures(meter, 75)) << seconds;
   }
-  EXPECT_EQ(cache.exact_total("rune_total_var"), meter.rune_total.grouped());
+  EXPECT_EQ(cache.exact_total("rune_total_var"), meter.totals[SessionTotal::rune_total].grouped());
   EXPECT_EQ(cache.exact_total("elso_h_var"), "");
 }
 
@@ -61,9 +62,9 @@ TEST(MeterFigureCache, MillionDigitTotalsShowBounded) {
   SessionMeter meter(clock.fn());
   meter.start();
   const Tally huge = long_number(1'000'000);
-  meter.elso_total = huge;
+  meter.totals[SessionTotal::elso_total] = huge;
   meter.add_elso_breakdown(huge);
-  meter.exp_total = huge;
+  meter.totals[SessionTotal::exp_total] = huge;
   clock.advance(3600);  // an hour: each rate equals its total
   MeterFigureCache cache;
   const MeterFigures f = cache.refresh(meter, 0);
@@ -79,7 +80,7 @@ TEST(MeterFigureCache, MillionDigitTotalsShowBounded) {
   EXPECT_EQ(cache.refresh(meter, 0)["elso_h_var"], "617,283,945,061,728…(999,999桁)");
 
   // A changed total is shown afresh.
-  meter.elso_total = Tally{5};
+  meter.totals[SessionTotal::elso_total] = Tally{5};
   EXPECT_EQ(cache.refresh(meter, 0)["elso_total_var"], "5");
   EXPECT_EQ(cache.exact_total("elso_total_var"), "5");
 }

@@ -42,15 +42,15 @@ TEST(HistoryRowTest, ShowsFiguresGroupedWithRatesTruncated) {
   r.started = local_time(2026, 12, 16, 21, 5, 59);
   r.character = "アリス";
   r.running_sec = 7;
-  r.totals.exp = 1000;  // 514,285.7/h
-  r.totals.elso = 2;    // 1,028.5/h
-  r.totals.kills = 1234;
+  r.totals[SessionTotal::exp_total] = 1000;  // 514,285.7/h
+  r.totals[SessionTotal::elso_total] = 2;    // 1,028.5/h
+  r.totals[SessionTotal::kill_count] = 1234;
   const HistoryRow row = history_row(r);
   EXPECT_EQ(row, (HistoryRow{4, "2026-12-16 21:05", "アリス", "00:00:07", "1,000", "514,285", "2", "1,028",
                              "1,234"}));
   r.running_sec = 0;
   EXPECT_EQ(history_row(r).exp_per_hour, "0");
-  r.totals.exp = test::huge(0);  // 10^24: shown whole, and its rate exactly
+  r.totals[SessionTotal::exp_total] = test::huge(0);  // 10^24: shown whole, and its rate exactly
   r.running_sec = 3600;
   EXPECT_EQ(history_row(r).exp_per_hour, "1,000,000,000,000,000,000,000,000");
 }
@@ -58,12 +58,12 @@ TEST(HistoryRowTest, ShowsFiguresGroupedWithRatesTruncated) {
 TEST(HistoryTotalsTest, SumsTheShownSessionsAndRatesThemOverTheirRunningTime) {
   std::vector<SessionRecord> rs(2);
   rs[0].running_sec = 1800;
-  rs[0].totals.exp = 100;
-  rs[0].totals.elso = 10;
-  rs[0].totals.kills = 1;
+  rs[0].totals[SessionTotal::exp_total] = 100;
+  rs[0].totals[SessionTotal::elso_total] = 10;
+  rs[0].totals[SessionTotal::kill_count] = 1;
   rs[1].running_sec = 1800;
-  rs[1].totals.exp = 200;
-  rs[1].totals.kills = 2;
+  rs[1].totals[SessionTotal::exp_total] = 200;
+  rs[1].totals[SessionTotal::kill_count] = 2;
   const HistoryTotals t = history_totals(rs);
   EXPECT_EQ(t.sessions, 2u);
   EXPECT_EQ(history_totals_text(t),
@@ -94,9 +94,9 @@ TEST(HistoryChartTest, SeriesArePerMinuteRatesInOrder) {
 
   std::vector<SessionRecord> newest_first(2);
   newest_first[0].running_sec = 3600;
-  newest_first[0].totals.exp = 50;
+  newest_first[0].totals[SessionTotal::exp_total] = 50;
   newest_first[1].running_sec = 1800;
-  newest_first[1].totals.exp = 50;
+  newest_first[1].totals[SessionTotal::exp_total] = 50;
   EXPECT_EQ(sessions_exp_per_hour(newest_first), (ChartSeries{{100, 50}, 100}));
 }
 
@@ -112,9 +112,9 @@ TEST(HistoryChartTest, RatesPastADoubleKeepTheirExactTop) {
 
   std::vector<SessionRecord> newest_first(3);
   for (SessionRecord& r : newest_first) r.running_sec = 3600;
-  newest_first[0].totals.exp = huge;
-  newest_first[1].totals.exp = huge * Tally(2);
-  newest_first[2].totals.exp = 5;
+  newest_first[0].totals[SessionTotal::exp_total] = huge;
+  newest_first[1].totals[SessionTotal::exp_total] = huge * Tally(2);
+  newest_first[2].totals[SessionTotal::exp_total] = 5;
   EXPECT_EQ(sessions_exp_per_hour(newest_first).top, huge * Tally(2));
 }
 

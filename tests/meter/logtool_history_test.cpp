@@ -23,18 +23,18 @@ class LogtoolHistory : public ::testing::Test {
     a.ended = local_time(2026, 12, 15, 21, 0, 5);
     a.character = "Alice";
     a.running_sec = 3600;
-    a.totals.exp = test::huge(0);
-    a.totals.kills = 3;
-    a.totals.elso = 1500;
-    a.totals.holy_waters = 2;
+    a.totals[SessionTotal::exp_total] = test::huge(0);
+    a.totals[SessionTotal::kill_count] = 3;
+    a.totals[SessionTotal::elso_total] = 1500;
+    a.totals[SessionTotal::holy_water_count] = 2;
     a.minutes = {{0, 10, 1}, {59, 20, 2}};
     SessionRecord b;
     b.started = local_time(2026, 12, 16, 8, 30, 0);
     b.ended = local_time(2026, 12, 16, 8, 31, 0);
     b.character = "=ボブ, \"2\"";  // as a spreadsheet would take for a formula
     b.running_sec = 60;
-    b.totals.exp = 100;
-    b.totals.rune = 7;
+    b.totals[SessionTotal::exp_total] = 100;
+    b.totals[SessionTotal::rune_total] = 7;
     SessionStore store(db);
     store.save(a);
     store.save(b);

@@ -41,7 +41,7 @@ TEST(MeterFigures, TableIsConsistent) {
     }
     const bool counted =
         f.kind == FigureKind::Total || f.kind == FigureKind::Rate || f.kind == FigureKind::HolyRate;
-    EXPECT_EQ(counted, f.total != nullptr) << f.name;
+    EXPECT_EQ(counted, f.total.has_value()) << f.name;
     EXPECT_EQ(f.kind == FigureKind::Breakdown, f.breakdown != nullptr) << f.name;
     EXPECT_EQ(f.json_key.empty(), f.json_position < 0) << f.name;
     if (f.json_position >= 0) {

@@ -25,13 +25,13 @@ struct Totals {
 };
 
 void expect_totals(const SessionMeter& m, const Totals& t) {
-  EXPECT_EQ(m.exp_total.to_string(), t.exp);
-  EXPECT_EQ(m.rune_total.to_string(), t.rune);
-  EXPECT_EQ(m.kill_count.to_string(), t.kill);
-  EXPECT_EQ(m.map_fragment_total.to_string(), t.fragments);
-  EXPECT_EQ(m.elso_total.to_string(), t.elso);
-  EXPECT_EQ(m.rubicona_powder_total.to_string(), t.powder);
-  EXPECT_EQ(m.rubicona_crystal_total.to_string(), t.crystal);
+  EXPECT_EQ(m.totals[SessionTotal::exp_total].to_string(), t.exp);
+  EXPECT_EQ(m.totals[SessionTotal::rune_total].to_string(), t.rune);
+  EXPECT_EQ(m.totals[SessionTotal::kill_count].to_string(), t.kill);
+  EXPECT_EQ(m.totals[SessionTotal::map_fragment_total].to_string(), t.fragments);
+  EXPECT_EQ(m.totals[SessionTotal::elso_total].to_string(), t.elso);
+  EXPECT_EQ(m.totals[SessionTotal::rubicona_powder_total].to_string(), t.powder);
+  EXPECT_EQ(m.totals[SessionTotal::rubicona_crystal_total].to_string(), t.crystal);
   EXPECT_EQ(as_text(m.map_fragment_breakdown), t.fragment_breakdown);
   EXPECT_EQ(as_text(m.elso_breakdown), t.elso_breakdown);
 }
@@ -121,7 +121,7 @@ TEST(SessionMeter, AccumulatesAcrossLinesAndKeepsRecentMessages) {
     m.apply_message("経験値100億が差引かれ、経験の聖水1個を獲得しました #" + std::to_string(i));
   expect_totals(m, {.exp = "10", .kill = "2", .fragments = "8", .fragment_breakdown = {{"1", 3}, {"5", 1}}});
   EXPECT_EQ(m.map_fragment_logs.size(), 4u);
-  EXPECT_EQ(m.holy_water_auto_count, 100u);
+  EXPECT_EQ(m.totals[SessionTotal::holy_water_count], 100u);
   ASSERT_EQ(m.holy_water_logs.size(), METER_LOG_LIMIT);
   EXPECT_EQ(m.holy_water_logs.front(), "経験値100億が差引かれ、経験の聖水1個を獲得しました #20");
 }
@@ -166,26 +166,27 @@ TEST(SessionMeter, RunningTimeAcrossStartStopAndReset) {
 TEST(SessionMeter, RatesUseWholeSeconds) {
   test::FakeClock clock;
   SessionMeter m(clock.fn());
-  m.exp_total = 3600;
-  m.elso_total = 7;
+  m.totals[SessionTotal::exp_total] = 3600;
+  m.totals[SessionTotal::elso_total] = 7;
   m.start();
   clock.advance(0.9);
   EXPECT_EQ(m.exp_per_hour(), 0.0);
-  EXPECT_TRUE(m.per_hour_whole(m.exp_total).is_zero());
+  EXPECT_TRUE(m.per_hour_whole(m.totals[SessionTotal::exp_total]).is_zero());
   clock.advance(0.2);
   EXPECT_EQ(m.exp_per_hour(), 12960000.0);
-  EXPECT_EQ(m.per_hour_whole(m.exp_total).to_string(), "12960000");
+  EXPECT_EQ(m.per_hour_whole(m.totals[SessionTotal::exp_total]).to_string(), "12960000");
   clock.advance(1.0);  // 2 s
   EXPECT_EQ(m.elso_per_hour(), 12600.0);
   EXPECT_EQ(m.kill_per_hour(), 0.0);
   clock.advance(1.0);  // 3 s: 7 x 3600 / 3 = 8400
-  EXPECT_EQ(m.per_hour_whole(m.elso_total).to_string(), "8400");
-  m.elso_total = 1;
+  EXPECT_EQ(m.per_hour_whole(m.totals[SessionTotal::elso_total]).to_string(), "8400");
+  m.totals[SessionTotal::elso_total] = 1;
   clock.advance(4.0);  // 7 s: 3600 / 7 = 514.28...
-  EXPECT_EQ(m.per_hour_whole(m.elso_total).to_string(), "514");
+  EXPECT_EQ(m.per_hour_whole(m.totals[SessionTotal::elso_total]).to_string(), "514");
   // A total past 64 bits gives an exact rate rather than an overflow.
-  m.exp_total = parse_int("100000000000000000000000000000");
-  EXPECT_EQ(m.per_hour_whole(m.exp_total).to_string(), "51428571428571428571428571428571");
+  m.totals[SessionTotal::exp_total] = parse_int("100000000000000000000000000000");
+  EXPECT_EQ(m.per_hour_whole(m.totals[SessionTotal::exp_total]).to_string(),
+            "51428571428571428571428571428571");
 }
 
 }  // namespace

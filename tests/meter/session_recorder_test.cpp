@@ -24,8 +24,8 @@ class RecorderTest : public ::testing::Test {
   void kill_after(double seconds, std::uint64_t exp, std::string_view who = "Alice") {
     clock.advance(seconds);
     now.second += static_cast<int>(seconds);  // only compared, never shown here
-    meter.exp_total += exp;
-    meter.kill_count += 1;
+    meter.totals[SessionTotal::exp_total] += exp;
+    meter.totals[SessionTotal::kill_count] += 1;
     rec.observe(meter, now, who);
   }
 };
@@ -49,12 +49,12 @@ TEST_F(RecorderTest, TheRecordHoldsEveryTotalAndWhoPlayedWhenItBegan) {
   rec.observe(meter, local_time(2026, 12, 16, 20, 30), "(unknown)");
   kill_after(90, 10, "Alice");
   kill_after(10, 10, "Bob");
-  meter.rune_total = 1;
-  meter.elso_total = 2;
-  meter.map_fragment_total = 3;
-  meter.rubicona_powder_total = 4;
-  meter.rubicona_crystal_total = 5;
-  meter.holy_water_auto_count = 6;
+  meter.totals[SessionTotal::rune_total] = 1;
+  meter.totals[SessionTotal::elso_total] = 2;
+  meter.totals[SessionTotal::map_fragment_total] = 3;
+  meter.totals[SessionTotal::rubicona_powder_total] = 4;
+  meter.totals[SessionTotal::rubicona_crystal_total] = 5;
+  meter.totals[SessionTotal::holy_water_count] = 6;
   const auto r = rec.take(meter, local_time(2026, 12, 16, 22, 0), "Bob");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->started, local_time(2026, 12, 16, 20, 30));
@@ -79,7 +79,7 @@ TEST_F(RecorderTest, ASessionUnderAMinuteWithNothingGainedIsNotKept) {
     m.start();
     r.observe(m, now, "A");
     clock.advance(c.seconds);
-    if (c.gain) m.elso_total = 1;
+    if (c.gain) m.totals[SessionTotal::elso_total] = 1;
     EXPECT_EQ(r.take(m, now, "A").has_value(), c.kept) << c.seconds << " s, gain " << c.gain;
   }
 }
@@ -102,17 +102,17 @@ TEST_F(RecorderTest, HistoryKeepsOneRowPerSessionAcrossStopsAndANewOneAfterReset
   meter.start();
   history.tick(meter, now, "Alice");
   clock.advance(70);
-  meter.exp_total = 100;
+  meter.totals[SessionTotal::exp_total] = 100;
   history.tick(meter, now, "Alice");
   meter.stop();
   EXPECT_EQ(history.keep(meter, now, "Alice"), "");
   meter.start();
   clock.advance(70);
-  meter.exp_total = 300;
+  meter.totals[SessionTotal::exp_total] = 300;
   EXPECT_EQ(history.keep(meter, now, "Alice"), "");  // closing while it runs
   auto all = history.store().sessions();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].totals.exp, Tally(300));
+  EXPECT_EQ(all[0].totals[SessionTotal::exp_total], Tally(300));
   EXPECT_EQ(all[0].running_sec, 140);
 
   EXPECT_EQ(history.keep_and_restart(meter, now, "Alice"), "");
@@ -152,7 +152,7 @@ TEST_F(RecorderTest, ARunningSessionIsKeptEveryMinuteInItsOneRow) {
   meter.start();
   EXPECT_EQ(history.tick(meter, now, "A"), "");
   clock.advance(30);
-  meter.exp_total = 10;
+  meter.totals[SessionTotal::exp_total] = 10;
   history.tick(meter, now, "A");
   EXPECT_TRUE(stored().empty());
   clock.advance(31);
@@ -160,14 +160,14 @@ TEST_F(RecorderTest, ARunningSessionIsKeptEveryMinuteInItsOneRow) {
   ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(stored()[0].running_sec, 61);
   clock.advance(30);
-  meter.exp_total = 20;
+  meter.totals[SessionTotal::exp_total] = 20;
   history.tick(meter, now, "A");  // within the same minute: not written
-  EXPECT_EQ(stored()[0].totals.exp, Tally(10));
+  EXPECT_EQ(stored()[0].totals[SessionTotal::exp_total], Tally(10));
   clock.advance(30);
   history.tick(meter, now, "A");
   ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(stored()[0].running_sec, 121);
-  EXPECT_EQ(stored()[0].totals.exp, Tally(20));
+  EXPECT_EQ(stored()[0].totals[SessionTotal::exp_total], Tally(20));
   meter.stop();
   clock.advance(600);
   history.tick(meter, now, "A");  // stopped: nothing runs, nothing is written
@@ -206,7 +206,7 @@ TEST_F(RecorderTest, TheLiveChartEndsAtTheCurrentMinute) {
   meter.start();
   history.tick(meter, now, "A");
   clock.advance(30);
-  meter.exp_total = 10;
+  meter.totals[SessionTotal::exp_total] = 10;
   history.tick(meter, now, "A");
   clock.advance(60);  // 90 s: minute 1, nothing gained yet
   history.tick(meter, now, "A");

@@ -74,7 +74,7 @@ TEST(KilledRecordingTest, KeepsEverySessionFinishedBeforeTheKill) {
     ASSERT_GE(all.size(), last + 1);
     ASSERT_LE(all.size(), last + 2);
     for (const SessionRecord& r : all) {
-      const std::uint64_t n = r.totals.rune.to_u64().value() - 1;
+      const std::uint64_t n = r.totals[SessionTotal::rune_total].to_u64().value() - 1;
       SessionRecord expected = test::numbered_session(n);
       expected.id = r.id;
       expected.minutes.clear();

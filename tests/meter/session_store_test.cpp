@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/failure_log.h"
 #include "core/json_file.h"
@@ -93,11 +97,11 @@ TEST_F(SessionStoreTest, SavingAgainUpdatesTheSameSessionAndADeletedOneComesBack
   SessionStore store(file);
   SessionRecord r = numbered_session(1);
   r.id = store.save(r);
-  r.totals.exp = 999;
+  r.totals[SessionTotal::exp_total] = 999;
   r.running_sec = 4000;
   EXPECT_EQ(store.save(r), r.id);
   ASSERT_EQ(store.sessions().size(), 1u);
-  EXPECT_EQ(store.sessions()[0].totals.exp, Tally(999));
+  EXPECT_EQ(store.sessions()[0].totals[SessionTotal::exp_total], Tally(999));
 
   EXPECT_TRUE(store.remove(r.id));
   EXPECT_FALSE(store.remove(r.id));
@@ -165,11 +169,182 @@ TEST_F(SessionStoreTest, AVersionOneFileIsCarriedForwardWithItsSessions) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].id, 5);
   EXPECT_EQ(all[0].started, local_time(2026, 3, 1, 20));
-  EXPECT_EQ(all[0].totals.exp.to_string(), "123456789012345678901234567890");
-  EXPECT_EQ(all[0].totals.holy_waters, Tally(8));
+  EXPECT_EQ(all[0].totals[SessionTotal::exp_total].to_string(), "123456789012345678901234567890");
+  EXPECT_EQ(all[0].totals[SessionTotal::holy_water_count], Tally(8));
   EXPECT_EQ(store.minutes(5), (std::vector<MinuteGain>{{0, 10, 1}, {3, 20, 2}}));
   EXPECT_NE(store.save(numbered_session(1)), 5);
   EXPECT_EQ(store.notice(), "");
+}
+
+// The second schema as version 2 of the program wrote it: the first with
+// two indexes.
+constexpr const char* kVersion2 =
+    "CREATE TABLE sessions("
+    " id INTEGER PRIMARY KEY,"
+    " started TEXT NOT NULL, ended TEXT NOT NULL, character TEXT NOT NULL,"
+    " running_sec INTEGER NOT NULL,"
+    " exp TEXT NOT NULL, rune TEXT NOT NULL, kills TEXT NOT NULL, elso TEXT NOT NULL,"
+    " map_fragments TEXT NOT NULL, rubicona_powder TEXT NOT NULL, rubicona_crystal TEXT NOT NULL,"
+    " holy_waters TEXT NOT NULL,"
+    " minutes TEXT NOT NULL);"
+    "CREATE INDEX sessions_started ON sessions(started);"
+    "CREATE INDEX sessions_character ON sessions(character, started);"
+    "INSERT INTO sessions VALUES(3, '2026-11-02T19:00:00', '2026-11-02T20:30:00', 'ボブ', 5400,"
+    " '987654321098765432109876543210', '11', '12', '13', '14', '15', '16', '17', '0:100:2;89:5:1');"
+    "INSERT INTO sessions VALUES(8, '2026-12-16T21:05:00', '2026-12-16T21:06:10', 'Alice', 70,"
+    " '0', '21', '22', '23', '24', '25', '26', '99999999999999999999999', '');"
+    "PRAGMA user_version=2;";
+
+// A session as a fixture holds it: its totals by column, distinct from one
+// another so that two columns mixed up show.
+struct FixtureSession {
+  std::int64_t id;
+  LocalDateTime started;
+  std::string character;
+  std::int64_t running_sec;
+  std::map<std::string_view, std::string_view> totals;
+  std::vector<MinuteGain> minutes;
+};
+
+struct HistoryFixture {
+  const char* name;
+  const char* sql;
+  std::vector<FixtureSession> sessions;  // newest first
+};
+
+const HistoryFixture kFixtures[] = {
+    {"version1",
+     kVersion1,
+     {{5,
+       local_time(2026, 3, 1, 20),
+       "Alice",
+       3600,
+       {{"exp", "123456789012345678901234567890"},
+        {"rune", "2"},
+        {"kills", "3"},
+        {"elso", "4"},
+        {"map_fragments", "5"},
+        {"rubicona_powder", "6"},
+        {"rubicona_crystal", "7"},
+        {"holy_waters", "8"}},
+       {{0, 10, 1}, {3, 20, 2}}}}},
+    {"version2",
+     kVersion2,
+     {{8,
+       local_time(2026, 12, 16, 21, 5),
+       "Alice",
+       70,
+       {{"exp", "0"},
+        {"rune", "21"},
+        {"kills", "22"},
+        {"elso", "23"},
+        {"map_fragments", "24"},
+        {"rubicona_powder", "25"},
+        {"rubicona_crystal", "26"},
+        {"holy_waters", "99999999999999999999999"}},
+       {}},
+      {3,
+       local_time(2026, 11, 2, 19),
+       "ボブ",
+       5400,
+       {{"exp", "987654321098765432109876543210"},
+        {"rune", "11"},
+        {"kills", "12"},
+        {"elso", "13"},
+        {"map_fragments", "14"},
+        {"rubicona_powder", "15"},
+        {"rubicona_crystal", "16"},
+        {"holy_waters", "17"}},
+       {{0, 100, 2}, {89, 5, 1}}}}},
+};
+
+// Every session of the fixture, every total intact; a total that came after
+// the fixture's version reads as none gained.
+void expect_fixture_sessions(const SessionStore& store, const HistoryFixture& fixture) {
+  const std::vector<SessionRecord> all = store.sessions();
+  ASSERT_EQ(all.size(), fixture.sessions.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const FixtureSession& want = fixture.sessions[i];
+    EXPECT_EQ(all[i].id, want.id);
+    EXPECT_EQ(all[i].started, want.started);
+    EXPECT_EQ(all[i].character, want.character);
+    EXPECT_EQ(all[i].running_sec, want.running_sec);
+    for (const SessionTotalRow& row : SESSION_TOTALS) {
+      const auto it = want.totals.find(row.column);
+      EXPECT_EQ(all[i].totals[row.total].to_string(), it == want.totals.end() ? "0" : it->second)
+          << "session " << want.id << ", " << row.column;
+    }
+    EXPECT_EQ(store.minutes(want.id), want.minutes) << "session " << want.id;
+  }
+}
+
+class HistoryFixtureTest : public SessionStoreTest, public ::testing::WithParamInterface<HistoryFixture> {};
+
+TEST_P(HistoryFixtureTest, IsReadAndCarriedForwardWithEverySessionAndTotal) {
+  run_sql(file, GetParam().sql);
+  const std::string before = read_file_bytes(file).value();
+  {
+    // The tool, before the viewer has carried the file forward.
+    SessionStore reader(file, SessionStore::Mode::read_only);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    expect_fixture_sessions(reader, GetParam());
+  }
+  EXPECT_TRUE(read_file_bytes(file) == before) << "reading changed the file";
+  {
+    SessionStore store(file);
+    ASSERT_TRUE(store.writable()) << store.error();
+    EXPECT_EQ(store.notice(), "");
+    EXPECT_EQ(store.schema_version(), SessionStore::kSchemaVersion);
+    expect_fixture_sessions(store, GetParam());
+  }
+  EXPECT_FALSE(fs::exists(fs::path(file) += ".broken"));
+  SessionStore reopened(file);
+  expect_fixture_sessions(reopened, GetParam());
+  EXPECT_EQ(sql_text(file, "PRAGMA user_version"), std::to_string(SessionStore::kSchemaVersion));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, HistoryFixtureTest, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The totals as they would stand had the automatic holy-water conversions
+// been counted only from a version 3 on.
+std::array<SessionTotalRow, kSessionTotalCount> holy_waters_in_version3() {
+  auto rows = SESSION_TOTALS;
+  rows[session_total_index(SessionTotal::holy_water_count)].since_version = 3;
+  return rows;
+}
+
+// A file of the version before a new total has no column for it: it is
+// carried forward, never set aside as damaged.
+TEST_F(SessionStoreTest, AFileOfThePreviousVersionGainsTheNewTotalsColumn) {
+  const auto rows = holy_waters_in_version3();
+  const SessionStore::Layout version3{rows, 3};
+  run_sql(file, std::string(kVersion2) + "ALTER TABLE sessions DROP COLUMN holy_waters;");
+  const std::string before = read_file_bytes(file).value();
+  HistoryFixture fixture = kFixtures[1];
+  for (FixtureSession& s : fixture.sessions) s.totals.erase("holy_waters");
+  {
+    SessionStore reader(file, SessionStore::Mode::read_only, version3);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    expect_fixture_sessions(reader, fixture);
+  }
+  EXPECT_TRUE(read_file_bytes(file) == before) << "reading changed the file";
+  set_failure_log_dir(dir.path());
+  SessionStore store(file, SessionStore::Mode::read_write, version3);
+  set_failure_log_dir({});
+  ASSERT_TRUE(store.writable()) << store.error();
+  EXPECT_EQ(store.notice(), "");
+  EXPECT_FALSE(fs::exists(fs::path(file) += ".broken"));
+  EXPECT_FALSE(fs::exists(dir.path() / kFailureLogName));
+  EXPECT_EQ(store.schema_version(), 3);
+  EXPECT_EQ(sql_text(file, "PRAGMA user_version"), "3");
+  EXPECT_EQ(sql_text(file, "SELECT holy_waters FROM sessions ORDER BY id"), "0,0");
+  expect_fixture_sessions(store, fixture);
+  SessionRecord r = numbered_session(2);
+  r.id = store.save(r);
+  const auto kept = SessionStore(file, SessionStore::Mode::read_only, version3).sessions();
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept.back(), without_minutes(r));  // started in March: the oldest
 }
 
 TEST_F(SessionStoreTest, AHandMadeTableWhoseIdIsNoRowidStillFindsItsRows) {
@@ -211,6 +386,10 @@ const Damage kDamages[] = {
     {"another program's database without a version",
      [](const fs::path& f) { run_sql(f, "CREATE TABLE notes(x);"); }},
     {"a version below zero", [](const fs::path& f) { run_sql(f, "PRAGMA user_version=-1;"); }},
+    {"a file without a total its version has",
+     [](const fs::path& f) {
+       run_sql(f, std::string(kVersion2) + "ALTER TABLE sessions DROP COLUMN elso;");
+     }},
     {"a version whose next step cannot be taken",
      [](const fs::path& f) {
        run_sql(f, std::string(kVersion1) + "CREATE INDEX sessions_started ON sessions(started);");
@@ -293,6 +472,20 @@ TEST_F(SessionStoreTest, ALaterVersionsFileIsReadButNeverChanged) {
   EXPECT_THROW(store.save(numbered_session(1)), std::runtime_error);
   EXPECT_EQ(sql_text(file, "PRAGMA user_version"), "9");
   EXPECT_FALSE(fs::exists(fs::path(file) += ".broken"));
+}
+
+TEST_F(SessionStoreTest, ALaterVersionsFileWithoutOneOfOurTotalsIsReadWithoutIt) {
+  run_sql(file, std::string(kVersion2) + "ALTER TABLE sessions DROP COLUMN elso; PRAGMA user_version=9;");
+  const std::string before = read_file_bytes(file).value();
+  SessionStore store(file);
+  ASSERT_TRUE(store.ok()) << store.error();
+  EXPECT_FALSE(store.writable());
+  const auto all = store.sessions();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].totals[SessionTotal::exp_total].to_string(), "987654321098765432109876543210");
+  EXPECT_EQ(all[1].totals[SessionTotal::elso_total], Tally(0));
+  EXPECT_EQ(all[1].totals[SessionTotal::holy_water_count], Tally(17));
+  EXPECT_TRUE(read_file_bytes(file) == before);
 }
 
 TEST_F(SessionStoreTest, AReaderSeesWhatTheWriterCommitsAndWritesNothing) {

@@ -28,14 +28,14 @@ inline SessionRecord numbered_session(std::uint64_t n, const std::string& charac
   r.ended.minute = 59;
   r.character = character;
   r.running_sec = 60 + static_cast<std::int64_t>(n);
-  r.totals.exp = huge(n);
-  r.totals.rune = n + 1;
-  r.totals.kills = n + 2;
-  r.totals.elso = n + 3;
-  r.totals.map_fragments = n + 4;
-  r.totals.rubicona_powder = n + 5;
-  r.totals.rubicona_crystal = n + 6;
-  r.totals.holy_waters = n + 7;
+  r.totals[SessionTotal::exp_total] = huge(n);
+  r.totals[SessionTotal::rune_total] = n + 1;
+  r.totals[SessionTotal::kill_count] = n + 2;
+  r.totals[SessionTotal::elso_total] = n + 3;
+  r.totals[SessionTotal::map_fragment_total] = n + 4;
+  r.totals[SessionTotal::rubicona_powder_total] = n + 5;
+  r.totals[SessionTotal::rubicona_crystal_total] = n + 6;
+  r.totals[SessionTotal::holy_water_count] = n + 7;
   r.minutes = {{0, Tally(n), Tally(1)}, {2, huge(n), Tally(n + 9)}};
   return r;
 }

@@ -100,7 +100,7 @@ TEST(EndRequestDisplayTest, SigtermWhileTheMeterRunsKeepsTheSession) {
   const std::vector<SessionRecord> sessions = store.sessions();
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].character, "Hero");
-  EXPECT_GE(sessions[0].totals.kills, Tally(1));
+  EXPECT_GE(sessions[0].totals[SessionTotal::kill_count], Tally(1));
   // Closed as by the close button: the window state was saved too.
   const std::optional<Json> cfg =
       parse_json_strict(read_file_bytes(dir.path() / "ZolvaLogViewer.config.json").value_or(""));

@@ -98,7 +98,7 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
     EXPECT_EQ(a._is_app_closing, e.closes);
     const auto kept = a.meter_panel.history.store().sessions();
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].totals.exp.to_string(), "12000");
+    EXPECT_EQ(kept[0].totals[SessionTotal::exp_total].to_string(), "12000");
     EXPECT_EQ(kept[0].running_sec, 55);
     EXPECT_EQ(kept[0].character, "(unknown)");
     if (!e.closes) {
@@ -137,8 +137,8 @@ TEST_F(AppHistoryTest, AResetStartsTheNextSessionAndACloseAfterAStopKeepsNothing
   a._on_close();
   const auto kept = a.meter_panel.history.store().sessions();
   ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0].totals.exp.to_string(), "3000");  // newest first
-  EXPECT_EQ(kept[1].totals.exp.to_string(), "12000");
+  EXPECT_EQ(kept[0].totals[SessionTotal::exp_total].to_string(), "3000");  // newest first
+  EXPECT_EQ(kept[1].totals[SessionTotal::exp_total].to_string(), "12000");
 }
 
 TEST_F(AppHistoryTest, ADamagedDatabaseIsSetAsideAndSaidInTheStatusLine) {

@@ -71,7 +71,7 @@ TEST_F(AppMeterTest, CountsOnlyLiveLinesWhileRunning) {
 
   // The fast redisplay replays every line of today without the meter.
   probe(a)._reset_display();
-  EXPECT_EQ(a.meter_panel.meter.exp_total.grouped(), "5,000");
+  EXPECT_EQ(a.meter_panel.meter.totals[SessionTotal::exp_total].grouped(), "5,000");
 
   a._toggle_meter();
   EXPECT_EQ(a.status_var.get(), "計測を停止しました");

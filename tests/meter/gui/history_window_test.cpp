@@ -31,7 +31,7 @@ class HistoryWindowTest : public ::testing::Test {
     r.started = r.ended = start;
     r.character = who;
     r.running_sec = sec;
-    r.totals.exp = exp;
+    r.totals[SessionTotal::exp_total] = exp;
     r.minutes = std::move(minutes);
     return store.save(r);
   }
