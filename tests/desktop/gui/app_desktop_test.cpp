@@ -38,7 +38,7 @@ class DesktopTest : public AppFixture {
   QWidget* fake_meter_window(App& a) {
     auto* w = new QWidget;
     sub_windows_.emplace_back(w);
-    a.meter_win = w;
+    a.meter_panel.meter_win = w;
     return w;
   }
   ~DesktopTest() override {
@@ -98,8 +98,7 @@ TEST_F(DesktopTest, EnteringOverlayNamesTheKeyThatLeavesIt) {
          a._toggle_overlay();
        },
        true},
-      {"the hotkey", Json{{"overlay_hotkey", "Ctrl+Alt+P"}}, [](App& a) { a._toggle_overlay_hotkey(); },
-       true},
+      {"the hotkey", Json{{"overlay_hotkey", "Ctrl+Alt+P"}}, [](App& a) { a._flip_overlay(); }, true},
       {"a failed attempt", Json{{"overlay_hotkey", "Ctrl+Alt+P"}},
        [this](App& a) {
          desktop->click_through_works = false;
@@ -130,11 +129,11 @@ TEST_F(DesktopTest, EnteringOverlayNamesTheKeyThatLeavesIt) {
       for (int i = 0; i < 100 && hint->isVisible(); ++i) QCoreApplication::processEvents();
       EXPECT_FALSE(hint->isVisible());
       // ...and with overlay mode.
-      a._toggle_overlay_hotkey();
-      a._toggle_overlay_hotkey();
+      a._flip_overlay();
+      a._flip_overlay();
       ASSERT_TRUE(a.overlay_enabled);
       EXPECT_TRUE(hint->isVisible());
-      a._toggle_overlay_hotkey();
+      a._flip_overlay();
       ASSERT_FALSE(a.overlay_enabled);
       EXPECT_FALSE(hint->isVisible());
     }
