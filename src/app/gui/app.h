@@ -142,6 +142,8 @@ class App : public QObject {
 
  private:
   void _save_window_state();
+  // The status text of a configuration save that failed.
+  std::string _save_failed_text();
   void _queue_save_window_state();
   void _restore_aux_window_visibility(const Json& cfg);
   void _restore_window_geometry(QWidget* win, const std::string& key);
@@ -221,8 +223,6 @@ class App : public QObject {
   // The session history: recorded each tick, kept at stop, reset and close.
   void _record_session_tick();
   std::string _keep_session();
-  // The status text of a configuration save that failed.
-  std::string _save_failed_text();
   std::int64_t _current_magic_eye_remaining_sec() const;
   void _assign_unknown_magic_eye_to(const std::string& character);
   MeterPanelHost _meter_panel_host();
@@ -318,9 +318,10 @@ class App : public QObject {
   BoundValue<bool> overlay_var{false};
   BoundValue<bool> chat_collapsed_var{false};
   BoundValue<double> alpha_var{0.82};
-  // As last applied; the tray menu's check marks read them. Qt's tray lives
-  // on the GUI thread, so they are plain flags.
-  bool topmost_enabled = false;
+  // Whether overlay mode is in force: the switch turns on before the mode
+  // is applied, and off again when applying fails. The tray menu's check
+  // mark reads it; Qt's tray lives on the GUI thread, so it is a plain flag.
+  // Always-on-top has no such copy: applying it cannot fail.
   bool overlay_enabled = false;
 
   // The settings dialog's settings as last applied, read once at

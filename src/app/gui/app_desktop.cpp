@@ -103,8 +103,7 @@ void App::_flip_overlay() {
 }
 
 void App::_apply_topmost() {
-  topmost_enabled = topmost_var.get();
-  contained([&] { set_window_topmost(root, topmost_enabled); });
+  contained([&] { set_window_topmost(root, topmost_var.get()); });
   // Changing the window's flags lets the toolkit rewrite its extended style
   // on some systems, dropping click-through: overlay mode is laid on again.
   if (overlay_enabled) _set_click_through(true);

@@ -62,7 +62,7 @@ std::vector<MenuEntry> App::_tray_menu_entries() {
   std::vector<MenuEntry> entries{
       {"オーバーレイ", [this] { return overlay_enabled; },
        run("_toggle_overlay_from_tray", &App::_flip_overlay)},
-      {"常に手前に表示", [this] { return topmost_enabled; },
+      {"常に手前に表示", [this] { return topmost_var.get(); },
        run("_toggle_topmost_from_tray", &App::_toggle_topmost_from_tray)},
   };
   _add_window_menu_entries(entries, true);

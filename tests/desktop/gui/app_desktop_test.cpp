@@ -54,7 +54,7 @@ TEST_F(DesktopTest, EnteringOverlayForcesTopmostFirstThenClickThroughEverywhere)
   a.overlay_var.set(true);
   a._toggle_overlay();
   EXPECT_TRUE(a.topmost_var.get());
-  EXPECT_TRUE(a.topmost_enabled);
+  EXPECT_TRUE(a.topmost_var.get());
   EXPECT_TRUE(a.overlay_enabled);
   EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
   // The sub-window is in overlay mode before the main window is.
@@ -167,7 +167,6 @@ TEST_F(DesktopTest, TopmostFollowsTheSwitchAndIsStored) {
     a._apply_topmost();
     EXPECT_EQ(on_top(root), on);
     EXPECT_EQ(on_top(meter), on);
-    EXPECT_EQ(a.topmost_enabled, on);
     EXPECT_EQ(stored().value("topmost", !on), on);
   }
 }
@@ -192,7 +191,7 @@ TEST_F(DesktopTest, SettingsReapplyTheNewOpacityToOpenWindows) {
 TEST_F(DesktopTest, StoredSwitchesAreRestoredAtStart) {
   App& a = start(Json{{"topmost", false}, {"overlay", true}, {"overlay_alpha", 0.3}});
   EXPECT_TRUE(a.overlay_enabled);
-  EXPECT_TRUE(a.topmost_enabled);
+  EXPECT_TRUE(a.topmost_var.get());
   EXPECT_EQ(desktop->calls.back(), click(root, true, "0.3"));
 }
 
