@@ -1,5 +1,6 @@
 #include "meter/recognizers.h"
 
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -54,6 +55,41 @@ std::optional<PatternMatch> each_anchor(std::string_view text, std::string_view 
   return std::nullopt;
 }
 
+// One step of a fixed sentence after its leading literal: blanks (any
+// number), an amount kept as the next group ([0-9,]+ or \d+), or a literal.
+struct Step {
+  enum Kind { blanks, number, digits, literal } kind;
+  std::string_view text = {};
+};
+constexpr Step kBlanks{Step::blanks}, kNumber{Step::number}, kDigits{Step::digits};
+constexpr Step lit(std::string_view text) { return {Step::literal, text}; }
+
+// The sentence `steps` right after an occurrence of `anchor`, leftmost first.
+// No step can take what the next one needs, so none gives anything back.
+std::optional<PatternMatch> sentence_after(std::string_view text, std::string_view anchor,
+                                           std::initializer_list<Step> steps) {
+  return each_anchor(text, anchor, [&](std::size_t p, std::size_t q) -> std::optional<PatternMatch> {
+    PatternMatch m = make_match(p, q);
+    std::size_t group = 0;
+    for (const Step& step : steps) {
+      if (step.kind == Step::blanks) {
+        q = scan::skip_spaces(text, q);
+      } else if (step.kind == Step::literal) {
+        if (!scan::at(text, q, step.text)) return std::nullopt;
+        q += step.text.size();
+      } else {
+        const std::size_t end =
+            step.kind == Step::number ? scan::skip_ascii_number(text, q) : scan::skip_digits(text, q);
+        if (end == q) return std::nullopt;
+        m.groups[group++] = span(text, q, end);
+        q = end;
+      }
+    }
+    m.end = q;
+    return m;
+  });
+}
+
 // "ELSOを(?:追加で)?獲得しました" from pos; returns the end or npos.
 std::size_t elso_direct_tail(std::string_view text, std::size_t pos) {
   constexpr std::string_view kElsoWo = "ELSOを", kExtra = "追加で獲得しました", kGot = "獲得しました";
@@ -102,28 +138,12 @@ std::optional<PatternMatch> exp_gain(std::string_view text) {
 }
 
 std::optional<PatternMatch> map_fragment_single(std::string_view text) {
-  return each_anchor(text, kFragmentItem, [&](std::size_t p, std::size_t q) -> std::optional<PatternMatch> {
-    constexpr std::string_view kGot = "アイテムを手に入れました";
-    q = scan::skip_spaces(text, q);
-    if (!scan::at(text, q, kGot)) return std::nullopt;
-    return make_match(p, q + kGot.size());
-  });
+  return sentence_after(text, kFragmentItem, {kBlanks, lit("アイテムを手に入れました")});
 }
 
 std::optional<PatternMatch> map_fragment_multi(std::string_view text) {
-  return each_anchor(text, kFragmentItem, [&](std::size_t p, std::size_t q) -> std::optional<PatternMatch> {
-    constexpr std::string_view kGot = "個獲得しました";
-    q = scan::skip_spaces(text, q);
-    if (!scan::at(text, q, kItemWo)) return std::nullopt;
-    const std::size_t n0 = scan::skip_spaces(text, q + kItemWo.size());
-    const std::size_t n1 = scan::skip_ascii_number(text, n0);
-    if (n1 == n0) return std::nullopt;
-    q = scan::skip_spaces(text, n1);
-    if (!scan::at(text, q, kGot)) return std::nullopt;
-    PatternMatch m = make_match(p, q + kGot.size());
-    m.groups[0] = span(text, n0, n1);
-    return m;
-  });
+  return sentence_after(text, kFragmentItem,
+                        {kBlanks, lit(kItemWo), kBlanks, kNumber, kBlanks, lit("個獲得しました")});
 }
 
 std::optional<PatternMatch> holy_water_auto(std::string_view text) {
@@ -134,39 +154,13 @@ std::optional<PatternMatch> holy_water_auto(std::string_view text) {
 }
 
 std::optional<PatternMatch> elso_point(std::string_view text) {
-  return each_anchor(text, "[ELSO", [&](std::size_t p, std::size_t q) -> std::optional<PatternMatch> {
-    constexpr std::string_view kPoint = "ポイント]を[", kGot = "]個獲得しました";
-    const std::size_t a0 = scan::skip_spaces(text, q);
-    const std::size_t a1 = scan::skip_ascii_number(text, a0);
-    if (a1 == a0) return std::nullopt;
-    q = scan::skip_spaces(text, a1);
-    if (!scan::at(text, q, kPoint)) return std::nullopt;
-    const std::size_t b0 = q + kPoint.size();
-    const std::size_t b1 = scan::skip_digits(text, b0);
-    if (b1 == b0 || !scan::at(text, b1, kGot)) return std::nullopt;
-    PatternMatch m = make_match(p, b1 + kGot.size());
-    m.groups[0] = span(text, a0, a1);
-    m.groups[1] = span(text, b0, b1);
-    return m;
-  });
+  return sentence_after(text, "[ELSO",
+                        {kBlanks, kNumber, kBlanks, lit("ポイント]を["), kDigits, lit("]個獲得しました")});
 }
 
 std::optional<PatternMatch> elso_scroll(std::string_view text) {
-  return each_anchor(text, "[ELSOスクロール(",
-                     [&](std::size_t p, std::size_t a0) -> std::optional<PatternMatch> {
-                       constexpr std::string_view kPoint = "ポイント)]", kGot = "個獲得";
-                       const std::size_t a1 = scan::skip_ascii_number(text, a0);
-                       if (a1 == a0 || !scan::at(text, a1, kPoint)) return std::nullopt;
-                       std::size_t q = scan::skip_spaces(text, a1 + kPoint.size());
-                       if (!scan::at(text, q, kItemWo)) return std::nullopt;
-                       const std::size_t b0 = scan::skip_spaces(text, q + kItemWo.size());
-                       const std::size_t b1 = scan::skip_ascii_number(text, b0);
-                       if (b1 == b0 || !scan::at(text, b1, kGot)) return std::nullopt;
-                       PatternMatch m = make_match(p, b1 + kGot.size());
-                       m.groups[0] = span(text, a0, a1);
-                       m.groups[1] = span(text, b0, b1);
-                       return m;
-                     });
+  return sentence_after(text, "[ELSOスクロール(",
+                        {kNumber, lit("ポイント)]"), kBlanks, lit(kItemWo), kBlanks, kNumber, lit("個獲得")});
 }
 
 std::optional<PatternMatch> elso_direct(std::string_view text) {
@@ -190,14 +184,7 @@ std::optional<PatternMatch> elso_direct(std::string_view text) {
 }
 
 std::optional<PatternMatch> rubicona(std::string_view text, std::string_view anchor) {
-  return each_anchor(text, anchor, [&](std::size_t p, std::size_t d0) -> std::optional<PatternMatch> {
-    constexpr std::string_view kGot = "]個獲得しました";
-    const std::size_t d1 = scan::skip_digits(text, d0);
-    if (d1 == d0 || !scan::at(text, d1, kGot)) return std::nullopt;
-    PatternMatch m = make_match(p, d1 + kGot.size());
-    m.groups[0] = span(text, d0, d1);
-    return m;
-  });
+  return sentence_after(text, anchor, {kDigits, lit("]個獲得しました")});
 }
 
 std::optional<PatternMatch> rubicona_powder(std::string_view text) {

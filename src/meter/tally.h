@@ -54,9 +54,9 @@ class Tally {
   mpz_t value_;  // never negative
 };
 
-// Groups a plain run of decimal digits: "1234567" -> "1,234,567".
 Tally saturating_minus(const Tally& a, const Tally& b);
 
+// Groups a plain run of decimal digits: "1234567" -> "1,234,567".
 std::string group_digits(std::string_view digits);
 
 }  // namespace zolva

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "app/gui/chat_finder.h"
-#include "app/gui/sub_windows.h"
 #include "app/gui/top_area.h"
 #include "app/resource_paths.h"
 #include "core/failure_log.h"
@@ -23,6 +22,7 @@ namespace fs = std::filesystem;
 App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
     : QObject(nullptr), root(root_window), interval_ms(interval), _cfg(std::move(initial_cfg)) {
   if (!_cfg.is_object()) _cfg = Json::object();
+  _build_window_table();
 
   // Title, size and icon.
   root->setWindowTitle(QStringLiteral("Zolva ログビューア"));
@@ -33,9 +33,9 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   reader = std::make_unique<LogTailReader>(std::move(log_dir));
 
   // Meter stopped; flags, timers and sub-windows start empty.
-  _save_after_id = new QTimer(this);
-  _save_after_id->setSingleShot(true);
-  connect(_save_after_id, &QTimer::timeout, this, [this] { _save_window_state(); });
+  _window_state_save_timer = new QTimer(this);
+  _window_state_save_timer->setSingleShot(true);
+  connect(_window_state_save_timer, &QTimer::timeout, this, [this] { _save_window_state(); });
 
   // Settings taken from a copy of the configuration.
   chat_tabs.take_preferences(read_tab_preferences(_cfg));
@@ -96,9 +96,7 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
 
 App::~App() {
   // Windows still open (the settings dialog among them) call back into this object.
-  for (const SubWindow& row : sub_windows())
-    if (row.win) delete (this->*row.win).data();
-  for (auto& [row, win] : _unnamed_windows) delete win.data();
+  for (const SubWindow& row : sub_windows()) delete row.win->data();
   // The find result lets go of its pane while every pane still stands.
   delete _chat_finder;
   _chat_finder = nullptr;
@@ -122,17 +120,11 @@ void App::_build_main_window() {
       .status_var = status_var,
       .hotkey_warning_var = hotkey_warning_var,
       .hotkey_line_var = desktop_panel.hotkey_line_var,
-      .topmost_var = topmost_var,
-      .overlay_var = overlay_var,
       .chat_collapsed_var = chat_collapsed_var,
-      .open_meter_window = [this] { _open_meter_window(); },
+      .switches = _overlay_switches(),
+      .open_window = [this](std::string_view title) { _open_sub_window(sub_window_titled(title)); },
       .reset_display = [this] { _reset_display(); },
-      .apply_topmost = [this] { _apply_topmost(); },
-      .toggle_overlay = [this] { _toggle_overlay(); },
       .apply_chat_collapsed = [this] { _apply_chat_collapsed(true); },
-      .open_tasks_overlay_window = [this] { _open_tasks_overlay_window(); },
-      .open_tasks_window = [this] { _open_tasks_window(); },
-      .open_settings = [this] { _open_settings(); },
   };
   top_area = new TopArea(model, _content);
   column->addWidget(top_area);
@@ -166,7 +158,7 @@ void App::_on_close() {
     if (!row.show_key.empty()) step([&] { _close_sub_window(row); });
   if (_tick_timer) _tick_timer->stop();
   if (_hotkey_timer) _hotkey_timer->stop();
-  _save_after_id->stop();
+  _window_state_save_timer->stop();
   for (auto& [key, guard] : _window_save_after_ids)
     if (guard) guard->cancel();
   // Destroying the main window ends the event loop; an open settings dialog

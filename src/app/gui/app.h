@@ -5,11 +5,12 @@
 // and ChatTabs. The application owns the panels, the main window, the
 // window table's lifecycle and the configuration, drives the main tick, and
 // keeps the operations through which the subsystems call one another,
-// forwarding them to the panels. Its operations are spread over one file per
-// concern (app.cpp construction and shutdown, app_tick.cpp,
-// app_window_state.cpp, and one app_<subsystem> file per panel). In each
-// concern, what windows, menus and the window table call from outside is
-// public; the steps of its own operations are private.
+// forwarding them to the panels. Each panel owns its windows and hands their
+// rows to the window table (sub_windows.cpp), which gives every window one
+// lifecycle. The operations are spread over one file per concern, named in
+// each section below. In each concern, what windows, menus and the window
+// table call from outside is public; the steps of its own operations are
+// private.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "core/gui/bound_value.h"
 #include "core/gui/geometry_guard.h"
 #include "core/gui/status_lines.h"
+#include "core/gui/sub_window.h"
 #include "core/json_file.h"
 #include "desktop/gui/desktop_panel.h"
 #include "ingest/character_detector.h"
@@ -38,7 +41,6 @@
 #include "tasks/gui/task_panel.h"
 
 class QBoxLayout;
-class QImage;
 class QTimer;
 class QWidget;
 
@@ -50,9 +52,6 @@ class SettingsDialog;
 class SingleInstance;
 struct MenuEntry;
 class TopArea;
-struct SubWindow;
-class TaskManagerWindow;
-class TaskTrackerWindow;
 
 namespace test {
 struct AppProbe;
@@ -84,8 +83,8 @@ class App : public QObject {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // ---- Main loop (app_tick.cpp)
-  // Hears later starts on `instance` until shutdown begins.
+  // ---- Main loop (app_tick.cpp; construction and shutdown in app.cpp)
+  // Hears later starts on `instance` until shutdown begins (app_tray.cpp).
   void _serve_second_starts(SingleInstance& instance);
   void _on_close();
 
@@ -111,16 +110,8 @@ class App : public QObject {
   std::string _current_selected_tab_key() const;
 
  private:
-  void _on_tab_press(int tab_index);  // -1: not on a tab
-  void _on_tab_drag(int tab_index);
-  void _on_tab_release();
-  void _on_tab_double_click(int tab_index);
-  void _add_tab(const std::string& key);
   void _ensure_color_tab(const std::string& color);
-  std::optional<std::string> _tab_key_from_tab_id(int tab_id) const;
   std::vector<std::string> _current_tab_order_keys() const;
-  void _apply_preferred_tab_order();
-  void _on_tab_changed(int tab_index);
   ChatTabsHost _chat_tabs_host();
 
  private:
@@ -151,6 +142,8 @@ class App : public QObject {
 
  private:
   void _save_window_state();
+  // The status text of a configuration save that failed.
+  std::string _save_failed_text();
   void _queue_save_window_state();
   void _restore_aux_window_visibility(const Json& cfg);
   void _restore_window_geometry(QWidget* win, const std::string& key);
@@ -158,13 +151,17 @@ class App : public QObject {
   void _apply_chat_collapsed(bool save = true);
   void _on_root_configure();
   void _apply_initial_config(const Json& cfg);
-  bool _geometry_is_visible(QWidget* win, const std::string& geometry) const;
   void _queue_persist_window_geometry(const std::string& key, QWidget* win);
   void _persist_window_geometry_now(const std::string& key, QWidget* win);
 
  public:
   // ---- Window lifecycle, driven by the window table (sub_windows.cpp); a
-  // window's button opens a row with _open_sub_window(sub_window_titled(…)).
+  // window's button opens its row by title.
+  // The panels' rows, then the settings dialog's, in the order of reopening
+  // at start, closing at shutdown and the menus.
+  std::span<const SubWindow> sub_windows() const { return _sub_windows; }
+  // The row of a window by its title.
+  const SubWindow& sub_window_titled(std::string_view title) const;
   // Open: a window already open is brought forward (true) and its show key
   // stored; else the row's factory builds it, and it is titled, sized, given
   // the icon, its geometry restored and kept, its close button routed, shown,
@@ -176,8 +173,9 @@ class App : public QObject {
   void _toggle_sub_window(const SubWindow& row);
 
  private:
-  // The row's window: its field, or the table's place for a row without one.
-  QPointer<QWidget>& _window_of(const SubWindow& row);
+  // The rows of every panel and the settings dialog's, once at construction.
+  void _build_window_table();
+  QPointer<QWidget>& _window_of(const SubWindow& row) { return *row.win; }
   bool _bring_sub_window_forward(const SubWindow& row, bool take_focus = true);
   // "Always on top", and for an overlay window opacity and click-through.
   void _sync_sub_window_visuals(const SubWindow& row);
@@ -196,7 +194,8 @@ class App : public QObject {
   Settings _current_settings() const;
 
  private:
-  void _open_settings();
+  SubWindow _settings_row();
+  QWidget* _create_settings_dialog();
   // One write of the dialog's: the step's settings as they stand.
   bool _store_settings(SettingStep step);
 
@@ -210,8 +209,6 @@ class App : public QObject {
   // ---- Meter and magic eye (app_meter.cpp)
   void _toggle_meter();
   void _reset_meter();
-  void _refresh_history_window();
-  void _open_history_window();
   bool _meter_visible(std::string_view key) const;
   void _build_meter_window_contents(QWidget* win);
 
@@ -219,9 +216,6 @@ class App : public QObject {
   bool _meter_running() const;
   void _update_stats();
   void _apply_magic_eye_from_message(const std::string& message);
-  void _open_meter_window();
-  void _close_meter_window();
-  void _toggle_meter_window();
   void _meter_apply_message(const std::string& text);
   // Keeps the session in the history and begins the next, then resets the
   // meter; the status text of a failed keep, else "".
@@ -229,10 +223,6 @@ class App : public QObject {
   // The session history: recorded each tick, kept at stop, reset and close.
   void _record_session_tick();
   std::string _keep_session();
-  // The status text of a configuration save that failed.
-  std::string _save_failed_text();
-  std::string _magic_eye_character_key() const;
-  MagicEyeState& _magic_eye_state_for(const std::string& character);
   std::int64_t _current_magic_eye_remaining_sec() const;
   void _assign_unknown_magic_eye_to(const std::string& character);
   MeterPanelHost _meter_panel_host();
@@ -248,98 +238,62 @@ class App : public QObject {
  private:
   void _refresh_task_period_if_needed();
   void _apply_task_rules_from_message(const std::string& message);
-  Json& _task_progress_for(const std::string& character);
   std::vector<TaskProgressRow> _task_progress_rows();
-  void _open_tasks_window();
-  void _close_tasks_window();
-  void _toggle_tasks_window();
-  void _open_tasks_overlay_window();
-  void _close_tasks_overlay_window();
-  void _toggle_tasks_overlay_window();
-  // The task manager's operations, forwarded to its window while it is open.
-  void _add_task_rule();
-  void _update_task_rule();
-  void _duplicate_selected_task_rule();
-  void _delete_selected_task_rule();
-  void _choose_task_color();
-  void _load_selected_task_rule();
-  std::vector<std::string> _selected_task_ids() const;
-  TaskManagerWindow* _task_manager() const;
-  TaskTrackerWindow* _task_tracker() const;
   void _init_task_state(const Json& cfg);
   void _clean_task_rules();
   void _persist_tasks();
   std::string _task_character() const;  // the character key, or the test seam's
   static std::string _task_type_label(std::string_view task_type);
   static std::string _task_type_from_ui(std::string_view value);
-  void _reorder_task_rules_from_tree();
   TaskPanelHost _task_panel_host();
 
  public:
   // ---- Contest (app_contest.cpp)
   void _refresh_abandon_status();
-  void _reload_abandon_patterns();
-  void _reset_abandon_today();
-  // Asks for a log file (a cancel changes nothing) and analyses it.
-  void _analyze_abandon_log_file();
-  // Replays a past Sunday's log through the monitor; the outcome goes to the status line.
-  void _analyze_abandon_log_file(const std::filesystem::path& path);
 
  private:
   bool _feed_abandon_monitor(const std::string& message, const LocalDateTime& now);
-  void _open_abandon_window();
-  void _close_abandon_window();
-  void _toggle_abandon_window();
   void _create_abandon_monitor();
   ContestPanelHost _contest_panel_host();
 
  public:
-  // ---- Desktop integration (app_desktop.cpp)
-  void _toggle_overlay_hotkey();
+  // ---- Desktop integration, always-on-top and overlay (app_desktop.cpp)
+  // The overlay hotkey's and the tray entry's action: flips the overlay
+  // switch and applies it.
+  void _flip_overlay();
   void _toggle_meter_hotkey();
-
- private:
-  void _register_global_hotkeys();
-  std::string _hotkey_status_text() const;
-  void _tick_hotkeys();
-  void _unregister_global_hotkeys();
-  void _start_tray();
-  void _stop_tray();
-  void _refresh_tray_menu();
-  std::string _tray_tooltip() const;
-  void _init_desktop_settings(const Json& cfg);
-  // The window table's entries of both menus; `right_click` toggles.
-  void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
-  DesktopPanelHost _desktop_panel_host();
-
- public:
-  // ---- Tray icon and popup menu (app_tray.cpp)
-  void _toggle_overlay_from_tray();
-  void _toggle_topmost_from_tray();
-  void _apply_overlay_from_popup();
-  void _apply_topmost_from_popup();
   void _apply_topmost();
   void _toggle_overlay();
   // Both switches with what a click runs, for the panels' windows.
   OverlaySwitches _overlay_switches();
 
  private:
-  void _show_left_click_menu();
-  std::vector<MenuEntry> _tray_menu_entries();   // the right-click menu
-  std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
+  void _register_global_hotkeys();
+  std::string _hotkey_status_text() const;
+  void _tick_hotkeys();
+  void _unregister_global_hotkeys();
+  void _init_desktop_settings(const Json& cfg);
   void _play_tab_sound(const std::string& color);
-  bool _set_click_through(bool enable);
-  void _sync_meter_window_visuals();
-  void _sync_tasks_window_visuals();
-  void _sync_tasks_overlay_visuals();
-  void _sync_abandon_window_visuals();
-  QImage _create_tray_image() const;
   // The one-at-a-time sound path shared by the colour switches and the alert words.
   void _play_notify_sound();
+  bool _set_click_through(bool enable);
   bool _set_window_click_through(QWidget* win, bool enable, double alpha);
-  void _poll_global_hotkeys();
-  void _poll_fallback_hotkeys();
-  const std::optional<std::string>& _load_notify_wav();
+  DesktopPanelHost _desktop_panel_host();
+
+ public:
+  // ---- Tray icon and popup menu (app_tray.cpp)
+  void _toggle_topmost_from_tray();
+  void _apply_overlay_from_popup();
+  void _apply_topmost_from_popup();
+
+ private:
+  void _start_tray();
+  void _stop_tray();
+  void _refresh_tray_menu();
+  std::vector<MenuEntry> _tray_menu_entries();   // the right-click menu
+  std::vector<MenuEntry> _popup_menu_entries();  // the left-click menu
+  // The window table's entries of both menus; `right_click` toggles (sub_windows.cpp).
+  void _add_window_menu_entries(std::vector<MenuEntry>& entries, bool right_click);
 
  public:
   // ---- State: main loop
@@ -364,15 +318,17 @@ class App : public QObject {
   BoundValue<bool> overlay_var{false};
   BoundValue<bool> chat_collapsed_var{false};
   BoundValue<double> alpha_var{0.82};
-  // As last applied; the tray menu's check marks read them. Qt's tray lives
-  // on the GUI thread, so they are plain flags.
-  bool topmost_enabled = false;
+  // Whether overlay mode is in force: the switch turns on before the mode
+  // is applied, and off again when applying fails. The tray menu's check
+  // mark reads it; Qt's tray lives on the GUI thread, so it is a plain flag.
+  // Always-on-top has no such copy: applying it cannot fail.
   bool overlay_enabled = false;
 
   // The settings dialog's settings as last applied, read once at
   // construction: the meter's sections, the sound switches and volume; the
   // opacity, hotkeys and folders as last stored (their live forms are
-  // alpha_var, the hotkey specs, zolva_install_dir and the reader's folder).
+  // alpha_var, the hotkey specs, the character detector's install folder and
+  // the reader's folder).
   Settings settings;
 
   // ---- State: desktop integration
@@ -392,21 +348,23 @@ class App : public QObject {
 
   // ---- State: configuration and geometry
   Json _cfg;
-  QTimer* _save_after_id = nullptr;  // active while a window-state save is pending
+  QTimer* _window_state_save_timer = nullptr;  // active while a window-state save is pending
   std::string _expanded_geometry;
   bool _notebook_visible = true;
   // The guard of each sub-window key with a save pending (see GeometryGuard).
   std::map<std::string, QPointer<GeometryGuard>> _window_save_after_ids;
 
-  // ---- State: other subsystems' fields read by the shell
-  std::optional<std::filesystem::path> zolva_install_dir;
+  // ---- State: theme and icon
   QIcon _app_icon_photo;
   bool _app_icon_loaded = false;
 
-  // Sub-windows (absent while closed); the settings dialog is a SettingsDialog.
-  QPointer<QWidget> settings_win, meter_win, tasks_win, tasks_overlay_win, abandon_win;
-  // The windows of rows that have no field above.
-  std::map<const SubWindow*, QPointer<QWidget>> _unnamed_windows;
+  // ---- State: window table and settings dialog
+  // Every panel's rows and the settings dialog's; built once, then rows are
+  // held by address (the menus' entries).
+  std::vector<SubWindow> _sub_windows;
+  // The settings dialog, a SettingsDialog; absent while closed. The other
+  // windows belong to their panels.
+  QPointer<QWidget> settings_win;
 
   // ---- State: tasks
   // The rule book and both task windows.
@@ -445,7 +403,7 @@ class App : public QObject {
   MonotonicClock monotonic_clock = monotonic_seconds;
   // The meter, its history, the buff countdowns and their windows.
   MeterPanel meter_panel{_meter_panel_host()};
-  // Its install folder follows zolva_install_dir above at every scan.
+  // It holds the game's install folder, which the settings change.
   CharacterDetector character_detector{[this] { return monotonic_clock(); }};
 
  protected:
@@ -463,8 +421,6 @@ class App : public QObject {
   }
   LocalDateTime _dispatch_time() const;
   void _replace_reader(std::unique_ptr<LogTailReader> fresh);
-  int _tab_index_of_key(const std::string& key) const;
-  void _set_tab_text(int index, const std::string& label);
   std::optional<std::string> _ask_text(const std::string& title, const std::string& prompt,
                                        const std::string& initial);
 

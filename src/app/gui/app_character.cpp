@@ -1,21 +1,16 @@
-// Logged-in character detection: the application's CharacterDetector scans
-// the install folder and this file carries out what a scan asks for.
+// Logged-in character detection: the application's CharacterDetector holds
+// the install folder and scans it; this file carries out what a scan asks for.
 #include "app/gui/app.h"
 #include "core/gui/contained.h"
 
 namespace zolva {
 
 void App::_init_character_state() {
-  zolva_install_dir.reset();
   character_detector.zolva_install_dir.reset();
   character_detector.forget_character();
 }
 
 void App::_poll_logged_in_character() {
-  // The settings may have changed the folder since the last scan.
-  if (character_detector.zolva_install_dir != zolva_install_dir) {
-    character_detector.zolva_install_dir = zolva_install_dir;
-  }
   const CharacterPoll poll = character_detector.poll_logged_in_character();
   if (!poll.update_labels) return;
   if (poll.new_character) {

@@ -5,7 +5,6 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/sub_windows.h"
 #include "app/resource_paths.h"
 #include "core/gui/contained.h"
 #include "desktop/hotkey_settings.h"
@@ -21,7 +20,7 @@ DesktopPanelHost App::_desktop_panel_host() {
           [this](HotkeyAction action) {
             switch (action) {
               case HotkeyAction::overlay:
-                _toggle_overlay_hotkey();
+                _flip_overlay();
                 break;
               case HotkeyAction::meter:
                 _toggle_meter_hotkey();
@@ -60,28 +59,15 @@ void App::_init_desktop_settings(const Json&) {
 
 void App::_register_global_hotkeys() { desktop_panel.register_hotkeys(); }
 
-std::string App::_tray_tooltip() const { return desktop_panel.tray_tooltip(); }
-
 void App::_unregister_global_hotkeys() { desktop_panel.unregister_hotkeys(); }
 
 std::string App::_hotkey_status_text() const { return desktop_panel.hotkey_status_text(); }
 
-void App::_toggle_overlay_hotkey() {
-  overlay_var.set(!overlay_var.get());
-  _toggle_overlay();
-}
-
 void App::_toggle_meter_hotkey() { _toggle_meter(); }
-
-void App::_poll_global_hotkeys() { desktop_panel.poll_global_hotkeys(); }
-
-void App::_poll_fallback_hotkeys() { desktop_panel.poll_fallback_hotkeys(); }
 
 void App::_tick_hotkeys() { desktop_panel.tick_hotkeys(); }
 
 // ---- Notification sound
-
-const std::optional<std::string>& App::_load_notify_wav() { return desktop_panel.load_notify_wav(); }
 
 void App::_play_tab_sound(const std::string& color) {
   const auto it = settings.tab_sound_enabled.find(color);
@@ -101,22 +87,23 @@ bool App::_set_click_through(bool enable) {
   return _set_window_click_through(root, enable, enable ? alpha_var.get() : 1.0);
 }
 
-void App::_sync_meter_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::meter_win)); }
-
-void App::_sync_tasks_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::tasks_win)); }
-
-void App::_sync_tasks_overlay_visuals() { _sync_sub_window_visuals(sub_window_of(&App::tasks_overlay_win)); }
-
-void App::_sync_abandon_window_visuals() { _sync_sub_window_visuals(sub_window_of(&App::abandon_win)); }
-
 OverlaySwitches App::_overlay_switches() {
-  return OverlaySwitches{topmost_var, overlay_var, [this] { _apply_topmost(); },
-                         [this] { _toggle_overlay(); }};
+  return OverlaySwitches{
+      .topmost_var = topmost_var,
+      .overlay_var = overlay_var,
+      .apply_topmost = [this] { _apply_topmost(); },
+      .toggle_overlay = [this] { _toggle_overlay(); },
+      .status_lines = &status_var,
+  };
+}
+
+void App::_flip_overlay() {
+  overlay_var.set(!overlay_var.get());
+  _toggle_overlay();
 }
 
 void App::_apply_topmost() {
-  topmost_enabled = topmost_var.get();
-  contained([&] { set_window_topmost(root, topmost_enabled); });
+  contained([&] { set_window_topmost(root, topmost_var.get()); });
   // Changing the window's flags lets the toolkit rewrite its extended style
   // on some systems, dropping click-through: overlay mode is laid on again.
   if (overlay_enabled) _set_click_through(true);

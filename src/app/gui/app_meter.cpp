@@ -1,8 +1,7 @@
 // Session meter, its history and magic-eye timer: the application forwards
-// to its meter panel (meter/gui/meter_panel.h), which owns them and the
-// figures the meter window shows.
+// to its meter panel (meter/gui/meter_panel.h), which owns them, the figures
+// and both windows.
 #include "app/gui/app.h"
-#include "app/gui/sub_windows.h"
 #include "meter/history_view.h"
 
 namespace zolva {
@@ -21,10 +20,8 @@ MeterPanelHost App::_meter_panel_host() {
           },
       .visible = [this](std::string_view key) { return meter_visible(settings.meter_visibility, key); },
       .status = [this](const std::string& text) { status_var.set(text); },
-      .meter_window = [this] { return meter_win.data(); },
-      .history_window = [this] { return _window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data(); },
       .switches = _overlay_switches(),
-      .open_history = [this] { _open_history_window(); },
+      .open_history = [this] { _open_sub_window(sub_window_titled(HISTORY_WINDOW_TITLE)); },
   };
 }
 
@@ -48,18 +45,6 @@ void App::_record_session_tick() { meter_panel.record_tick(); }
 
 std::string App::_keep_session() { return meter_panel.keep_session(); }
 
-void App::_refresh_history_window() { meter_panel.refresh_history_window(); }
-
-void App::_open_history_window() { _open_sub_window(sub_window_titled(HISTORY_WINDOW_TITLE)); }
-
-QWidget* create_history_window(App& a) { return a.meter_panel.create_history_window(); }
-
-std::string App::_magic_eye_character_key() const { return _current_character_name(); }
-
-MagicEyeState& App::_magic_eye_state_for(const std::string& character) {
-  return meter_panel.magic_eye.magic_eye_state_for(character);
-}
-
 void App::_apply_magic_eye_from_message(const std::string& message) { meter_panel.apply_magic_eye(message); }
 
 std::int64_t App::_current_magic_eye_remaining_sec() const { return meter_panel.magic_eye_remaining_sec(); }
@@ -67,13 +52,5 @@ std::int64_t App::_current_magic_eye_remaining_sec() const { return meter_panel.
 void App::_assign_unknown_magic_eye_to(const std::string& character) {
   meter_panel.assign_unknown_magic_eye_to(character);
 }
-
-QWidget* create_meter_window(App& a) { return a.meter_panel.create_meter_window(); }
-
-void App::_open_meter_window() { _open_sub_window(sub_window_of(&App::meter_win)); }
-
-void App::_close_meter_window() { _close_sub_window(sub_window_of(&App::meter_win)); }
-
-void App::_toggle_meter_window() { _toggle_sub_window(sub_window_of(&App::meter_win)); }
 
 }  // namespace zolva

@@ -8,11 +8,11 @@
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/gui/settings_dialog.h"
-#include "app/gui/sub_windows.h"
 #include "app/path_text.h"
 #include "app/settings_rules.h"
 #include "app/tab_order.h"
 #include "core/gui/contained.h"
+#include "core/gui/prompts.h"
 #include "core/unicode.h"
 #include "desktop/gui/window_visuals.h"
 #include "desktop/hotkey_settings.h"
@@ -32,7 +32,30 @@ fs::path working_folder() {
 
 SettingsDialog* App::_settings_dialog() const { return qobject_cast<SettingsDialog*>(settings_win.data()); }
 
-QWidget* create_settings_dialog(App& a) {
+SubWindow App::_settings_row() {
+  return {
+      .title = "設定",
+      .geometry_key = "settings_window_geometry",
+      .default_width = SettingsDialog::LEAST_WIDTH,
+      .default_height = SettingsDialog::LEAST_HEIGHT,
+      .win = &settings_win,
+      .create = [this] { return _create_settings_dialog(); },
+      .refresh =
+          [this](bool fresh) {
+            SettingsDialog* dlg = _settings_dialog();
+            if (!dlg || !fresh) return;
+            bring_to_player(dlg);
+            dlg->log_dir_edit->setFocus();
+          },
+      .overlay = false,
+      .menu_label = "設定",
+      .menu_group = 3,
+      .open_op = "_open_settings",
+  };
+}
+
+QWidget* App::_create_settings_dialog() {
+  App& a = *this;
   SettingsDialogModel model;
   model.initial = a._current_settings();
   auto& sections = model.switch_labels[std::string(cfgkey::METER_VISIBILITY)];
@@ -53,7 +76,8 @@ QWidget* create_settings_dialog(App& a) {
 Settings App::_current_settings() const {
   Settings s = settings;
   s.log_dir = reader ? path_to_utf8(reader->directory) : std::string();
-  s.zolva_install_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
+  const std::optional<fs::path>& install_dir = character_detector.zolva_install_dir;
+  s.zolva_install_dir = install_dir ? path_to_utf8(*install_dir) : std::string();
   s.overlay_alpha = alpha_var.get();
   s.overlay_hotkey = desktop_panel.overlay_hotkey_cfg.label;
   s.meter_hotkey = desktop_panel.meter_hotkey_cfg.label;
@@ -62,8 +86,6 @@ Settings App::_current_settings() const {
 }
 
 bool App::_store_settings(SettingStep step) { return _persist_config(settings_json(settings, step)); }
-
-void App::_open_settings() { _open_sub_window(sub_window_of(&App::settings_win)); }
 
 void App::_apply_settings() {
   SettingsDialog* dlg = _settings_dialog();
@@ -149,14 +171,15 @@ void App::_apply_settings() {
     tell();
     return;
   }
+  std::optional<fs::path>& install_dir = character_detector.zolva_install_dir;
   if (install.check == FolderCheck::ok) {
-    zolva_install_dir = install.folder;
+    install_dir = install.folder;
   } else {
-    zolva_install_dir.reset();
+    install_dir.reset();
   }
   // A save that succeeds also writes what the failed ones before it held:
   // the last one tells whether everything is on disk.
-  settings.zolva_install_dir = zolva_install_dir ? path_to_utf8(*zolva_install_dir) : std::string();
+  settings.zolva_install_dir = install_dir ? path_to_utf8(*install_dir) : std::string();
   const bool saved = _store_settings(SettingStep::InstallFolder);
 
   // The log folder, last of what is stored.
@@ -167,7 +190,8 @@ void App::_apply_settings() {
     status_var.set(saved ? std::string("設定を保存しました") : _save_failed_text());
   }
 
-  if (meter_win) call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter_win); });
+  if (QWidget* meter = meter_panel.meter_win)
+    call("_build_meter_window_contents", [&] { _build_meter_window_contents(meter); });
   settings.log_dir = reader ? path_to_utf8(reader->directory) : settings.log_dir;
   tell();
 
@@ -188,7 +212,7 @@ void App::_apply_settings() {
 
 void App::_close_settings() {
   // The dialog's fields go with its widgets.
-  _close_sub_window(sub_window_of(&App::settings_win));
+  _close_sub_window(sub_window_titled("設定"));
 }
 
 void App::_browse_log_dir() { _browse_settings_folder("ログフォルダを選択", false); }

@@ -18,33 +18,11 @@ ChatTabsHost App::_chat_tabs_host() {
   };
 }
 
-void App::_add_tab(const std::string& key) { chat_tabs.add_tab(key); }
-
 void App::_ensure_color_tab(const std::string& color) { chat_tabs.ensure_color_tab(color); }
-
-std::optional<std::string> App::_tab_key_from_tab_id(int tab_id) const {
-  return chat_tabs.tab_key_from_tab_id(tab_id);
-}
-
-int App::_tab_index_of_key(const std::string& key) const { return chat_tabs.tab_index_of_key(key); }
 
 std::vector<std::string> App::_current_tab_order_keys() const { return chat_tabs.current_tab_order_keys(); }
 
 std::string App::_current_selected_tab_key() const { return chat_tabs.current_selected_tab_key(); }
-
-void App::_apply_preferred_tab_order() { chat_tabs.apply_preferred_tab_order(); }
-
-void App::_on_tab_press(int tab_index) { chat_tabs.on_tab_press(tab_index); }
-
-void App::_on_tab_drag(int tab_index) { chat_tabs.on_tab_drag(tab_index); }
-
-void App::_on_tab_release() { chat_tabs.on_tab_release(); }
-
-void App::_on_tab_changed(int tab_index) { chat_tabs.on_tab_changed(tab_index); }
-
-void App::_on_tab_double_click(int tab_index) { chat_tabs.on_tab_double_click(tab_index); }
-
-void App::_set_tab_text(int index, const std::string& label) { chat_tabs.set_tab_text(index, label); }
 
 std::optional<std::string> App::_ask_text(const std::string& title, const std::string& prompt,
                                           const std::string& initial) {

@@ -8,15 +8,11 @@
 
 namespace zolva {
 
-QImage App::_create_tray_image() const { return desktop_panel.create_tray_image(); }
-
 void App::_start_tray() { desktop_panel.start_tray(); }
 
 void App::_stop_tray() { desktop_panel.stop_tray(); }
 
 void App::_refresh_tray_menu() { desktop_panel.refresh_tray_menu(); }
-
-void App::_show_left_click_menu() { desktop_panel.show_left_click_menu(); }
 
 void App::_on_second_start(const std::optional<std::filesystem::path>& dir) {
   if (_is_app_closing) return;
@@ -39,11 +35,6 @@ void App::_serve_second_starts(SingleInstance& instance) {
     if (const auto h = parse_handover(message)) _on_second_start(h->dir);
   });
   connect(this, &App::closing, &instance, &SingleInstance::stop_listening);
-}
-
-void App::_toggle_overlay_from_tray() {
-  overlay_var.set(!overlay_var.get());
-  _toggle_overlay();
 }
 
 void App::_toggle_topmost_from_tray() {
@@ -70,8 +61,8 @@ std::vector<MenuEntry> App::_tray_menu_entries() {
   const auto run = [this](const char* op, void (App::*f)()) { return _traced_action(op, f); };
   std::vector<MenuEntry> entries{
       {"オーバーレイ", [this] { return overlay_enabled; },
-       run("_toggle_overlay_from_tray", &App::_toggle_overlay_from_tray)},
-      {"常に手前に表示", [this] { return topmost_enabled; },
+       run("_toggle_overlay_from_tray", &App::_flip_overlay)},
+      {"常に手前に表示", [this] { return topmost_var.get(); },
        run("_toggle_topmost_from_tray", &App::_toggle_topmost_from_tray)},
   };
   _add_window_menu_entries(entries, true);

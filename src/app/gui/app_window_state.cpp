@@ -10,7 +10,6 @@
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
-#include "app/gui/sub_windows.h"
 #include "app/window_state.h"
 #include "core/config_store.h"
 #include "core/failure_log.h"
@@ -105,7 +104,7 @@ void App::_fit_to_screen(QWidget* win) {
 }
 
 void App::_save_window_state() {
-  _save_after_id->stop();
+  _window_state_save_timer->stop();
   try {
     if (!root) return;
     WindowStateSnapshot s;
@@ -127,7 +126,7 @@ void App::_save_window_state() {
 
 void App::_queue_save_window_state() {
   if (_is_app_closing) return;
-  _save_after_id->start(WINDOW_STATE_SAVE_MS);
+  _window_state_save_timer->start(WINDOW_STATE_SAVE_MS);
 }
 
 void App::_on_root_configure() { _queue_save_window_state(); }
@@ -137,7 +136,7 @@ void App::_apply_initial_config(const Json& cfg) {
   if (!s.geometry.empty()) _apply_geometry_text(root, s.geometry);
   _expanded_geometry = s.expanded_geometry;
   if (s.alpha) alpha_var.set(*s.alpha);
-  if (s.install_dir) zolva_install_dir = s.install_dir;
+  if (s.install_dir) character_detector.zolva_install_dir = s.install_dir;
   topmost_var.set(s.topmost);
   overlay_var.set(s.overlay);
   chat_collapsed_var.set(s.chat_collapsed);
@@ -168,10 +167,6 @@ void App::_restore_aux_window_visibility(const Json& cfg) {
     report_current_exception("reopen sub-windows");
     // The remaining windows stay closed.
   }
-}
-
-bool App::_geometry_is_visible(QWidget* win, const std::string& geometry) const {
-  return geometry_text_is_visible(geometry, screen_size_of(win));
 }
 
 void App::_restore_window_geometry(QWidget* win, const std::string& key) {

@@ -58,13 +58,17 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(0);
-  meter_button = make_button("計測画面", m.open_meter_window, this);
+  // A button that opens a window of the window table, by the window's title.
+  auto window_button = [&](const char* text, std::string_view title) {
+    return make_button(
+        text, [open = m.open_window, title] { open(title); }, this);
+  };
+  meter_button = window_button("計測画面", "計測画面");
   set_style_role(meter_button, "Accent");
   reset_button = make_button("表示リセット", m.reset_display, this);
-  topmost_check = new QCheckBox(QStringLiteral("常に手前に表示"), this);
-  bind_check_box(topmost_check, m.topmost_var, m.apply_topmost);
-  overlay_check = new QCheckBox(QStringLiteral("オーバーレイ"), this);
-  bind_check_box(overlay_check, m.overlay_var, m.toggle_overlay);
+  const OverlayChecks checks = make_main_overlay_checks(this, m.switches);
+  topmost_check = checks.topmost;
+  overlay_check = checks.overlay;
   collapse_check = new QCheckBox(QStringLiteral("チャットをたたむ"), this);
   bind_check_box(collapse_check, m.chat_collapsed_var, m.apply_chat_collapsed);
   actions->addWidget(meter_button);
@@ -83,9 +87,9 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   actions->addWidget(hotkey_warning_label);
   actions->addSpacing(8);
 
-  settings_button = make_button("設定", m.open_settings, this);
-  tasks_button = make_button("課題管理", m.open_tasks_window, this);
-  tasks_overlay_button = make_button("日課追跡", m.open_tasks_overlay_window, this);
+  settings_button = window_button("設定", "設定");
+  tasks_button = window_button("課題管理", "課題管理画面");
+  tasks_overlay_button = window_button("日課追跡", "課題追跡画面");
   set_style_role(tasks_overlay_button, "Accent");
   actions->addWidget(settings_button);
   actions->addSpacing(8);

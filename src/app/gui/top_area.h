@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/status_label.h"
 #include "core/gui/status_lines.h"
@@ -23,18 +25,13 @@ struct TopAreaModel {
   StatusLines& status_var;
   BoundValue<std::string>& hotkey_warning_var;
   BoundValue<std::string>& hotkey_line_var;
-  BoundValue<bool>& topmost_var;
-  BoundValue<bool>& overlay_var;
   BoundValue<bool>& chat_collapsed_var;
+  OverlaySwitches switches;
 
-  std::function<void()> open_meter_window;
+  // Opens the window table's row of that title (or brings it forward).
+  std::function<void(std::string_view title)> open_window;
   std::function<void()> reset_display;
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
   std::function<void()> apply_chat_collapsed;
-  std::function<void()> open_tasks_overlay_window;
-  std::function<void()> open_tasks_window;
-  std::function<void()> open_settings;
 };
 
 class TopArea : public QFrame {

@@ -63,10 +63,9 @@ AbandonWindow::AbandonWindow(const AbandonWindowModel& m) : QWidget(nullptr) {
   auto* switches = new QHBoxLayout;
   switches->setSpacing(0);
   switches->addStretch(1);
-  overlay_check = new QCheckBox(QStringLiteral("オーバーレイ(透過クリック)"), this);
-  bind_check_box(overlay_check, m.overlay_var, here(m.toggle_overlay));
-  topmost_check = new QCheckBox(QStringLiteral("常に手前"), this);
-  bind_check_box(topmost_check, m.topmost_var, here(m.apply_topmost));
+  const OverlayChecks checks = make_overlay_checks(this, m.switches, &outcome_var);
+  topmost_check = checks.topmost;
+  overlay_check = checks.overlay;
   switches->addSpacing(8);
   switches->addWidget(overlay_check);
   switches->addSpacing(8);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "contest/abandon_status.h"
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/status_lines.h"
 
@@ -24,11 +25,8 @@ namespace zolva {
 struct AbandonWindowModel {
   // Where the actions' outcomes are told; this window's line shows its own.
   StatusLines& status_lines;
-  BoundValue<bool>& topmost_var;
-  BoundValue<bool>& overlay_var;
+  OverlaySwitches switches;
 
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
   std::function<void()> reload_patterns;
   std::function<void()> analyze_log_file;
   std::function<void()> reset_today;

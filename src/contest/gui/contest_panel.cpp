@@ -27,18 +27,33 @@ void ContestPanel::refresh() {
   if (!abandon_monitor) return;
   host_.pattern_var.set(abandon_count_label_text(*abandon_monitor));
   // Closed: nothing more to compute.
-  auto* w = dynamic_cast<AbandonWindow*>(host_.window());
+  auto* w = dynamic_cast<AbandonWindow*>(abandon_win.data());
   if (!w) return;
   w->show_texts(abandon_window_texts(*abandon_monitor, host_.dispatch_time()));
+}
+
+SubWindow ContestPanel::sub_window() {
+  return {
+      .title = "争奪戦補助",
+      .geometry_key = "abandon_window_geometry",
+      .show_key = "show_abandon_window",
+      .default_width = 980,
+      .default_height = 520,
+      .win = &abandon_win,
+      .create = [this] { return create_window(); },
+      .refresh = [this](bool) { refresh(); },
+      .menu_label = "争奪戦補助",
+      .menu_group = 2,
+      .toggle_op = "_toggle_abandon_window",
+      .open_op = "_open_abandon_window",
+      .sync_op = "_sync_abandon_window_visuals",
+  };
 }
 
 QWidget* ContestPanel::create_window() {
   auto* win = new AbandonWindow(AbandonWindowModel{
       .status_lines = host_.status_var,
-      .topmost_var = host_.switches.topmost_var,
-      .overlay_var = host_.switches.overlay_var,
-      .apply_topmost = host_.switches.apply_topmost,
-      .toggle_overlay = host_.switches.toggle_overlay,
+      .switches = host_.switches,
       .reload_patterns = [this] { reload_patterns(); },
       .analyze_log_file = [this] { analyze_log_file(); },
       .reset_today = [this] { reset_today(); },

@@ -1,8 +1,9 @@
 #pragma once
 // The contest's window side: the pattern monitor that the line dispatch
 // feeds, the main window's contest label, the contest window and its three
-// actions. The application forwards its contest operations here and opens
-// and closes the window through its window table.
+// actions. The application forwards its contest operations here; the
+// panel's row puts the window in the application's window table.
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "core/gui/bound_value.h"
 #include "core/gui/prompts.h"
 #include "core/gui/status_lines.h"
+#include "core/gui/sub_window.h"
 
 namespace zolva {
 
@@ -25,7 +27,6 @@ struct ContestPanelHost {
   std::function<LocalDateTime()> dispatch_time;
   BoundValue<std::string>& pattern_var;  // the main window's contest label
   StatusLines& status_var;
-  std::function<QWidget*()> window;  // the open contest window, or null
   // A log file to analyse, the picker opening in `start`; absent when cancelled.
   std::function<std::optional<std::filesystem::path>(const std::string& title, const FileFilters&,
                                                      const std::filesystem::path& start)>
@@ -58,7 +59,11 @@ class ContestPanel {
   void analyze_log_file();
   void analyze_log_file(const std::filesystem::path& path);
 
+  // The contest window's row.
+  SubWindow sub_window();
   QWidget* create_window();
+
+  QPointer<QWidget> abandon_win;  // absent while closed
 
   // Absent when it could not be built: the contest features stay idle.
   std::unique_ptr<AbandonPatternMonitor> abandon_monitor;

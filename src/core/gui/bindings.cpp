@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/gui/status_label.h"
+#include "core/gui/status_lines.h"
 #include "core/gui/theme.h"
 
 namespace zolva {
@@ -68,6 +69,31 @@ void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void(
                      ref.set(on);
                      if (action) action();
                    });
+}
+
+namespace {
+
+OverlayChecks overlay_checks(QWidget* parent, const OverlaySwitches& s, const char* topmost_label,
+                             const char* overlay_label, BoundValue<std::string>* outcome_line) {
+  auto here = [&](const std::function<void()>& action) {
+    return outcome_line && s.status_lines ? s.status_lines->in_window(*outcome_line, action) : action;
+  };
+  OverlayChecks checks{new QCheckBox(QString::fromUtf8(topmost_label), parent),
+                       new QCheckBox(QString::fromUtf8(overlay_label), parent)};
+  bind_check_box(checks.topmost, s.topmost_var, here(s.apply_topmost));
+  bind_check_box(checks.overlay, s.overlay_var, here(s.toggle_overlay));
+  return checks;
+}
+
+}  // namespace
+
+OverlayChecks make_overlay_checks(QWidget* parent, const OverlaySwitches& switches,
+                                  BoundValue<std::string>* outcome_line) {
+  return overlay_checks(parent, switches, "常に手前", "オーバーレイ(透過クリック)", outcome_line);
+}
+
+OverlayChecks make_main_overlay_checks(QWidget* parent, const OverlaySwitches& switches) {
+  return overlay_checks(parent, switches, "常に手前に表示", "オーバーレイ", nullptr);
 }
 
 }  // namespace zolva

@@ -10,9 +10,11 @@
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
+class QWidget;
 namespace zolva {
 class StatusLabel;
-}
+class StatusLines;
+}  // namespace zolva
 
 namespace zolva {
 
@@ -28,8 +30,21 @@ void bind_check_box(QCheckBox* box, BoundValue<bool>& value, std::function<void(
 struct OverlaySwitches {
   BoundValue<bool>& topmost_var;
   BoundValue<bool>& overlay_var;
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
+  std::function<void()> apply_topmost = {};
+  std::function<void()> toggle_overlay = {};
+  // Where a click's outcome is told.
+  StatusLines* status_lines = nullptr;
 };
+
+// The check boxes of both switches, bound to them. A window with a status
+// line of its own passes it: the clicks' outcomes are told there.
+struct OverlayChecks {
+  QCheckBox* topmost;
+  QCheckBox* overlay;
+};
+OverlayChecks make_overlay_checks(QWidget* parent, const OverlaySwitches& switches,
+                                  BoundValue<std::string>* outcome_line = nullptr);
+// The main window's pair, with its longer topmost and shorter overlay labels.
+OverlayChecks make_main_overlay_checks(QWidget* parent, const OverlaySwitches& switches);
 
 }  // namespace zolva

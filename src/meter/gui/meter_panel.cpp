@@ -2,6 +2,7 @@
 
 #include "meter/gui/history_window.h"
 #include "meter/gui/meter_window.h"
+#include "meter/history_view.h"
 
 namespace zolva {
 
@@ -44,19 +45,19 @@ void MeterPanel::record_tick() {
 
 void MeterPanel::refresh() {
   texts = figure_cache.refresh(meter, magic_eye_remaining_sec());
-  if (auto* w = dynamic_cast<MeterWindow*>(host_.meter_window())) {
+  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data())) {
     w->show_figures(texts);
     if (w->chart) w->show_chart(history.recent_chart(meter));
   }
 }
 
 void MeterPanel::rebuild_window() {
-  if (auto* w = dynamic_cast<MeterWindow*>(host_.meter_window())) w->build_contents();
+  if (auto* w = dynamic_cast<MeterWindow*>(meter_win.data())) w->build_contents();
   refresh();
 }
 
 void MeterPanel::refresh_history_window() {
-  if (auto* w = dynamic_cast<HistoryWindow*>(host_.history_window())) w->refresh();
+  if (auto* w = dynamic_cast<HistoryWindow*>(history_win.data())) w->refresh();
 }
 
 bool MeterPanel::apply_magic_eye(std::string_view message) {
@@ -73,17 +74,57 @@ void MeterPanel::assign_unknown_magic_eye_to(std::string_view character) {
   magic_eye.assign_unknown_magic_eye_to(character);
 }
 
+std::vector<SubWindow> MeterPanel::sub_windows() {
+  std::vector<SubWindow> rows;
+  rows.push_back({
+      .title = "計測画面",
+      .geometry_key = "meter_window_geometry",
+      .show_key = "show_meter_window",
+      .default_width = 900,
+      .default_height = 620,
+      .win = &meter_win,
+      .create = [this] { return create_meter_window(); },
+      .refresh =
+          [this](bool fresh) {
+            if (!fresh) rebuild_window();  // a changed switch shows at once
+          },
+      .menu_label = "計測画面を表示",
+      .menu_group = 0,
+      .toggle_op = "_toggle_meter_window",
+      .open_op = "_open_meter_window",
+      .sync_op = "_sync_meter_window_visuals",
+      .menu_actions = {{"計測開始／停止", "_toggle_meter", [this] { toggle(); }},
+                       {"計測リセット", "_reset_meter", [this] { reset(); }}},
+  });
+  rows.push_back({
+      .title = HISTORY_WINDOW_TITLE,
+      .geometry_key = "history_window_geometry",
+      .show_key = "show_history_window",
+      .default_width = 860,
+      .default_height = 560,
+      .win = &history_win,
+      .create = [this] { return create_history_window(); },
+      .refresh =
+          [this](bool fresh) {
+            if (!fresh) refresh_history_window();
+          },
+      .menu_label = HISTORY_WINDOW_TITLE,
+      .menu_group = 0,
+      .toggle_op = "_toggle_history_window",
+      .open_op = "_open_history_window",
+      .sync_op = "_sync_history_window_visuals",
+  });
+  return rows;
+}
+
 QWidget* MeterPanel::create_meter_window() {
   auto* win = new MeterWindow(MeterWindowModel{
-      .topmost_var = host_.switches.topmost_var,
-      .overlay_var = host_.switches.overlay_var,
+      .switches = host_.switches,
       .visible = host_.visible,
       .exact_total = [this](std::string_view figure) { return figure_cache.exact_total(figure); },
       .toggle_meter = [this] { toggle(); },
       .reset_meter = [this] { reset(); },
       .open_history = host_.open_history,
-      .apply_topmost = host_.switches.apply_topmost,
-      .toggle_overlay = host_.switches.toggle_overlay,
   });
   win->show_figures(texts);
   win->build_contents();

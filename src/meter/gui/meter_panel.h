@@ -2,17 +2,19 @@
 // The meter's window side: the session meter, its history and the buff
 // countdowns, the figures as last refreshed, and the meter and history
 // windows built from them. The application forwards its meter operations
-// here and opens and closes the windows through its window table.
+// here; the panel's rows put both windows in the application's window table.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
+#include "core/gui/sub_window.h"
 #include "meter/figure_cache.h"
 #include "meter/magic_eye.h"
 #include "meter/meter_figures.h"
@@ -33,11 +35,8 @@ struct MeterPanelHost {
   // The section switch of a key of METER_VISIBILITY_LABELS.
   std::function<bool(std::string_view)> visible;
   std::function<void(const std::string&)> status;  // the main window's status line
-  // The open meter window (the application's field), and the history window.
-  std::function<QWidget*()> meter_window;
-  std::function<QWidget*()> history_window;
   OverlaySwitches switches;
-  // The meter window's history button.
+  // The meter window's history button: opens the history row.
   std::function<void()> open_history;
 };
 
@@ -78,9 +77,14 @@ class MeterPanel {
 
   bool visible(std::string_view key) const { return host_.visible(key); }
 
+  // The rows of the meter and history windows, in this order.
+  std::vector<SubWindow> sub_windows();
   // The windows, built unshown with their contents; the window table shows them.
   QWidget* create_meter_window();
   QWidget* create_history_window();
+
+  // Absent while closed.
+  QPointer<QWidget> meter_win, history_win;
 
   SessionMeter meter;
   // The figure texts between ticks (a total is formatted when it changes).

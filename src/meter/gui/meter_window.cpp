@@ -226,10 +226,9 @@ void MeterWindow::build_contents() {
   // Switch row: the same switches as the main window's.
   auto* switches = new QHBoxLayout;
   switches->setSpacing(0);
-  topmost_check = new QCheckBox(QStringLiteral("常に手前"), content_);
-  bind_check_box(topmost_check, m.topmost_var, m.apply_topmost);
-  overlay_check = new QCheckBox(QStringLiteral("オーバーレイ(透過クリック)"), content_);
-  bind_check_box(overlay_check, m.overlay_var, m.toggle_overlay);
+  const OverlayChecks checks = make_overlay_checks(content_, m.switches);
+  topmost_check = checks.topmost;
+  overlay_check = checks.overlay;
   switches->addWidget(topmost_check);
   switches->addSpacing(8);
   switches->addWidget(overlay_check);

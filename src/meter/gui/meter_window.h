@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "meter/gui/session_chart.h"
 #include "meter/meter_figures.h"
@@ -21,8 +22,7 @@ class QPushButton;
 namespace zolva {
 
 struct MeterWindowModel {
-  BoundValue<bool>& topmost_var;
-  BoundValue<bool>& overlay_var;
+  OverlaySwitches switches;
 
   // The section switch of a key of METER_VISIBILITY_LABELS, read at each build.
   std::function<bool(std::string_view)> visible;
@@ -31,8 +31,6 @@ struct MeterWindowModel {
   std::function<void()> toggle_meter;
   std::function<void()> reset_meter;
   std::function<void()> open_history;
-  std::function<void()> apply_topmost;
-  std::function<void()> toggle_overlay;
 };
 
 class MeterWindow : public QWidget {

@@ -61,8 +61,9 @@ void TaskManagerWindow::build_top_row(QVBoxLayout* column) {
   row->setSpacing(0);
   char_label = new QLabel(this);
   char_label->setTextFormat(Qt::PlainText);
-  overlay_check = new QCheckBox(QStringLiteral("オーバーレイ(透過クリック)"), this);
-  topmost_check = new QCheckBox(QStringLiteral("常に手前"), this);
+  const OverlayChecks checks = make_overlay_checks(this, model_.switches, &outcome_var);
+  topmost_check = checks.topmost;
+  overlay_check = checks.overlay;
   notice_label = new QLabel(this);
   notice_label->setTextFormat(Qt::PlainText);
   set_style_role(notice_label, "Status");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
@@ -35,6 +36,7 @@ struct TaskManagerModel {
   std::function<void()> refresh_views;
   TaskColorChooser choose_color;
   TaskDeleteConfirm confirm_delete;
+  OverlaySwitches switches;
 };
 
 class TaskManagerWindow : public QWidget {

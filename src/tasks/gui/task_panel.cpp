@@ -18,12 +18,10 @@ std::vector<TaskProgressRow> TaskPanel::progress_rows() {
   return task_book.task_progress_rows(host_.character());
 }
 
-TaskManagerWindow* TaskPanel::manager() const {
-  return dynamic_cast<TaskManagerWindow*>(host_.manager_window());
-}
+TaskManagerWindow* TaskPanel::manager() const { return dynamic_cast<TaskManagerWindow*>(tasks_win.data()); }
 
 TaskTrackerWindow* TaskPanel::tracker() const {
-  return dynamic_cast<TaskTrackerWindow*>(host_.tracker_window());
+  return dynamic_cast<TaskTrackerWindow*>(tasks_overlay_win.data());
 }
 
 void TaskPanel::refresh_notice() {
@@ -62,6 +60,47 @@ void TaskPanel::apply_message(const std::string& message) {
   if (task_book.apply_task_rules_from_message(host_.character(), message)) refresh_views();
 }
 
+std::vector<SubWindow> TaskPanel::sub_windows() {
+  std::vector<SubWindow> rows;
+  rows.push_back({
+      .title = "課題管理画面",
+      .geometry_key = "tasks_window_geometry",
+      .show_key = "show_tasks_window",
+      .default_width = 940,
+      .default_height = 520,
+      .win = &tasks_win,
+      .create = [this] { return create_manager_window(); },
+      .refresh =
+          [this](bool) {
+            set_character_label(host_.character());
+            refresh_views();
+          },
+      .menu_label = "課題管理画面",
+      .menu_group = 1,
+      .toggle_op = "_toggle_tasks_window",
+      .open_op = "_open_tasks_window",
+      .sync_op = "_sync_tasks_window_visuals",
+  });
+  rows.push_back({
+      .title = "課題追跡画面",
+      .geometry_key = "tasks_overlay_window_geometry",
+      .show_key = "show_tasks_overlay_window",
+      .default_width = 310,
+      .default_height = 560,
+      .win = &tasks_overlay_win,
+      .create = [this] { return create_tracker_window(); },
+      .refresh = [this](bool) { refresh_tracker(true); },
+      // It sits beside the game: coming forward, it leaves the focus where it is.
+      .take_focus = false,
+      .menu_label = "課題追跡画面",
+      .menu_group = 1,
+      .toggle_op = "_toggle_tasks_overlay_window",
+      .open_op = "_open_tasks_overlay_window",
+      .sync_op = "_sync_tasks_overlay_visuals",
+  });
+  return rows;
+}
+
 QWidget* TaskPanel::create_manager_window() {
   auto* win = new TaskManagerWindow(TaskManagerModel{
       .book = task_book,
@@ -77,15 +116,11 @@ QWidget* TaskPanel::create_manager_window() {
             return task_delete_confirm ? task_delete_confirm(title, question, owner)
                                        : ask_task_delete_confirmation(title, question, owner);
           },
+      .switches = host_.switches,
   });
   bind_label(win->char_label, tasks_char_var);
   refresh_notice();
   bind_label(win->notice_label, tasks_notice_var, true);
-  StatusLines& lines = host_.status_var;
-  bind_check_box(win->topmost_check, host_.switches.topmost_var,
-                 lines.in_window(win->outcome_var, host_.switches.apply_topmost));
-  bind_check_box(win->overlay_check, host_.switches.overlay_var,
-                 lines.in_window(win->outcome_var, host_.switches.toggle_overlay));
   return win;
 }
 

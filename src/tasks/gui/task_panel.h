@@ -1,8 +1,9 @@
 #pragma once
 // The tasks' window side: the rule book with each character's progress, the
 // task manager's character label, and the task manager and tracker windows
-// built from them. The application forwards its task operations here and
-// opens and closes the windows through its window table.
+// built from them. The application forwards its task operations here; the
+// panel's rows put both windows in the application's window table.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/gui/bindings.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/status_lines.h"
+#include "core/gui/sub_window.h"
 #include "core/json_file.h"
 #include "tasks/gui/task_dialogs.h"
 #include "tasks/task_book.h"
@@ -26,9 +28,6 @@ struct TaskPanelHost {
   // The key that tasks count for: the logged-in character's.
   std::function<std::string()> character;
   StatusLines& status_var;
-  // The open windows (the application's fields), or null.
-  std::function<QWidget*()> manager_window;
-  std::function<QWidget*()> tracker_window;
   OverlaySwitches switches;
 };
 
@@ -53,10 +52,15 @@ class TaskPanel {
   // Counts one live message for the current character.
   void apply_message(const std::string& message);
 
+  // The rows of the task manager and the tracker, in this order.
+  std::vector<SubWindow> sub_windows();
   QWidget* create_manager_window();
   QWidget* create_tracker_window();
   TaskManagerWindow* manager() const;
   TaskTrackerWindow* tracker() const;
+
+  // The task manager and the tracker, absent while closed.
+  QPointer<QWidget> tasks_win, tasks_overlay_win;
 
   // Replaced by load(); the book of an empty configuration until then.
   TaskBook task_book{Json::object()};

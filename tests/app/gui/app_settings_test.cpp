@@ -77,7 +77,7 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
     SCOPED_TRACE(c.name);
     persist_config(Json{{"zolva_install_dir", path_to_utf8(install)}});
     start(stored());
-    ASSERT_EQ(app->zolva_install_dir, install);
+    ASSERT_EQ(app->character_detector.zolva_install_dir, install);
     const fs::path followed = app->reader->directory;
     const LogTailReader* reader_before = app->reader.get();
     SettingsDialog* dlg = open_dialog();
@@ -102,16 +102,16 @@ TEST_F(AppSettingsTest, ChecksThatStopApplyingLeaveTheDialogOpen) {
     // Neither the folders nor the meter window are touched.
     EXPECT_EQ(app->reader.get(), reader_before);
     EXPECT_EQ(app->reader->directory, followed);
-    EXPECT_EQ(app->zolva_install_dir, install);
+    EXPECT_EQ(app->character_detector.zolva_install_dir, install);
     const Json cfg = stored();
     EXPECT_EQ(cfg["zolva_install_dir"], path_to_utf8(install));
     EXPECT_FALSE(cfg.contains("log_dir"));
     std::vector<std::string> want_trace;
     if (c.earlier_steps_applied) {
-      want_trace = {"_unregister_global_hotkeys",  "_register_global_hotkeys",
-                    "_sync_meter_window_visuals",  "_sync_history_window_visuals",
-                    "_sync_tasks_window_visuals",  "_sync_tasks_overlay_visuals",
-                    "_sync_abandon_window_visuals"};
+      want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys"};
+      // Every window of the table that follows the switches, in its order.
+      for (const SubWindow& row : app->sub_windows())
+        if (row.sync_op) want_trace.push_back(row.sync_op);
       EXPECT_DOUBLE_EQ(app->alpha_var.get(), 0.5);
       EXPECT_EQ(app->desktop_panel.overlay_hotkey_cfg.label, "Ctrl+Shift+P");
       EXPECT_EQ(app->desktop_panel.meter_hotkey_cfg.label, "Ctrl+Shift+M");
@@ -166,7 +166,7 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     start(stored());
     probe(*app)._tick();
     const LogTailReader* reader_before = app->reader.get();
-    app->meter_win = new QWidget;  // stands for an open meter window
+    app->meter_panel.meter_win = new QWidget;  // stands for an open meter window
     SettingsDialog* dlg = open_dialog();
     QPointer<SettingsDialog> guard(dlg);
     edit_all(dlg, c.log_dir, c.install);
@@ -187,10 +187,8 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     const Json cfg = stored();
     std::vector<std::string> want_trace = {"_unregister_global_hotkeys", "_register_global_hotkeys"};
     if (c.overlay_on) want_trace.push_back("_set_click_through");
-    for (const char* op :
-         {"_sync_meter_window_visuals", "_sync_history_window_visuals", "_sync_tasks_window_visuals",
-          "_sync_tasks_overlay_visuals", "_sync_abandon_window_visuals"})
-      want_trace.push_back(op);
+    for (const SubWindow& row : app->sub_windows())
+      if (row.sync_op) want_trace.push_back(row.sync_op);
     if (c.follower_restarted) {
       EXPECT_EQ(app->status_var.get(), "ログフォルダを設定: " + path_to_utf8(other));
       EXPECT_EQ(app->reader->directory, other);
@@ -209,12 +207,12 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     got.erase(std::remove(got.begin(), got.end(), "_refresh_abandon_status"), got.end());
     EXPECT_EQ(got, want_trace);
     if (c.install.find_first_not_of(' ') == std::string::npos) {
-      EXPECT_FALSE(app->zolva_install_dir);
+      EXPECT_FALSE(app->character_detector.zolva_install_dir);
       EXPECT_EQ(cfg["zolva_install_dir"], "");
       probe(*app)._poll_logged_in_character();
       EXPECT_EQ(app->login_char_var.get(), "ログインキャラ: (設定なし)");
     } else {
-      EXPECT_EQ(app->zolva_install_dir, install);
+      EXPECT_EQ(app->character_detector.zolva_install_dir, install);
       EXPECT_EQ(cfg["zolva_install_dir"], path_to_utf8(install));
     }
     EXPECT_EQ(cfg["meter_hotkey"], "Ctrl+Shift+M");
@@ -225,7 +223,7 @@ TEST_F(AppSettingsTest, SuccessfulApplies) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(cfg["settings_window_geometry"].is_string());
-    delete app->meter_win.data();
+    delete app->meter_panel.meter_win.data();
     app.reset();
     delete root.data();
     fs::remove(prog_.path() / "ZolvaLogViewer.config.json");

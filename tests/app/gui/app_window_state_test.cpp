@@ -52,7 +52,7 @@ TEST_F(WindowStateTest, CollapseAndExpandGeometries) {
   EXPECT_LT(a.root->height(), 200);
   EXPECT_EQ(a.root->pos(), QPoint(30, 40));
   EXPECT_EQ(a._expanded_geometry, before);
-  EXPECT_TRUE(a._save_after_id->isActive());
+  EXPECT_TRUE(a._window_state_save_timer->isActive());
 
   probe(a)._apply_chat_collapsed(true);  // already collapsed: only the status line
   EXPECT_EQ(a.root->width(), 900);
@@ -168,8 +168,8 @@ TEST_F(WindowStateTest, AbsurdSizesAreFittedToTheScreenAndSavedAsShown) {
   EXPECT_TRUE(inside(a.root)) << geometry_of(a.root);
 
   probe(a)._open_meter_window();
-  ASSERT_TRUE(a.meter_win);
-  EXPECT_TRUE(inside(a.meter_win)) << geometry_of(a.meter_win);
+  ASSERT_TRUE(a.meter_panel.meter_win);
+  EXPECT_TRUE(inside(a.meter_panel.meter_win)) << geometry_of(a.meter_panel.meter_win);
 
   probe(a)._save_window_state();
   probe(a)._close_meter_window();

@@ -131,7 +131,7 @@ TEST_F(PlayerWindowsTest, PromptsOpenAboveTheTopmostWindowsWithTheFocusAndInJapa
       {"rename prompt", [&] { probe(a)._on_tab_double_click(0); }},
       {"colour chooser", [&] { probe(a)._choose_task_color(); }},
       {"folder picker", [&] { a._browse_log_dir(); }},
-      {"file picker", [&] { a._analyze_abandon_log_file(); }},
+      {"file picker", [&] { probe(a)._analyze_abandon_log_file(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +196,7 @@ TEST_F(PlayerWindowsTest, StatusLinesShowTheWholeOutcomeWhereThePlayerActed) {
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
 
   probe(a)._open_abandon_window();
-  auto* contest = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
+  auto* contest = dynamic_cast<AbandonWindow*>(a.contest_panel.abandon_win.data());
   ASSERT_NE(contest, nullptr);
   EXPECT_EQ(contest->action_status_label->full_text(), QString());
   contest->reload_button->click();

@@ -10,7 +10,6 @@
 
 #include "app/gui/app_fixture.h"
 #include "app/gui/settings_dialog.h"
-#include "app/gui/sub_windows.h"
 #include "support/app_probe.h"
 
 namespace zolva::test {
@@ -53,7 +52,7 @@ TEST_F(SmallScreenTest, EveryWindowsLeastSizeLeavesRoomForItsFrame) {
       EXPECT_LE(least.height(), room.height()) << title;
     };
     check("main window", a.root);
-    for (const SubWindow& row : sub_windows()) {
+    for (const SubWindow& row : a.sub_windows()) {
       a._open_sub_window(row);
       check(row.title.data(), probe(a)._window_of(row).data());
     }
@@ -65,7 +64,7 @@ TEST_F(SmallScreenTest, EveryWindowsLeastSizeLeavesRoomForItsFrame) {
 
 TEST_F(SmallScreenTest, EscClosesTheSettingsDialog) {
   App& a = start();
-  const SubWindow& row = sub_window_of(&App::settings_win);
+  const SubWindow& row = a.sub_window_titled("設定");
   a._open_sub_window(row);
   ASSERT_TRUE(a.settings_win);
   // Active, so that its shortcuts answer; the key goes to the field that has the focus.

@@ -1,14 +1,15 @@
 // The shared sub-window lifecycle, through the meter, history and contest windows:
 // show keys, geometry, the close button and the reopening at start.
-#include "app/gui/sub_windows.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/gui/app_fixture.h"
+#include "core/gui/sub_window.h"
 #include "desktop/gui/tray.h"
 #include "support/app_probe.h"
 
@@ -31,8 +32,8 @@ const Row kRows[] = {
 
 class SubWindowTest : public AppFixture {
  protected:
-  void open(const Row& r) { app->_open_sub_window(sub_window_titled(r.title)); }
-  QWidget* win(const Row& r) { return probe(*app)._window_of(sub_window_titled(r.title)).data(); }
+  void open(const Row& r) { app->_open_sub_window(app->sub_window_titled(r.title)); }
+  QWidget* win(const Row& r) { return probe(*app)._window_of(app->sub_window_titled(r.title)).data(); }
 };
 
 TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
@@ -60,7 +61,7 @@ TEST_F(SubWindowTest, OpeningAndClosingStoreTheShowKey) {
     QPointer<QWidget> second = win(r);
     open(r);
     EXPECT_EQ(win(r), second.data());
-    a._close_sub_window(sub_window_titled(r.title));
+    a._close_sub_window(a.sub_window_titled(r.title));
     EXPECT_FALSE(win(r));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -125,7 +126,7 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
   std::vector<std::string> tray, popup;
   for (const MenuEntry& e : probe(a)._tray_menu_entries()) tray.push_back(e.text);
   for (const MenuEntry& e : probe(a)._popup_menu_entries()) popup.push_back(e.text);
-  for (const SubWindow& row : sub_windows()) {
+  for (const SubWindow& row : a.sub_windows()) {
     const std::string title(row.title);
     SCOPED_TRACE(title);
     EXPECT_EQ(std::ranges::count(tray, std::string(row.menu_label)), 1);
@@ -147,51 +148,79 @@ TEST_F(SubWindowTest, EveryRowOpensClosesSyncsAndSitsInBothMenus) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A new window is its class and a row: without a field of its own in the
-// application, the table keeps it, routes its close button and stores its keys.
-TEST_F(SubWindowTest, ARowWithoutAFieldOfItsOwnGetsTheWholeLifecycle) {
-  static int refreshed = 0;
-  static const SubWindow row{"新しい画面",
-                             "new_window_geometry",
-                             "show_new_window",
-                             300,
-                             200,
-                             nullptr,
-                             [](App&) { return new QWidget; },
-                             [](App&, bool) { ++refreshed; },
-                             true,
-                             true,
-                             "新しい画面",
-                             9,
-                             "_toggle_new_window",
-                             "_open_new_window",
-                             "_sync_new_window_visuals"};
+// A new window is its class and a row naming what it needs: the rest keeps
+// its defaults, and the lifecycle comes from the row alone.
+TEST_F(SubWindowTest, ARowNamingOnlyWhatItNeedsGetsTheLifecycle) {
+  int refreshed = 0;
+  QPointer<QWidget> owned;
+  const SubWindow row{
+      .title = "新しい画面",
+      .geometry_key = "new_window_geometry",
+      .show_key = "show_new_window",
+      .default_width = 300,
+      .default_height = 200,
+      .win = &owned,
+      .create = [] { return new QWidget; },
+      .refresh = [&](bool) { ++refreshed; },
+  };
   App& a = start();
   a._open_sub_window(row);
-  QPointer<QWidget> w = probe(a)._window_of(row).data();
+  QPointer<QWidget> w = owned;
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle().toStdString(), "新しい画面");
   EXPECT_EQ(w->size(), QSize(300, 200));
   EXPECT_EQ(stored()["show_new_window"], true);
   a._open_sub_window(row);  // brought forward, refreshed again
-  EXPECT_EQ(probe(a)._window_of(row).data(), w.data());
+  EXPECT_EQ(owned.data(), w.data());
   EXPECT_EQ(refreshed, 2);
 
-  w->close();
-  EXPECT_FALSE(probe(a)._window_of(row));
+  a._close_sub_window(row);
+  EXPECT_FALSE(owned);
   EXPECT_EQ(stored()["show_new_window"], false);
   EXPECT_TRUE(stored()["new_window_geometry"].is_string());
 
   a._toggle_sub_window(row);
-  EXPECT_TRUE(probe(a)._window_of(row));
+  EXPECT_TRUE(owned);
   a._toggle_sub_window(row);
-  EXPECT_FALSE(probe(a)._window_of(row));
+  EXPECT_FALSE(owned);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The rows come from several panels: each must be whole and none may take
+// another's keys, names or window.
+TEST_F(SubWindowTest, TheTableIsConsistent) {
+  App& a = start();
+  std::set<std::string_view> titles, keys, ops;
+  std::set<const QPointer<QWidget>*> windows;
+  int group = 0;
+  for (const SubWindow& row : a.sub_windows()) {
+    SCOPED_TRACE(std::string(row.title));
+    EXPECT_TRUE(titles.insert(row.title).second);
+    EXPECT_TRUE(keys.insert(row.geometry_key).second);
+    EXPECT_TRUE(row.show_key.empty() || keys.insert(row.show_key).second);
+    EXPECT_TRUE(row.win && windows.insert(row.win).second);
+    EXPECT_TRUE(row.create && row.refresh);
+    EXPECT_GT(row.default_width, 0);
+    EXPECT_GT(row.default_height, 0);
+    EXPECT_GE(row.menu_group, group);  // a separator between groups, so each group once
+    group = row.menu_group;
+    ASSERT_TRUE(row.open_op);
+    for (const char* op : {row.toggle_op, row.open_op, row.sync_op}) {
+      if (op) {
+        EXPECT_TRUE(ops.insert(op).second) << op;
+      }
+    }
+    // A window that reopens at start follows the switches and toggles from the tray.
+    if (!row.show_key.empty()) {
+      EXPECT_TRUE(row.toggle_op && row.sync_op && row.overlay);
+    }
+  }
+}
+
 TEST_F(SubWindowTest, ARowIsFoundByItsTitle) {
-  for (const SubWindow& row : sub_windows()) EXPECT_EQ(&sub_window_titled(row.title), &row);
-  EXPECT_THROW(sub_window_titled("no such window"), std::logic_error);
+  App& a = start();
+  for (const SubWindow& row : a.sub_windows()) EXPECT_EQ(&a.sub_window_titled(row.title), &row);
+  EXPECT_THROW(a.sub_window_titled("no such window"), std::logic_error);
 }
 
 }  // namespace

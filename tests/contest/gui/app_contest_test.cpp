@@ -73,7 +73,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   write("abandon_patterns.json", kPatterns);
   App& a = start();
   probe(a)._open_abandon_window();
-  auto* w = dynamic_cast<AbandonWindow*>(a.abandon_win.data());
+  auto* w = dynamic_cast<AbandonWindow*>(a.contest_panel.abandon_win.data());
   ASSERT_TRUE(w);
   QPlainTextEdit& pane = *w->abandon_logs_text;
   auto label = [](const QLabel* l) { return l->text().toStdString(); };
@@ -110,7 +110,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   a._refresh_abandon_status();
   EXPECT_EQ(label(w->status_label), "状態: 待機中");
   probe(a)._close_abandon_window();
-  EXPECT_FALSE(a.abandon_win);
+  EXPECT_FALSE(a.contest_panel.abandon_win);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 42件");
 }
@@ -120,14 +120,14 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   App& a = start();
   EXPECT_FALSE(probe(a)._feed_abandon_monitor("風の神殿", now));
   write("abandon_patterns.json", R"({"map_logs": {"MAP03": ["風の神殿"]}})");
-  a._reload_abandon_patterns();
+  probe(a)._reload_abandon_patterns();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン定義を再読込みました");
   EXPECT_TRUE(probe(a)._feed_abandon_monitor("風の神殿", now));
 
   // A broken file keeps the definitions and says why the reload failed.
   a.status_var.set("");
   write("abandon_patterns.json", "{broken");
-  a._reload_abandon_patterns();
+  probe(a)._reload_abandon_patterns();
   EXPECT_EQ(a.status_var.get(),
             "争奪戦パターン定義の読込に失敗しました: abandon_patterns.json "
             "の1行2列目でJSONの書式が正しくありません");
@@ -135,7 +135,7 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 2件");
 
-  a._reset_abandon_today();
+  probe(a)._reset_abandon_today();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン状態をリセットしました");
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 0件");
   EXPECT_TRUE(a.contest_panel.abandon_monitor->last_active_date() ==
@@ -169,7 +169,7 @@ TEST_F(AppContestTest, LogFileAnalysisReportsInTheStatusLine) {
   App& a = start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.filename().string());
-    a._analyze_abandon_log_file(c.path);
+    probe(a)._analyze_abandon_log_file(c.path);
     EXPECT_EQ(a.status_var.get(), c.status);
     EXPECT_EQ(a.pattern_var.get(), c.label);
   }

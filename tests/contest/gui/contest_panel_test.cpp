@@ -28,13 +28,12 @@ class ContestPanelTest : public ::testing::Test {
         .dispatch_time = [] { return kSunday2210; },
         .pattern_var = pattern_var,
         .status_var = status_var,
-        .window = [] { return nullptr; },
         .pick_file = [this](const std::string&, const FileFilters&,
                             const std::filesystem::path&) { return picked; },
         .log_folder = [this] { return dir_.path(); },
         .analyze_log = [this](const std::filesystem::path& path,
                               AbandonPatternMonitor& monitor) { return analyze(path, monitor); },
-        .switches = {topmost_var, overlay_var, [] {}, [] {}},
+        .switches = {.topmost_var = topmost_var, .overlay_var = overlay_var},
     };
   }
 

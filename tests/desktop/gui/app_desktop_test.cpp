@@ -38,7 +38,7 @@ class DesktopTest : public AppFixture {
   QWidget* fake_meter_window(App& a) {
     auto* w = new QWidget;
     sub_windows_.emplace_back(w);
-    a.meter_win = w;
+    a.meter_panel.meter_win = w;
     return w;
   }
   ~DesktopTest() override {
@@ -54,7 +54,7 @@ TEST_F(DesktopTest, EnteringOverlayForcesTopmostFirstThenClickThroughEverywhere)
   a.overlay_var.set(true);
   a._toggle_overlay();
   EXPECT_TRUE(a.topmost_var.get());
-  EXPECT_TRUE(a.topmost_enabled);
+  EXPECT_TRUE(a.topmost_var.get());
   EXPECT_TRUE(a.overlay_enabled);
   EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
   // The sub-window is in overlay mode before the main window is.
@@ -98,8 +98,7 @@ TEST_F(DesktopTest, EnteringOverlayNamesTheKeyThatLeavesIt) {
          a._toggle_overlay();
        },
        true},
-      {"the hotkey", Json{{"overlay_hotkey", "Ctrl+Alt+P"}}, [](App& a) { a._toggle_overlay_hotkey(); },
-       true},
+      {"the hotkey", Json{{"overlay_hotkey", "Ctrl+Alt+P"}}, [](App& a) { a._flip_overlay(); }, true},
       {"a failed attempt", Json{{"overlay_hotkey", "Ctrl+Alt+P"}},
        [this](App& a) {
          desktop->click_through_works = false;
@@ -130,11 +129,11 @@ TEST_F(DesktopTest, EnteringOverlayNamesTheKeyThatLeavesIt) {
       for (int i = 0; i < 100 && hint->isVisible(); ++i) QCoreApplication::processEvents();
       EXPECT_FALSE(hint->isVisible());
       // ...and with overlay mode.
-      a._toggle_overlay_hotkey();
-      a._toggle_overlay_hotkey();
+      a._flip_overlay();
+      a._flip_overlay();
       ASSERT_TRUE(a.overlay_enabled);
       EXPECT_TRUE(hint->isVisible());
-      a._toggle_overlay_hotkey();
+      a._flip_overlay();
       ASSERT_FALSE(a.overlay_enabled);
       EXPECT_FALSE(hint->isVisible());
     }
@@ -168,7 +167,6 @@ TEST_F(DesktopTest, TopmostFollowsTheSwitchAndIsStored) {
     a._apply_topmost();
     EXPECT_EQ(on_top(root), on);
     EXPECT_EQ(on_top(meter), on);
-    EXPECT_EQ(a.topmost_enabled, on);
     EXPECT_EQ(stored().value("topmost", !on), on);
   }
 }
@@ -193,7 +191,7 @@ TEST_F(DesktopTest, SettingsReapplyTheNewOpacityToOpenWindows) {
 TEST_F(DesktopTest, StoredSwitchesAreRestoredAtStart) {
   App& a = start(Json{{"topmost", false}, {"overlay", true}, {"overlay_alpha", 0.3}});
   EXPECT_TRUE(a.overlay_enabled);
-  EXPECT_TRUE(a.topmost_enabled);
+  EXPECT_TRUE(a.topmost_var.get());
   EXPECT_EQ(desktop->calls.back(), click(root, true, "0.3"));
 }
 

@@ -152,7 +152,7 @@ TEST_F(AppTrayTest, CheckMarksFollowSwitchesChangedAnywhere) {
     bool overlay, topmost;
   };
   const Step steps[] = {
-      {"overlay hotkey", [](App& a) { a._toggle_overlay_hotkey(); }, true, true},
+      {"overlay hotkey", [](App& a) { a._flip_overlay(); }, true, true},
       {"main window's topmost box",
        [](App& a) {
          a.topmost_var.set(false);
@@ -171,7 +171,7 @@ TEST_F(AppTrayTest, CheckMarksFollowSwitchesChangedAnywhere) {
          a._apply_topmost_from_popup();
        },
        false, true},
-      {"tray menu", [](App& a) { a._toggle_overlay_from_tray(); }, true, true},
+      {"tray menu", [](App& a) { a._flip_overlay(); }, true, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.how);

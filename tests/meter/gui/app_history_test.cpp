@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/gui/app_fixture.h"
-#include "app/gui/sub_windows.h"
 #include "meter/fake_clock.h"
 #include "meter/gui/history_window.h"
 #include "meter/gui/meter_window.h"
@@ -37,8 +36,7 @@ class AppHistoryTest : public AppFixture {
     return a;
   }
   HistoryWindow* history_window() {
-    return dynamic_cast<HistoryWindow*>(
-        probe(*app)._window_of(sub_window_titled(HISTORY_WINDOW_TITLE)).data());
+    return dynamic_cast<HistoryWindow*>(app->meter_panel.history_win.data());
   }
   // 55 s of a running meter that gained 5,000 and then 7,000.
   void run_a_session() {
@@ -90,7 +88,7 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
     now = {2026, 3, 1, 12, 0, 0, 6};
     App& a = start();
     run_a_session();
-    a._open_history_window();
+    probe(a)._open_window(HISTORY_WINDOW_TITLE);
     ASSERT_TRUE(history_window());
     EXPECT_TRUE(history_window()->shown().empty());
 
@@ -111,7 +109,7 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
 
     // The next start finds it.
     start();
-    app->_open_history_window();
+    probe(*app)._open_window(HISTORY_WINDOW_TITLE);
     ASSERT_TRUE(history_window());
     EXPECT_EQ(history_window()->shown().size(), 1u);
     app.reset();
@@ -155,7 +153,7 @@ TEST_F(AppHistoryTest, ADamagedDatabaseIsSetAsideAndSaidInTheStatusLine) {
 TEST_F(AppHistoryTest, TheMeterWindowsButtonOpensTheHistoryWindow) {
   App& a = start();
   probe(a)._open_meter_window();
-  auto* meter = dynamic_cast<MeterWindow*>(a.meter_win.data());
+  auto* meter = dynamic_cast<MeterWindow*>(a.meter_panel.meter_win.data());
   ASSERT_TRUE(meter && meter->history_button);
   EXPECT_EQ(meter->history_button->text().toStdString(), HISTORY_WINDOW_TITLE);
   meter->history_button->click();
@@ -169,7 +167,7 @@ TEST_F(AppHistoryTest, TheMeterWindowsButtonOpensTheHistoryWindow) {
 TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   App& a = start();
   probe(a)._open_meter_window();
-  auto meter = [&] { return dynamic_cast<MeterWindow*>(a.meter_win.data()); };
+  auto meter = [&] { return dynamic_cast<MeterWindow*>(a.meter_panel.meter_win.data()); };
   ASSERT_TRUE(meter()->chart);
   EXPECT_EQ(meter()->chart->objectName().toStdString(), "recent_chart");
   run_a_session();
@@ -179,10 +177,10 @@ TEST_F(AppHistoryTest, TheMeterWindowsChartFollowsTheTickAndItsSwitch) {
   EXPECT_GT(*std::max_element(shown.begin(), shown.end()), 0.0);
 
   a.settings.meter_visibility["recent_chart"] = false;
-  a._build_meter_window_contents(a.meter_win);
+  a._build_meter_window_contents(a.meter_panel.meter_win);
   EXPECT_FALSE(meter()->chart);
   a.settings.meter_visibility["recent_chart"] = true;
-  a._build_meter_window_contents(a.meter_win);
+  a._build_meter_window_contents(a.meter_panel.meter_win);
   ASSERT_TRUE(meter()->chart);
   EXPECT_EQ(meter()->chart->values(), shown);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -185,10 +185,10 @@ TEST_F(AppMeterTest, AFolderSetWhileRunningIsScannedFromTheNextTick) {
   App& a = start(Json{{"zolva_install_dir", (prog_.path() / "missing").string()}});
   probe(a)._tick();
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
-  a.zolva_install_dir = install;  // as the settings dialog does
+  a.character_detector.zolva_install_dir = install;  // as the settings dialog does
   tick_after(0.7);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: Carol");
-  a.zolva_install_dir.reset();
+  a.character_detector.zolva_install_dir.reset();
   tick_after(0.7);
   EXPECT_EQ(a.login_char_var.get(), "ログインキャラ: (設定なし)");
   EXPECT_EQ(probe(a)._current_character_name(), "Carol");
@@ -201,11 +201,11 @@ TEST_F(AppMeterTest, MillionDigitTotalShowsBoundedAndCopiesExact) {
   probe(a)._tick();
   a._toggle_meter();
   probe(a)._open_meter_window();
-  ASSERT_TRUE(a.meter_win);
+  ASSERT_TRUE(a.meter_panel.meter_win);
   const std::string digits(1'000'000, '7');
   append_log(log_line(2, "[ELSO " + digits + "ポイント]を[1]個獲得しました"));
   tick_after(1.0);
-  auto* total = a.meter_win->findChild<QLabel*>("elso_total_var");
+  auto* total = a.meter_panel.meter_win->findChild<QLabel*>("elso_total_var");
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(total->text().toStdString(), "7,777,777,777,777…(1,000,000桁)");
   EXPECT_EQ(a.meter_panel.texts["elso_h_var"], "27,999,999,999,999…(1,000,004桁)");
@@ -216,7 +216,7 @@ TEST_F(AppMeterTest, MillionDigitTotalShowsBoundedAndCopiesExact) {
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
             Tally::from_digit_values(std::vector<std::uint8_t>(1'000'000, 7)).grouped());
   // A figure that is no total copies what it shows.
-  a.meter_win->findChild<QLabel*>("elapsed_var")->actions().front()->trigger();
+  a.meter_panel.meter_win->findChild<QLabel*>("elapsed_var")->actions().front()->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "00:00:01");
 }
 

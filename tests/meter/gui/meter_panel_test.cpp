@@ -30,9 +30,7 @@ class MeterPanelTest : public ::testing::Test {
         },
         .visible = [](std::string_view) { return true; },
         .status = [this](const std::string& text) { status = text; },
-        .meter_window = [this] { return window.get(); },
-        .history_window = [] { return nullptr; },
-        .switches = {topmost_var, overlay_var, [] {}, [] {}},
+        .switches = {.topmost_var = topmost_var, .overlay_var = overlay_var},
         .open_history = [this] { ++history_opened; },
     };
   }
@@ -73,6 +71,7 @@ TEST_F(MeterPanelTest, ItsWindowShowsItsFiguresAndItsButtonsActOnIt) {
   panel.meter.apply_message("経験値が 1234567 上がりました");
   panel.refresh();
   window.reset(panel.create_meter_window());
+  panel.meter_win = window.get();  // as the window table does
   auto* w = dynamic_cast<MeterWindow*>(window.get());
   ASSERT_TRUE(w);
   auto* total = w->findChild<QLabel*>(QStringLiteral("exp_total_var"));

@@ -76,7 +76,7 @@ class MeterWindowTest : public AppFixture {
     a.monotonic_clock = clock.fn();
     return a;
   }
-  MeterWindow* window() { return dynamic_cast<MeterWindow*>(app->meter_win.data()); }
+  MeterWindow* window() { return dynamic_cast<MeterWindow*>(app->meter_panel.meter_win.data()); }
   std::string figure(const char* name) {
     const QLabel* l = window()->findChild<QLabel*>(QString::fromLatin1(name));
     return l ? l->text().toStdString() : "<none>";
@@ -227,18 +227,18 @@ TEST_F(MeterWindowTest, ALoneElsoCardTakesTheFirstColumn) {
 TEST_F(MeterWindowTest, RebuildShowsAChangedSwitchAndKeepsThePlace) {
   App& a = start();
   probe(a)._open_meter_window();
-  App::_apply_geometry_text(a.meter_win, "700x560+30+40");
+  App::_apply_geometry_text(a.meter_panel.meter_win, "700x560+30+40");
   ASSERT_TRUE(captions(window()).contains("ルビコナコア粉 総数"));
   a.settings.meter_visibility["rubicona"] = false;
   probe(a)._open_meter_window();  // open again: brought forward and rebuilt
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(captions(window()).contains("ルビコナコア粉 総数"));
-  EXPECT_EQ(App::_window_geometry_text(a.meter_win), "700x560+30+40");
+  EXPECT_EQ(App::_window_geometry_text(a.meter_panel.meter_win), "700x560+30+40");
   EXPECT_TRUE(window()->meter_button->isVisible());  // the new contents are shown
 
   a.settings.meter_visibility["rubicona"] = true;
   a.settings.meter_visibility["magic_eye"] = false;
-  a._build_meter_window_contents(a.meter_win);  // as the settings dialog does
+  a._build_meter_window_contents(a.meter_panel.meter_win);  // as the settings dialog does
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const Texts now = captions(window());
   EXPECT_TRUE(now.contains("ルビコナコア粉 総数"));
@@ -299,7 +299,7 @@ TEST_F(MeterWindowTest, HolyWaterRecordShowsPlainTextWhileItsCardExists) {
   for (const QLabel* l : window()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 
   a.settings.meter_visibility["holy_water_logs"] = false;
-  a._build_meter_window_contents(a.meter_win);
+  a._build_meter_window_contents(a.meter_panel.meter_win);
   EXPECT_EQ(figure("holy_water_logs"), "<none>");
   probe(a)._tick();  // nothing to fill, nothing fails
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/gui/sub_windows.h"
 #include "support/app_probe.h"
 #include "tasks/gui/task_windows_fixture.h"
 
@@ -235,8 +234,8 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   }
   app->_on_close();
   for (const Win& w : wins) EXPECT_EQ(stored()[w.show_key], true) << w.show_key;
-  EXPECT_FALSE(app->tasks_win);
-  EXPECT_FALSE(app->tasks_overlay_win);
+  EXPECT_FALSE(app->task_panel.tasks_win);
+  EXPECT_FALSE(app->task_panel.tasks_overlay_win);
 
   app.reset();
   start_with(Json::array({task_rule("a", "あ", 3)}));
@@ -248,11 +247,11 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   EXPECT_EQ(probe(*app)._task_tracker()->section(TaskSection::in_progress).lines->count(), 1);
 
   probe(*app)._toggle_tasks_overlay_window();
-  EXPECT_FALSE(app->tasks_overlay_win);
+  EXPECT_FALSE(app->task_panel.tasks_overlay_win);
   probe(*app)._toggle_tasks_overlay_window();
-  EXPECT_TRUE(app->tasks_overlay_win);
+  EXPECT_TRUE(app->task_panel.tasks_overlay_win);
   probe(*app)._toggle_tasks_window();
-  EXPECT_FALSE(app->tasks_win);
+  EXPECT_FALSE(app->task_panel.tasks_win);
   EXPECT_EQ(stored()["show_tasks_window"], false);
 }
 
