@@ -240,10 +240,8 @@ void print_menus(Display* dpy) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(Display* dpy, int argc, char** argv) {
   const std::string cmd = argc > 1 ? argv[1] : "";
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return 2;
   if (cmd == "input-rects" && argc == 3) {
     Window w = std::strtoul(argv[2], nullptr, 0);
     for (;;) {
@@ -286,4 +284,13 @@ int main(int argc, char** argv) {
                "watch-opacity WINDOW | tray-icon CLASS | frame WINDOW | menus | wm-ready | tray-ready | "
                "key-grabbed KEY\n");
   return 2;
+}
+
+int main(int argc, char** argv) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 2;
+  const int status = run(dpy, argc, argv);
+  // Closed, so that a sanitized build finds no leak and keeps its answer.
+  XCloseDisplay(dpy);
+  return status;
 }
