@@ -5,6 +5,7 @@
 
 #include "app/gui/app.h"
 #include "core/gui/contained.h"
+#include "core/gui/geometry_guard.h"
 #include "desktop/gui/tray.h"
 #include "desktop/gui/window_visuals.h"
 
@@ -60,6 +61,9 @@ void App::_close_sub_window(const SubWindow& row) {
   QPointer<QWidget>& field = _window_of(row);
   if (QWidget* w = field.data()) {
     _persist_window_geometry_now(std::string(row.geometry_key), w);
+    // Saved now. The window goes later than this call, maybe after the
+    // application: no save may be queued from it any more.
+    delete GeometryGuard::of(w);
     w->removeEventFilter(this);
     w->hide();
     w->deleteLater();
