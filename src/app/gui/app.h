@@ -69,6 +69,10 @@ class App : public QObject {
   static constexpr int WINDOW_STATE_SAVE_MS = 500;
   static constexpr int WINDOW_GEOMETRY_SAVE_MS = 350;
   static constexpr int AUX_RESTORE_MS = 120;
+  // How often, and how long at most, the reopening of sub-windows waits for
+  // the window manager to frame the main window.
+  static constexpr int AUX_FRAME_POLL_MS = 50;
+  static constexpr int AUX_FRAME_WAIT_MS = 10000;
   static constexpr int COLLAPSED_MIN_WIDTH = 900;
   static constexpr int DEFAULT_MAIN_WIDTH = 1200;  // also the expanded size when none is known
   static constexpr int DEFAULT_MAIN_HEIGHT = 760;
@@ -146,6 +150,7 @@ class App : public QObject {
   std::string _save_failed_text();
   void _queue_save_window_state();
   void _restore_aux_window_visibility(const Json& cfg);
+  void _restore_aux_windows_once_framed(const Json& cfg, int waited_ms);
   void _restore_window_geometry(QWidget* win, const std::string& key);
   void _bind_window_geometry_persist(QWidget* win, const std::string& key);
   void _apply_chat_collapsed(bool save = true);

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
@@ -155,7 +156,23 @@ void App::_apply_initial_config(const Json& cfg) {
   }
   _apply_chat_collapsed(false);
   _fit_to_screen(root);
-  QTimer::singleShot(AUX_RESTORE_MS, this, [this, cfg] { _restore_aux_window_visibility(cfg); });
+  QTimer::singleShot(AUX_RESTORE_MS, this, [this, cfg] { _restore_aux_windows_once_framed(cfg, 0); });
+}
+
+// Sub-windows are fitted to the screen with the frame around the main window.
+// Until the window manager has framed it only a guess is known, and a guess
+// larger than the real frame pushed windows near an edge inward, to be saved
+// there, whenever the window manager came up slower than the viewer.
+void App::_restore_aux_windows_once_framed(const Json& cfg, int waited_ms) {
+  if (_is_app_closing) return;
+  const QWindow* handle = root ? root->windowHandle() : nullptr;
+  const bool framing = handle && root->isVisible() && !root->isMinimized() && !handle->isExposed();
+  if (framing && waited_ms < AUX_FRAME_WAIT_MS) {
+    QTimer::singleShot(AUX_FRAME_POLL_MS, this,
+                       [this, cfg, waited_ms] { _restore_aux_windows_once_framed(cfg, waited_ms + AUX_FRAME_POLL_MS); });
+    return;
+  }
+  _restore_aux_window_visibility(cfg);
 }
 
 void App::_restore_aux_window_visibility(const Json& cfg) {

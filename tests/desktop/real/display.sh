@@ -12,7 +12,7 @@ await() {
 }
 
 # start_display DIR WIDTHxHEIGHT: a private Xvfb with openbox running on it;
-# exports DISPLAY. Its logs go to DIR.
+# exports DISPLAY, and the window manager's pid as wm_pid. Its logs go to DIR.
 start_display() {
   local dir=$1 size=$2
   rm -f "$dir/display"
@@ -25,7 +25,8 @@ start_display() {
   fi
   export DISPLAY=:$(cat "$dir/display")
   openbox >"$dir/openbox.log" 2>&1 &
-  pids+=($!)
+  wm_pid=$!
+  pids+=($wm_pid)
   if ! await "$probe" wm-ready; then
     echo "FAILED: openbox did not start"
     tail -5 "$dir/openbox.log"

@@ -5,7 +5,8 @@
 # screen with 144 DPI fonts (QT_FONT_DPI). A first start opens every window
 # at its default size, the next ones with the sizes the one before stored; each
 # window, frame included, must lie on the screen, and Esc must close the
-# settings dialog; a third start must store again what it opened. Screenshots
+# settings dialog; a third start must store again what it opened, and so must
+# a fourth one while the window manager is slower than the viewer. Screenshots
 # at 150 % go to OUT.
 # Exit 77: a tool is missing (the test is skipped).
 set -uo pipefail
@@ -21,7 +22,11 @@ ok() { echo "ok: $*"; }
 bad() { echo "FAILED: $*"; failed=1; }
 pids=()
 stop_all() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill -CONT "${pids[i]}" 2>/dev/null  # a stopped process would not end
+    kill "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
   pids=()
 }
 trap stop_all EXIT
@@ -75,11 +80,20 @@ PY
   start_tray "$dir" --edge bottom --align right --widthtype pixel --width 100 --height 32 ||
     bad "$name: the notification area did not come up"
   local start
-  for start in first second third; do
+  for start in first second third slow-wm; do
+    # The window manager stopped from before the viewer starts until 3 s
+    # after its main window exists (the stimulus): the viewer opens its
+    # windows before any is framed.
+    [[ $start == slow-wm ]] && kill -STOP "$wm_pid"
     (cd "$dir/prog" && exec env HOME="$dir/home" QT_QPA_PLATFORM=xcb "$@" ./ZolvaLogViewer --dir "$dir/logs" \
       >"$dir/viewer-$start.log" 2>&1) &
     local viewer_pid=$!
     pids+=($viewer_pid)
+    if [[ $start == slow-wm ]]; then
+      await "$probe" created "${titles[0]}" || bad "$name, $start start: no main window created"
+      sleep 3
+      kill -CONT "$wm_pid"
+    fi
     local title
     for title in "${titles[@]}"; do
       if ! await has_window "$title"; then
@@ -125,9 +139,11 @@ PY
   # What the second start stored (the first one's places are the window
   # manager's, and may be brought a pixel off an edge), the third opened and
   # stored again: the same units both ways, nothing shrinks or creeps.
-  if cmp -s "$dir/stored-second" "$dir/stored-third"; then ok "$name: stored again unchanged: $(cat "$dir/stored-third")"; else
-    bad "$name: a start changed the stored geometries: $(cat "$dir/stored-second") -> $(cat "$dir/stored-third")"
-  fi
+  for start in third slow-wm; do
+    if cmp -s "$dir/stored-second" "$dir/stored-$start"; then ok "$name, $start start: stored again unchanged: $(cat "$dir/stored-$start")"; else
+      bad "$name, $start start changed the stored geometries: $(cat "$dir/stored-second") -> $(cat "$dir/stored-$start")"
+    fi
+  done
   stop_all
 }
 

@@ -3,6 +3,8 @@
 //   x11_probe catch-clicks         a window under everything that prints each
 //                                  click it gets as "X Y" (root coordinates)
 //   x11_probe window TITLE         the managed window of that title, or nothing
+//   x11_probe created TITLE        exit 0 once a top-level window of that title
+//                                  exists, managed or not
 //   x11_probe stacking             titles of the managed windows, bottom first
 //   x11_probe watch-opacity WINDOW how often the window's opacity property
 //                                  changed: prints "ready" once it watches,
@@ -263,6 +265,16 @@ static int run(Display* dpy, int argc, char** argv) {
       if (title_of(dpy, w) == argv[2]) std::printf("%lu\n", w);
     return 0;
   }
+  if (cmd == "created" && argc == 3) {  // mapped or not, managed or not
+    Window root_back = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    bool found = false;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root_back, &parent, &kids, &n)) {
+      for (unsigned i = 0; i < n; ++i) found = found || title_of(dpy, kids[i]) == argv[2];
+      XFree(kids);
+    }
+    return found ? 0 : 1;
+  }
   if (cmd == "stacking" && argc == 2) {
     for (const Window w : client_list(dpy, "_NET_CLIENT_LIST_STACKING"))
       std::printf("%s\n", title_of(dpy, w).c_str());
@@ -280,7 +292,7 @@ static int run(Display* dpy, int argc, char** argv) {
     return 0;
   }
   std::fprintf(stderr,
-               "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | stacking | "
+               "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | created TITLE | stacking | "
                "watch-opacity WINDOW | tray-icon CLASS | frame WINDOW | menus | wm-ready | tray-ready | "
                "key-grabbed KEY\n");
   return 2;
