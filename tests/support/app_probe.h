@@ -122,12 +122,12 @@ struct AppProbe {
   void _on_tab_release() { app.chat_tabs.on_tab_release(); }
   void _on_tab_double_click(int tab_index) { app.chat_tabs.on_tab_double_click(tab_index); }
 
-  // The contest window's actions.
-  void _reload_abandon_patterns() { app.contest_panel.reload_patterns(); }
-  void _reset_abandon_today() { app.contest_panel.reset_today(); }
-  void _analyze_abandon_log_file() { app.contest_panel.analyze_log_file(); }
+  // The abandon window's actions.
+  void _reload_abandon_patterns() { app.abandon_panel.reload_patterns(); }
+  void _reset_abandon_today() { app.abandon_panel.reset_today(); }
+  void _analyze_abandon_log_file() { app.abandon_panel.analyze_log_file(); }
   void _analyze_abandon_log_file(const std::filesystem::path& path) {
-    app.contest_panel.analyze_log_file(path);
+    app.abandon_panel.analyze_log_file(path);
   }
 
   std::string _tray_tooltip() const { return app.desktop_panel.tray_tooltip(); }
