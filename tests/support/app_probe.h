@@ -9,7 +9,7 @@
 
 #include "app/gui/app.h"
 #include "tasks/gui/task_manager_window.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 namespace zolva {
 namespace test {
@@ -85,7 +85,7 @@ struct AppProbe {
 
   // The task manager's operations, on its window while it is open.
   TaskManagerWindow* _task_manager() const { return app.task_panel.manager(); }
-  TaskTrackerWindow* _task_tracker() const { return app.task_panel.tracker(); }
+  TasksOverlayWindow* _tasks_overlay() const { return app.task_panel.tasks_overlay(); }
   template <class F>
   void on_manager(F f) {
     if (TaskManagerWindow* w = _task_manager()) f(*w);

@@ -29,7 +29,7 @@
 #include "desktop/hotkey.h"
 #include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 namespace zolva::test {
 namespace {
@@ -252,7 +252,7 @@ TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {
 
 // The drop-down arrow of the task manager's type field is a triangle (it was
 // a yellow bar), and no light line runs beside the tabs of the task manager
-// and the tracker.
+// and the tasks overlay.
 TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
   App& a = start();
   probe(a)._open_tasks_window();
@@ -271,7 +271,7 @@ TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
   ASSERT_GE(yellow_per_row.size(), 3u);
   EXPECT_GE(yellow_per_row.front(), 2 * yellow_per_row.back());  // wide at the top, a point below
 
-  for (QTabWidget* tabs : {probe(a)._task_manager()->notebook, probe(a)._task_tracker()->notebook}) {
+  for (QTabWidget* tabs : {probe(a)._task_manager()->notebook, probe(a)._tasks_overlay()->notebook}) {
     const QTabBar* bar = tabs->tabBar();
     const QImage img = tabs->grab().toImage();
     const int x = bar->x() + bar->tabRect(bar->count() - 1).right() + 20;
