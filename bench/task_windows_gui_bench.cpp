@@ -1,4 +1,4 @@
-// What an open task manager and task tracker cost the tick, with 200 rules.
+// What an open task manager and tasks overlay cost the tick, with 200 rules.
 // Runs the real application object on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 //
@@ -7,7 +7,7 @@
 // count_refresh: one rule's count changes (as a counted message does), then
 // both windows refresh; _paint also lets the event loop repaint them.
 // complete_refresh: a rule moves between "進行中" and "完了" every time: both
-// lists and both tracker tabs change. unchanged_refresh: a refresh when
+// lists and both tasks overlay tabs change. unchanged_refresh: a refresh when
 // nothing changed (each character scan does one). idle_tick: a whole tick
 // without new lines with both windows open. counted_message: a matching
 // message as the tick counts it, with the writes of the rules and the
@@ -28,7 +28,7 @@
 #include "gui_bench_main.h"
 #include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 namespace fs = std::filesystem;
 
@@ -115,18 +115,19 @@ void BM_CompleteRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_CompleteRefresh)->Arg(0)->Arg(1)->ArgName("paint")->Unit(benchmark::kMicrosecond);
 
-// The three parts of complete_refresh: the rows, the manager's lists, the tracker.
+// The three parts of complete_refresh: the rows, the manager's lists, the
+// tasks overlay.
 void BM_CompleteParts(benchmark::State& state) {
   Fixture f;
   bool done = true;
   zolva::TaskManagerWindow* manager = zolva::probe(*f.app)._task_manager();
-  zolva::TaskTrackerWindow* tracker = zolva::probe(*f.app)._task_tracker();
+  zolva::TasksOverlayWindow* overlay = zolva::probe(*f.app)._tasks_overlay();
   for (auto _ : state) {
     done = !done;
     f.set_count("rule1010", done ? 1 : 0);
     const auto rows = zolva::probe(*f.app)._task_progress_rows();
     if (state.range(0) == 1) manager->show_rows(rows);
-    if (state.range(0) == 2) tracker->refresh("Alice", rows, false);
+    if (state.range(0) == 2) overlay->refresh("Alice", rows, false);
   }
 }
 BENCHMARK(BM_CompleteParts)->DenseRange(0, 2)->ArgName("part")->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the contest displays and of the contest window's actions. The
+// Texts of the contest displays and of the abandon window's actions. The
 // widgets only place these strings.
 #include <array>
 #include <string>
@@ -27,7 +27,7 @@ inline constexpr std::array<std::pair<const char*, const char*>, 3> ABANDON_LOG_
 // The main window's contest label: "争奪戦検知: {n}件".
 std::string abandon_count_label_text(const AbandonPatternMonitor& monitor);
 
-// Everything the contest window shows, for the local time `now`.
+// Everything the abandon window shows, for the local time `now`.
 struct AbandonWindowTexts {
   std::string status;      // "状態: 稼働中" / "状態: 待機中"
   std::string observed;    // "検知キー: " last eight keys joined by " > "

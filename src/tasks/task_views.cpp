@@ -64,13 +64,15 @@ TaskListRow task_list_row(const TaskProgressRow& row) {
           text_color_for_bg(bg)};
 }
 
-std::string tracker_header_text(std::string_view character) { return "対象: " + std::string(character); }
+std::string tasks_overlay_header_text(std::string_view character) {
+  return "対象: " + std::string(character);
+}
 
 std::string_view task_character_notice(std::string_view character) {
   return character == TaskBook::UNKNOWN_CHARACTER ? TASK_NO_CHARACTER_NOTICE : std::string_view();
 }
 
-TaskTrackerLine task_tracker_line(const TaskProgressRow& row, TaskSection section) {
+TasksOverlayLine tasks_overlay_line(const TaskProgressRow& row, TaskSection section) {
   const bool done = section == TaskSection::completed;
   return {row.id,
           first_character(task_type_label(row.task_type)),

@@ -1,7 +1,7 @@
 #pragma once
-// What the task manager's lists and the task tracker show, computed from the
+// What the task manager's lists and the tasks overlay show, computed from the
 // progress rows without any widget: the two sections, the row texts and
-// colours, the tracker's lines and the signature that tells whether a
+// colours, the tasks overlay's lines and the signature that tells whether a
 // section needs drawing again, and the manager's status texts.
 #include <array>
 #include <cstddef>
@@ -64,28 +64,28 @@ struct TaskListRow {
 };
 TaskListRow task_list_row(const TaskProgressRow& row);
 
-// The tracker's colours.
-inline constexpr std::string_view TRACKER_BG = "#201736";
-inline constexpr std::string_view TRACKER_HEADER_FG = "#f2eefc";
-inline constexpr std::string_view TRACKER_EMPTY_BG = "#2b1f47";
-inline constexpr std::string_view TRACKER_EMPTY_FG = "#efe8ff";
-inline constexpr std::string_view TRACKER_LINE_BG = "#2a2140";
-inline constexpr std::string_view TRACKER_BADGE_FG = "#201736";
-inline constexpr std::string_view TRACKER_NOTICE_FG = "#ffe082";
-inline constexpr int TRACKER_HEADER_PT = 10;
-inline constexpr int TRACKER_BADGE_PT = 8;
-inline constexpr int TRACKER_LINE_PT = 9;
+// The tasks overlay's colours.
+inline constexpr std::string_view TASKS_OVERLAY_BG = "#201736";
+inline constexpr std::string_view TASKS_OVERLAY_HEADER_FG = "#f2eefc";
+inline constexpr std::string_view TASKS_OVERLAY_EMPTY_BG = "#2b1f47";
+inline constexpr std::string_view TASKS_OVERLAY_EMPTY_FG = "#efe8ff";
+inline constexpr std::string_view TASKS_OVERLAY_LINE_BG = "#2a2140";
+inline constexpr std::string_view TASKS_OVERLAY_BADGE_FG = "#201736";
+inline constexpr std::string_view TASKS_OVERLAY_NOTICE_FG = "#ffe082";
+inline constexpr int TASKS_OVERLAY_HEADER_PT = 10;
+inline constexpr int TASKS_OVERLAY_BADGE_PT = 8;
+inline constexpr int TASKS_OVERLAY_LINE_PT = 9;
 
 // "対象: {character}"
-std::string tracker_header_text(std::string_view character);
+std::string tasks_overlay_header_text(std::string_view character);
 
 // What both task windows say while no character is known, since nothing
 // counts then; "" once one is.
 inline constexpr std::string_view TASK_NO_CHARACTER_NOTICE = "キャラ未検出のため課題を集計していません";
 std::string_view task_character_notice(std::string_view character);
 
-// One line of the tracker.
-struct TaskTrackerLine {
+// One line of the tasks overlay.
+struct TasksOverlayLine {
   std::string id;
   std::string badge;  // first character of the type's label
   std::string title;
@@ -94,12 +94,12 @@ struct TaskTrackerLine {
   std::string_view title_fg;
   std::string_view count_fg;
 
-  bool operator==(const TaskTrackerLine&) const = default;
+  bool operator==(const TasksOverlayLine&) const = default;
 };
-TaskTrackerLine task_tracker_line(const TaskProgressRow& row, TaskSection section);
+TasksOverlayLine tasks_overlay_line(const TaskProgressRow& row, TaskSection section);
 
-// Everything a tracker section draws: the character and, per row, all that
-// is shown (the keyword and the state text are not).
+// Everything a section of the tasks overlay draws: the character and, per
+// row, all that is shown (the keyword and the state text are not).
 struct TaskSectionSignature {
   struct Row {
     std::string id, title, task_type;

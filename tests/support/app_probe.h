@@ -9,7 +9,7 @@
 
 #include "app/gui/app.h"
 #include "tasks/gui/task_manager_window.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 namespace zolva {
 namespace test {
@@ -85,7 +85,7 @@ struct AppProbe {
 
   // The task manager's operations, on its window while it is open.
   TaskManagerWindow* _task_manager() const { return app.task_panel.manager(); }
-  TaskTrackerWindow* _task_tracker() const { return app.task_panel.tracker(); }
+  TasksOverlayWindow* _tasks_overlay() const { return app.task_panel.tasks_overlay(); }
   template <class F>
   void on_manager(F f) {
     if (TaskManagerWindow* w = _task_manager()) f(*w);
@@ -122,12 +122,12 @@ struct AppProbe {
   void _on_tab_release() { app.chat_tabs.on_tab_release(); }
   void _on_tab_double_click(int tab_index) { app.chat_tabs.on_tab_double_click(tab_index); }
 
-  // The contest window's actions.
-  void _reload_abandon_patterns() { app.contest_panel.reload_patterns(); }
-  void _reset_abandon_today() { app.contest_panel.reset_today(); }
-  void _analyze_abandon_log_file() { app.contest_panel.analyze_log_file(); }
+  // The abandon window's actions.
+  void _reload_abandon_patterns() { app.abandon_panel.reload_patterns(); }
+  void _reset_abandon_today() { app.abandon_panel.reset_today(); }
+  void _analyze_abandon_log_file() { app.abandon_panel.analyze_log_file(); }
   void _analyze_abandon_log_file(const std::filesystem::path& path) {
-    app.contest_panel.analyze_log_file(path);
+    app.abandon_panel.analyze_log_file(path);
   }
 
   std::string _tray_tooltip() const { return app.desktop_panel.tray_tooltip(); }

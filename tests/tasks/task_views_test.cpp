@@ -57,22 +57,22 @@ TEST(TaskViewsTest, ListRowsShowTheColumnsInTheRulesColourWithReadableText) {
   for (const Case& c : cases) EXPECT_EQ(task_list_row(c.in), c.want) << c.in.id;
 }
 
-TEST(TaskViewsTest, TrackerLinesCarryBadgeCountAndTheColoursOfTheirTab) {
-  const TaskTrackerLine open =
-      task_tracker_line(row("a", 1, 3, "weekly", "#ABCDEF"), TaskSection::in_progress);
+TEST(TaskViewsTest, TasksOverlayLinesCarryBadgeCountAndTheColoursOfTheirTab) {
+  const TasksOverlayLine open =
+      tasks_overlay_line(row("a", 1, 3, "weekly", "#ABCDEF"), TaskSection::in_progress);
   EXPECT_EQ(open.badge, "週");
   EXPECT_EQ(open.count, "1/3");
   EXPECT_EQ(open.color, "#abcdef");
   EXPECT_EQ(open.title_fg, "#fff3ad");
   EXPECT_EQ(open.count_fg, "#ffffff");
-  const TaskTrackerLine done = task_tracker_line(row("b", 3, 3), TaskSection::completed);
+  const TasksOverlayLine done = tasks_overlay_line(row("b", 3, 3), TaskSection::completed);
   EXPECT_EQ(done.badge, "日");
   EXPECT_EQ(done.title_fg, "#cfc8dc");
   EXPECT_EQ(done.count_fg, "#d4cde0");
-  EXPECT_EQ(tracker_header_text("(unknown)"), "対象: (unknown)");
+  EXPECT_EQ(tasks_overlay_header_text("(unknown)"), "対象: (unknown)");
 }
 
-TEST(TaskViewsTest, SignatureChangesWithWhatTheTrackerShowsOnly) {
+TEST(TaskViewsTest, SignatureChangesWithWhatTheTasksOverlayShowsOnly) {
   const std::vector<TaskProgressRow> base{row("a", 1, 3), row("b", 0, 2)};
   const TaskSectionSignature before = task_section_signature("Alice", base);
   struct Case {

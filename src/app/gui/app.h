@@ -1,7 +1,7 @@
 #pragma once
 // The application object, the one coordinator. Each subsystem's window side
 // is a panel that owns its state and builds its windows: MeterPanel,
-// TaskPanel, ContestPanel, DesktopPanel (in their subsystems' gui/ folders)
+// TaskPanel, AbandonPanel, DesktopPanel (in their subsystems' gui/ folders)
 // and ChatTabs. The application owns the panels, the main window, the
 // window table's lifecycle and the configuration, drives the main tick, and
 // keeps the operations through which the subsystems call one another,
@@ -27,7 +27,7 @@
 
 #include "app/gui/chat_tabs.h"
 #include "app/settings.h"
-#include "contest/gui/contest_panel.h"
+#include "contest/gui/abandon_panel.h"
 #include "core/clock.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/geometry_guard.h"
@@ -259,7 +259,7 @@ class App : public QObject {
  private:
   bool _feed_abandon_monitor(const std::string& message, const LocalDateTime& now);
   void _create_abandon_monitor();
-  ContestPanelHost _contest_panel_host();
+  AbandonPanelHost _abandon_panel_host();
 
  public:
   // ---- Desktop integration, always-on-top and overlay (app_desktop.cpp)
@@ -379,8 +379,8 @@ class App : public QObject {
   std::function<std::string()> task_character_for_tests;
 
   // ---- State: contest
-  // The pattern monitor and the contest window.
-  ContestPanel contest_panel{_contest_panel_host()};
+  // The pattern monitor and the abandon window.
+  AbandonPanel abandon_panel{_abandon_panel_host()};
 
   // ---- Seams for tests; production leaves the defaults.
   LocalClock local_clock = local_now;

@@ -1,12 +1,12 @@
-// Contest assist: the application forwards to its contest panel
-// (contest/gui/contest_panel.h), which owns the pattern monitor.
+// Contest assist: the application forwards to its abandon panel
+// (contest/gui/abandon_panel.h), which owns the pattern monitor.
 #include "app/contest_log_analysis.h"
 #include "app/gui/app.h"
 
 namespace zolva {
 
-ContestPanelHost App::_contest_panel_host() {
-  return ContestPanelHost{
+AbandonPanelHost App::_abandon_panel_host() {
+  return AbandonPanelHost{
       .local = [this] { return local_clock(); },
       .dispatch_time = [this] { return _dispatch_time(); },
       .pattern_var = pattern_var,
@@ -14,7 +14,7 @@ ContestPanelHost App::_contest_panel_host() {
       .pick_file =
           [this](const std::string& title, const FileFilters& filters, const std::filesystem::path& start) {
             return file_picker ? file_picker(title, filters, start)
-                               : ask_open_file(contest_panel.abandon_win, title, filters, start);
+                               : ask_open_file(abandon_panel.abandon_win, title, filters, start);
           },
       .log_folder = [this] { return reader ? reader->directory : std::filesystem::path(); },
       .analyze_log = [](const std::filesystem::path& path,
@@ -23,12 +23,12 @@ ContestPanelHost App::_contest_panel_host() {
   };
 }
 
-void App::_create_abandon_monitor() { contest_panel.create_monitor(); }
+void App::_create_abandon_monitor() { abandon_panel.create_monitor(); }
 
 bool App::_feed_abandon_monitor(const std::string& message, const LocalDateTime& now) {
-  return contest_panel.feed(message, now);
+  return abandon_panel.feed(message, now);
 }
 
-void App::_refresh_abandon_status() { contest_panel.refresh(); }
+void App::_refresh_abandon_status() { abandon_panel.refresh(); }
 
 }  // namespace zolva

@@ -40,7 +40,7 @@ void App::_refresh_tasks_character_label() { _refresh_tasks_character_label(_tas
 
 void App::_refresh_tasks_tree() { task_panel.refresh_views(); }
 
-void App::_refresh_tasks_overlay(bool force) { task_panel.refresh_tracker(force); }
+void App::_refresh_tasks_overlay(bool force) { task_panel.refresh_tasks_overlay(force); }
 
 std::string App::_task_type_label(std::string_view task_type) { return task_type_label(task_type); }
 

@@ -14,7 +14,7 @@ namespace zolva {
 void App::_build_window_table() {
   _sub_windows = meter_panel.sub_windows();
   for (SubWindow& row : task_panel.sub_windows()) _sub_windows.push_back(std::move(row));
-  _sub_windows.push_back(contest_panel.sub_window());
+  _sub_windows.push_back(abandon_panel.sub_window());
   _sub_windows.push_back(_settings_row());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The contest assist window: what the pattern monitor holds (state, the
+// The abandon window "争奪戦補助": what the pattern monitor holds (state, the
 // maps detected, the latest detection and every detection line) and its
 // three actions. It owns the displays; the application hands it the texts
 // on each refresh while it is open.

@@ -31,7 +31,7 @@ class TaskRuleList;
 struct TaskManagerModel {
   TaskBook& book;
   std::function<void(const std::string&)> set_status;
-  // Rebuilds both lists and the tracker from the book; called after every
+  // Rebuilds both lists and the tasks overlay from the book; called after every
   // change of the rules.
   std::function<void()> refresh_views;
   TaskColorChooser choose_color;

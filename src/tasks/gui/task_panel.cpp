@@ -3,7 +3,7 @@
 #include "core/gui/bindings.h"
 #include "core/gui/contained.h"
 #include "tasks/gui/task_manager_window.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 #include "tasks/task_views.h"
 
 namespace zolva {
@@ -20,8 +20,8 @@ std::vector<TaskProgressRow> TaskPanel::progress_rows() {
 
 TaskManagerWindow* TaskPanel::manager() const { return dynamic_cast<TaskManagerWindow*>(tasks_win.data()); }
 
-TaskTrackerWindow* TaskPanel::tracker() const {
-  return dynamic_cast<TaskTrackerWindow*>(tasks_overlay_win.data());
+TasksOverlayWindow* TaskPanel::tasks_overlay() const {
+  return dynamic_cast<TasksOverlayWindow*>(tasks_overlay_win.data());
 }
 
 void TaskPanel::refresh_notice() {
@@ -31,23 +31,23 @@ void TaskPanel::refresh_notice() {
 void TaskPanel::refresh_views() {
   refresh_notice();
   TaskManagerWindow* manager_win = manager();
-  TaskTrackerWindow* tracker_win = tracker();
-  if (!manager_win && !tracker_win) return;
+  TasksOverlayWindow* overlay_win = tasks_overlay();
+  if (!manager_win && !overlay_win) return;
   // One set of rows serves both windows.
   const std::vector<TaskProgressRow> rows = progress_rows();
   if (manager_win) contained([&] { manager_win->show_rows(rows); });
-  if (tracker_win) contained([&] { tracker_win->refresh(host_.character(), rows, false); });
+  if (overlay_win) contained([&] { overlay_win->refresh(host_.character(), rows, false); });
 }
 
-void TaskPanel::refresh_tracker(bool force) {
-  if (TaskTrackerWindow* tracker_win = tracker())
-    tracker_win->refresh(host_.character(), progress_rows(), force);
+void TaskPanel::refresh_tasks_overlay(bool force) {
+  if (TasksOverlayWindow* overlay_win = tasks_overlay())
+    overlay_win->refresh(host_.character(), progress_rows(), force);
 }
 
 void TaskPanel::set_character_label(const std::string& text) {
   tasks_char_var.set("対象キャラ: " + text);
   refresh_notice();
-  refresh_tracker();
+  refresh_tasks_overlay();
 }
 
 void TaskPanel::refresh_period_if_needed() {
@@ -88,8 +88,8 @@ std::vector<SubWindow> TaskPanel::sub_windows() {
       .default_width = 310,
       .default_height = 560,
       .win = &tasks_overlay_win,
-      .create = [this] { return create_tracker_window(); },
-      .refresh = [this](bool) { refresh_tracker(true); },
+      .create = [this] { return create_tasks_overlay_window(); },
+      .refresh = [this](bool) { refresh_tasks_overlay(true); },
       // It sits beside the game: coming forward, it leaves the focus where it is.
       .take_focus = false,
       .menu_label = "課題追跡画面",
@@ -124,8 +124,8 @@ QWidget* TaskPanel::create_manager_window() {
   return win;
 }
 
-QWidget* TaskPanel::create_tracker_window() {
-  auto* win = new TaskTrackerWindow;
+QWidget* TaskPanel::create_tasks_overlay_window() {
+  auto* win = new TasksOverlayWindow;
   win->setAttribute(Qt::WA_ShowWithoutActivating);
   return win;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The tasks' window side: the rule book with each character's progress, the
-// task manager's character label, and the task manager and tracker windows
-// built from them. The application forwards its task operations here; the
+// task manager's character label, and the task manager and tasks overlay
+// windows built from them. The application forwards its task operations here; the
 // panel's rows put both windows in the application's window table.
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +21,7 @@
 namespace zolva {
 
 class TaskManagerWindow;
-class TaskTrackerWindow;
+class TasksOverlayWindow;
 
 struct TaskPanelHost {
   LocalClock local;  // the period keys' clock
@@ -41,25 +41,25 @@ class TaskPanel {
   void load(const Json& cfg);
 
   std::vector<TaskProgressRow> progress_rows();
-  // Rebuilds the manager's lists and the tracker, those open.
+  // Rebuilds the manager's lists and the tasks overlay, those open.
   void refresh_views();
-  // The tracker alone; `force` redraws even an unchanged one.
-  void refresh_tracker(bool force = false);
-  // "対象キャラ: {text}", and the tracker follows.
+  // The tasks overlay alone; `force` redraws even an unchanged one.
+  void refresh_tasks_overlay(bool force = false);
+  // "対象キャラ: {text}", and the tasks overlay follows.
   void set_character_label(const std::string& text);
   // At a new day or week: the views show the new period and the status line says so.
   void refresh_period_if_needed();
   // Counts one live message for the current character.
   void apply_message(const std::string& message);
 
-  // The rows of the task manager and the tracker, in this order.
+  // The rows of the task manager and the tasks overlay, in this order.
   std::vector<SubWindow> sub_windows();
   QWidget* create_manager_window();
-  QWidget* create_tracker_window();
+  QWidget* create_tasks_overlay_window();
   TaskManagerWindow* manager() const;
-  TaskTrackerWindow* tracker() const;
+  TasksOverlayWindow* tasks_overlay() const;
 
-  // The task manager and the tracker, absent while closed.
+  // The task manager and the tasks overlay, absent while closed.
   QPointer<QWidget> tasks_win, tasks_overlay_win;
 
   // Replaced by load(); the book of an empty configuration until then.

@@ -29,7 +29,7 @@
 #include "desktop/hotkey.h"
 #include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 namespace zolva::test {
 namespace {
@@ -196,29 +196,29 @@ TEST_F(PlayerWindowsTest, StatusLinesShowTheWholeOutcomeWhereThePlayerActed) {
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
 
   probe(a)._open_abandon_window();
-  auto* contest = dynamic_cast<AbandonWindow*>(a.contest_panel.abandon_win.data());
-  ASSERT_NE(contest, nullptr);
-  EXPECT_EQ(contest->action_status_label->full_text(), QString());
-  contest->reload_button->click();
+  auto* abandon = dynamic_cast<AbandonWindow*>(a.abandon_panel.abandon_win.data());
+  ASSERT_NE(abandon, nullptr);
+  EXPECT_EQ(abandon->action_status_label->full_text(), QString());
+  abandon->reload_button->click();
   const std::string reloaded = a.status_var.get();
   EXPECT_NE(reloaded, added);
-  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), reloaded);
+  EXPECT_EQ(abandon->action_status_label->full_text().toStdString(), reloaded);
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
 
   // A switch in one window, whoever tells its outcome.
-  contest->overlay_check->click();
+  abandon->overlay_check->click();
   EXPECT_EQ(a.status_var.get(), "オーバーレイ: ON");
-  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+  EXPECT_EQ(abandon->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), added);
   tasks->overlay_check->click();
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), "オーバーレイ: OFF");
-  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+  EXPECT_EQ(abandon->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
 
   // What no window did shows on the main line only.
   probe(a)._apply_chat_collapsed(false);
   EXPECT_EQ(main_line->full_text().toStdString(), "チャット表示: 通常");
   EXPECT_EQ(tasks->status_label->full_text().toStdString(), "オーバーレイ: OFF");
-  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+  EXPECT_EQ(abandon->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
 
   // The settings dialog opens with an empty line and shows its own save.
   probe(a)._open_settings();
@@ -229,7 +229,7 @@ TEST_F(PlayerWindowsTest, StatusLinesShowTheWholeOutcomeWhereThePlayerActed) {
   dlg->save_button->click();
   EXPECT_EQ(dlg->status_label->full_text().toStdString(), "フォルダを入力してください");
   EXPECT_EQ(main_line->full_text().toStdString(), "フォルダを入力してください");
-  EXPECT_EQ(contest->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
+  EXPECT_EQ(abandon->action_status_label->full_text().toStdString(), "オーバーレイ: ON");
 }
 
 TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {
@@ -252,7 +252,7 @@ TEST_F(PlayerWindowsTest, FailedHotkeyRegistrationStaysInSightUntilFixed) {
 
 // The drop-down arrow of the task manager's type field is a triangle (it was
 // a yellow bar), and no light line runs beside the tabs of the task manager
-// and the tracker.
+// and the tasks overlay.
 TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
   App& a = start();
   probe(a)._open_tasks_window();
@@ -271,7 +271,7 @@ TEST_F(PlayerWindowsTest, DropDownArrowAndTabRowsLookFinished) {
   ASSERT_GE(yellow_per_row.size(), 3u);
   EXPECT_GE(yellow_per_row.front(), 2 * yellow_per_row.back());  // wide at the top, a point below
 
-  for (QTabWidget* tabs : {probe(a)._task_manager()->notebook, probe(a)._task_tracker()->notebook}) {
+  for (QTabWidget* tabs : {probe(a)._task_manager()->notebook, probe(a)._tasks_overlay()->notebook}) {
     const QTabBar* bar = tabs->tabBar();
     const QImage img = tabs->grab().toImage();
     const int x = bar->x() + bar->tabRect(bar->count() - 1).right() + 20;

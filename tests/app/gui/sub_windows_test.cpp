@@ -1,4 +1,4 @@
-// The shared sub-window lifecycle, through the meter, history and contest windows:
+// The shared sub-window lifecycle, through the meter, history and abandon windows:
 // show keys, geometry, the close button and the reopening at start.
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ struct Row {
 const Row kRows[] = {
     {"meter", "計測画面", "show_meter_window", "meter_window_geometry", {900, 620}},
     {"history", "計測履歴", "show_history_window", "history_window_geometry", {860, 560}},
-    {"contest", "争奪戦補助", "show_abandon_window", "abandon_window_geometry", {980, 520}},
+    {"abandon", "争奪戦補助", "show_abandon_window", "abandon_window_geometry", {980, 520}},
 };
 
 class SubWindowTest : public AppFixture {

@@ -1,4 +1,4 @@
-// The contest window's three buttons, its file-open dialog answered by the
+// The abandon window's three buttons, its file-open dialog answered by the
 // test, and its layout texts.
 #include "contest/gui/abandon_window.h"
 
@@ -32,7 +32,7 @@ class AbandonWindowTest : public AppFixture {
       return answer;
     };
     probe(a)._open_abandon_window();
-    win = dynamic_cast<AbandonWindow*>(a.contest_panel.abandon_win.data());
+    win = dynamic_cast<AbandonWindow*>(a.abandon_panel.abandon_win.data());
     return a;
   }
   std::string pane() const { return win->abandon_logs_text->toPlainText().toStdString(); }

@@ -31,8 +31,8 @@ TEST_F(AppContestTest, ConstructionWritesTheTemplateWhenThePatternFileIsMissing)
   ASSERT_FALSE(fs::exists(get_abandon_patterns_path()));
   App& a = start();
   EXPECT_EQ(read_file_bytes(get_abandon_patterns_path()), abandon_patterns_template_text());
-  ASSERT_TRUE(a.contest_panel.abandon_monitor);
-  EXPECT_EQ(a.contest_panel.abandon_monitor->map_logs().size(), 3u);
+  ASSERT_TRUE(a.abandon_panel.abandon_monitor);
+  EXPECT_EQ(a.abandon_panel.abandon_monitor->map_logs().size(), 3u);
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 0件");
 }
 
@@ -64,7 +64,7 @@ TEST_F(AppContestTest, LiveLinesCountOnlyDuringTheContestHourAtTheLocalTime) {
     probe(a)._tick();  // the tick's own refresh keeps the count
     EXPECT_EQ(a.pattern_var.get(), s.label);
   }
-  EXPECT_EQ(a.contest_panel.abandon_monitor->detected_logs(),
+  EXPECT_EQ(a.abandon_panel.abandon_monitor->detected_logs(),
             (std::vector<std::string>{"22:10:00 [MAP01] ここは黒竜の塔です",
                                       "22:12:00 [MAP01] ここは黒竜の塔です"}));
 }
@@ -73,7 +73,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   write("abandon_patterns.json", kPatterns);
   App& a = start();
   probe(a)._open_abandon_window();
-  auto* w = dynamic_cast<AbandonWindow*>(a.contest_panel.abandon_win.data());
+  auto* w = dynamic_cast<AbandonWindow*>(a.abandon_panel.abandon_win.data());
   ASSERT_TRUE(w);
   QPlainTextEdit& pane = *w->abandon_logs_text;
   auto label = [](const QLabel* l) { return l->text().toStdString(); };
@@ -110,7 +110,7 @@ TEST_F(AppContestTest, WindowDisplaysFollowTheMonitorAndKeepTheReadersPlace) {
   a._refresh_abandon_status();
   EXPECT_EQ(label(w->status_label), "状態: 待機中");
   probe(a)._close_abandon_window();
-  EXPECT_FALSE(a.contest_panel.abandon_win);
+  EXPECT_FALSE(a.abandon_panel.abandon_win);
   a._refresh_abandon_status();
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 42件");
 }
@@ -138,7 +138,7 @@ TEST_F(AppContestTest, ReloadAndResetReportInTheStatusLine) {
   probe(a)._reset_abandon_today();
   EXPECT_EQ(a.status_var.get(), "争奪戦パターン状態をリセットしました");
   EXPECT_EQ(a.pattern_var.get(), "争奪戦検知: 0件");
-  EXPECT_TRUE(a.contest_panel.abandon_monitor->last_active_date() ==
+  EXPECT_TRUE(a.abandon_panel.abandon_monitor->last_active_date() ==
               (AbandonPatternMonitor::Date{2026, 3, 1}));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(StatusLinesTest, AWindowsLineHearsOnlyWhatIsDoneInIt) {
   StatusLines lines;
-  StatusLines::Line tasks{""}, contest{""};
+  StatusLines::Line tasks{""}, abandon{""};
   lines.set("tick");
   EXPECT_EQ(lines.get(), "tick");
   EXPECT_EQ(lines.all().get(), "tick");
@@ -19,21 +19,21 @@ TEST(StatusLinesTest, AWindowsLineHearsOnlyWhatIsDoneInIt) {
 
   lines.in_window(tasks, [&] { lines.set("added"); })();
   EXPECT_EQ(tasks.get(), "added");
-  EXPECT_EQ(contest.get(), "");
+  EXPECT_EQ(abandon.get(), "");
   EXPECT_EQ(lines.get(), "added");
 
   // The same text again still reaches a window that had not shown it.
-  lines.in_window(contest, [&] { lines.set("added"); })();
-  EXPECT_EQ(contest.get(), "added");
+  lines.in_window(abandon, [&] { lines.set("added"); })();
+  EXPECT_EQ(abandon.get(), "added");
 
   // An action that runs another's: both windows acted.
-  lines.in_window(tasks, [&] { lines.in_window(contest, [&] { lines.set("both"); })(); })();
+  lines.in_window(tasks, [&] { lines.in_window(abandon, [&] { lines.set("both"); })(); })();
   EXPECT_EQ(tasks.get(), "both");
-  EXPECT_EQ(contest.get(), "both");
+  EXPECT_EQ(abandon.get(), "both");
 
   lines.set("later");
   EXPECT_EQ(tasks.get(), "both");
-  EXPECT_EQ(contest.get(), "both");
+  EXPECT_EQ(abandon.get(), "both");
   EXPECT_EQ(lines.get(), "later");
 
   // No window: the main line only.

@@ -13,8 +13,8 @@
 #include "support/app_probe.h"
 #include "tasks/gui/task_manager_window.h"
 #include "tasks/gui/task_rule_list.h"
-#include "tasks/gui/task_tracker_lines.h"
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_lines.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 namespace zolva::test {
 
@@ -44,9 +44,9 @@ class TaskWindowsFixture : public AppFixture {
     if (!probe(*app)._task_manager()) probe(*app)._open_tasks_window();
     return *probe(*app)._task_manager();
   }
-  TaskTrackerWindow& tracker() {
-    if (!probe(*app)._task_tracker()) probe(*app)._open_tasks_overlay_window();
-    return *probe(*app)._task_tracker();
+  TasksOverlayWindow& tasks_overlay() {
+    if (!probe(*app)._tasks_overlay()) probe(*app)._open_tasks_overlay_window();
+    return *probe(*app)._tasks_overlay();
   }
   TaskRuleList* list(TaskSection s) { return manager().list_of(s); }
 

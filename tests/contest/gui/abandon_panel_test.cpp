@@ -1,5 +1,5 @@
-// The contest panel on its own: the host is all it reaches.
-#include "contest/gui/contest_panel.h"
+// The abandon panel on its own: the host is all it reaches.
+#include "contest/gui/abandon_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,16 @@ namespace {
 const LocalDateTime kSunday2210{2026, 3, 1, 22, 10, 0, 6};
 constexpr const char* kPatterns = R"({"map_logs": {"MAP01": ["黒竜の塔"]}})";
 
-class ContestPanelTest : public ::testing::Test {
+class AbandonPanelTest : public ::testing::Test {
  protected:
-  ContestPanelTest() {
+  AbandonPanelTest() {
     set_app_base_dir(dir_.path());
     dir_.write("abandon_patterns.json", kPatterns);
   }
-  ~ContestPanelTest() override { set_app_base_dir({}); }
+  ~AbandonPanelTest() override { set_app_base_dir({}); }
 
-  ContestPanelHost host() {
-    return ContestPanelHost{
+  AbandonPanelHost host() {
+    return AbandonPanelHost{
         .local = [] { return kSunday2210; },
         .dispatch_time = [] { return kSunday2210; },
         .pattern_var = pattern_var,
@@ -46,8 +46,8 @@ class ContestPanelTest : public ::testing::Test {
   std::function<std::string(const std::filesystem::path&, AbandonPatternMonitor&)> analyze;
 };
 
-TEST_F(ContestPanelTest, AnAnalysisThatFailsPartWaySaysWhyAndShowsWhatItRecorded) {
-  ContestPanel panel(host());
+TEST_F(AbandonPanelTest, AnAnalysisThatFailsPartWaySaysWhyAndShowsWhatItRecorded) {
+  AbandonPanel panel(host());
   panel.create_monitor();
   int runs = 0;
   analyze = [&](const std::filesystem::path&, AbandonPatternMonitor& monitor) -> std::string {
@@ -64,8 +64,8 @@ TEST_F(ContestPanelTest, AnAnalysisThatFailsPartWaySaysWhyAndShowsWhatItRecorded
   EXPECT_EQ(pattern_var.get(), "争奪戦検知: 1件");
 }
 
-TEST_F(ContestPanelTest, WithoutAMonitorNothingCountsUntilAReloadBuildsOne) {
-  ContestPanel panel(host());
+TEST_F(AbandonPanelTest, WithoutAMonitorNothingCountsUntilAReloadBuildsOne) {
+  AbandonPanel panel(host());
   EXPECT_FALSE(panel.feed("黒竜の塔", kSunday2210));
   panel.refresh();
   panel.reset_today();

@@ -1,6 +1,6 @@
 #pragma once
 // The contest's window side: the pattern monitor that the line dispatch
-// feeds, the main window's contest label, the contest window and its three
+// feeds, the main window's contest label, the abandon window and its three
 // actions. The application forwards its contest operations here; the
 // panel's row puts the window in the application's window table.
 #include <QPointer>
@@ -21,7 +21,7 @@
 
 namespace zolva {
 
-struct ContestPanelHost {
+struct AbandonPanelHost {
   LocalClock local;
   // The local time of the line being dispatched (the tick's shared time).
   std::function<LocalDateTime()> dispatch_time;
@@ -39,12 +39,12 @@ struct ContestPanelHost {
   OverlaySwitches switches;
 };
 
-class ContestPanel {
+class AbandonPanel {
  public:
   // Idle until create_monitor().
-  explicit ContestPanel(ContestPanelHost host);
-  ContestPanel(const ContestPanel&) = delete;
-  ContestPanel& operator=(const ContestPanel&) = delete;
+  explicit AbandonPanel(AbandonPanelHost host);
+  AbandonPanel(const AbandonPanel&) = delete;
+  AbandonPanel& operator=(const AbandonPanel&) = delete;
 
   // Builds the monitor, which writes its template beside the configuration.
   void create_monitor();
@@ -59,7 +59,7 @@ class ContestPanel {
   void analyze_log_file();
   void analyze_log_file(const std::filesystem::path& path);
 
-  // The contest window's row.
+  // The abandon window's row.
   SubWindow sub_window();
   QWidget* create_window();
 
@@ -69,7 +69,7 @@ class ContestPanel {
   std::unique_ptr<AbandonPatternMonitor> abandon_monitor;
 
  private:
-  ContestPanelHost host_;
+  AbandonPanelHost host_;
   std::filesystem::path last_pick_folder_;
 };
 

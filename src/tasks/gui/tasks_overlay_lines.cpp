@@ -1,4 +1,4 @@
-#include "tasks/gui/task_tracker_lines.h"
+#include "tasks/gui/tasks_overlay_lines.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -32,14 +32,14 @@ int digits_wide(const QFont& f, int n) { return QFontMetrics(f).horizontalAdvanc
 
 }  // namespace
 
-TaskTrackerLines::TaskTrackerLines(QWidget* parent)
+TasksOverlayLines::TasksOverlayLines(QWidget* parent)
     : QWidget(parent),
-      badge_font_(bold_at(font(), TRACKER_BADGE_PT)),
-      text_font_(bold_at(font(), TRACKER_LINE_PT)) {
+      badge_font_(bold_at(font(), TASKS_OVERLAY_BADGE_PT)),
+      text_font_(bold_at(font(), TASKS_OVERLAY_LINE_PT)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void TaskTrackerLines::set_lines(std::vector<TaskTrackerLine> lines) {
+void TasksOverlayLines::set_lines(std::vector<TasksOverlayLine> lines) {
   if (lines == lines_) return;
   const bool resized = lines.size() != lines_.size();
   lines_ = std::move(lines);
@@ -47,22 +47,22 @@ void TaskTrackerLines::set_lines(std::vector<TaskTrackerLine> lines) {
   update();
 }
 
-int TaskTrackerLines::line_height() const {
+int TasksOverlayLines::line_height() const {
   return std::max(QFontMetrics(badge_font_).height(), QFontMetrics(text_font_).height()) + 2 * kPadY;
 }
 
-QRect TaskTrackerLines::line_rect(int i) const {
+QRect TasksOverlayLines::line_rect(int i) const {
   const int h = line_height();
   return {0, i * (h + kGap), width(), h};
 }
 
-int TaskTrackerLines::line_at(const QPoint& pos) const {
+int TasksOverlayLines::line_at(const QPoint& pos) const {
   if (pos.y() < 0 || pos.x() < 0 || pos.x() >= width()) return -1;
   const int i = pos.y() / (line_height() + kGap);
   return i < count() && line_rect(i).contains(pos) ? i : -1;
 }
 
-TaskTrackerLines::Boxes TaskTrackerLines::boxes(const QRect& line) const {
+TasksOverlayLines::Boxes TasksOverlayLines::boxes(const QRect& line) const {
   const QRect inner = line.adjusted(kPadX, kPadY, -kPadX, -kPadY);
   const int badge_w = digits_wide(badge_font_, kBadgeChars);
   const int count_w = digits_wide(text_font_, kCountChars);
@@ -74,21 +74,21 @@ TaskTrackerLines::Boxes TaskTrackerLines::boxes(const QRect& line) const {
   return b;
 }
 
-QString TaskTrackerLines::shown_title(int i) const {
+QString TasksOverlayLines::shown_title(int i) const {
   return QFontMetrics(text_font_)
       .elidedText(qs(lines_[static_cast<std::size_t>(i)].title), Qt::ElideRight,
                   boxes(line_rect(i)).title.width());
 }
 
-QSize TaskTrackerLines::sizeHint() const {
+QSize TasksOverlayLines::sizeHint() const {
   const int min_w =
       2 * kPadX + digits_wide(badge_font_, kBadgeChars) + kBadgeGap + digits_wide(text_font_, kCountChars);
   return {min_w + digits_wide(text_font_, 8), count() * (line_height() + kGap)};
 }
 
-QSize TaskTrackerLines::minimumSizeHint() const { return {line_height() * 3, sizeHint().height()}; }
+QSize TasksOverlayLines::minimumSizeHint() const { return {line_height() * 3, sizeHint().height()}; }
 
-bool TaskTrackerLines::event(QEvent* e) {
+bool TasksOverlayLines::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
     const int i = line_at(help->pos());
@@ -103,14 +103,14 @@ bool TaskTrackerLines::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void TaskTrackerLines::paintEvent(QPaintEvent* e) {
+void TasksOverlayLines::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const QColor line_bg(qs(TRACKER_LINE_BG)), badge_fg(qs(TRACKER_BADGE_FG));
+  const QColor line_bg(qs(TASKS_OVERLAY_LINE_BG)), badge_fg(qs(TASKS_OVERLAY_BADGE_FG));
   const int step = line_height() + kGap;
   const int first = std::max(0, e->rect().top() / step);
   const int last = std::min(count() - 1, e->rect().bottom() / step);
   for (int i = first; i <= last; ++i) {
-    const TaskTrackerLine& line = lines_[static_cast<std::size_t>(i)];
+    const TasksOverlayLine& line = lines_[static_cast<std::size_t>(i)];
     const QRect r = line_rect(i);
     const QColor outline(qs(line.color));
     p.fillRect(r, line_bg);
@@ -129,7 +129,7 @@ void TaskTrackerLines::paintEvent(QPaintEvent* e) {
   }
 }
 
-void TaskTrackerLines::wheelEvent(QWheelEvent* e) {
+void TasksOverlayLines::wheelEvent(QWheelEvent* e) {
   if (line_at(e->position().toPoint()) < 0 && on_gap_wheel) on_gap_wheel(e);
   e->accept();
 }

@@ -1,4 +1,4 @@
-#include "tasks/gui/task_tracker_window.h"
+#include "tasks/gui/tasks_overlay_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "tasks/gui/task_tracker_lines.h"
+#include "tasks/gui/tasks_overlay_lines.h"
 
 namespace zolva {
 
@@ -18,21 +18,21 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The tracker keeps its own colours over the program's theme.
-QString tracker_style_sheet() {
+// The tasks overlay keeps its own colours over the program's theme.
+QString tasks_overlay_style_sheet() {
   return QStringLiteral(R"css(
-#taskTracker, #trackerFrame, #trackerTab, #trackerBody { background-color: %1; border: 0; }
-#taskTracker QTabWidget::pane { border: 0; background-color: %1; }
-#taskTracker QTabBar { background-color: %1; }
-QScrollArea#trackerCanvas { background-color: %1; border: 0; }
-QScrollArea#trackerCanvas > QWidget#qt_scrollarea_viewport { background-color: %1; }
-QLabel#trackerHeader { background-color: %1; color: %2; font-weight: bold; font-size: %3pt; }
-QLabel#trackerEmpty { background-color: %4; color: %5; padding: 12px 10px; }
-QLabel#trackerNotice { background-color: %1; color: %6; padding: 0 0 6px 0; }
-#taskTracker QScrollBar:vertical { background-color: %1; }
+#tasksOverlay, #tasksOverlayFrame, #tasksOverlayTab, #tasksOverlayBody { background-color: %1; border: 0; }
+#tasksOverlay QTabWidget::pane { border: 0; background-color: %1; }
+#tasksOverlay QTabBar { background-color: %1; }
+QScrollArea#tasksOverlayCanvas { background-color: %1; border: 0; }
+QScrollArea#tasksOverlayCanvas > QWidget#qt_scrollarea_viewport { background-color: %1; }
+QLabel#tasksOverlayHeader { background-color: %1; color: %2; font-weight: bold; font-size: %3pt; }
+QLabel#tasksOverlayEmpty { background-color: %4; color: %5; padding: 12px 10px; }
+QLabel#tasksOverlayNotice { background-color: %1; color: %6; padding: 0 0 6px 0; }
+#tasksOverlay QScrollBar:vertical { background-color: %1; }
 )css")
-      .arg(qs(TRACKER_BG), qs(TRACKER_HEADER_FG), QString::number(TRACKER_HEADER_PT), qs(TRACKER_EMPTY_BG),
-           qs(TRACKER_EMPTY_FG), qs(TRACKER_NOTICE_FG));
+      .arg(qs(TASKS_OVERLAY_BG), qs(TASKS_OVERLAY_HEADER_FG), QString::number(TASKS_OVERLAY_HEADER_PT),
+           qs(TASKS_OVERLAY_EMPTY_BG), qs(TASKS_OVERLAY_EMPTY_FG), qs(TASKS_OVERLAY_NOTICE_FG));
 }
 
 QWidget* styled(QWidget* w, const char* name) {
@@ -43,8 +43,8 @@ QWidget* styled(QWidget* w, const char* name) {
 
 }  // namespace
 
-TaskTrackerCanvas::TaskTrackerCanvas(QWidget* parent) : QScrollArea(parent) {
-  setObjectName(QStringLiteral("trackerCanvas"));
+TasksOverlayCanvas::TasksOverlayCanvas(QWidget* parent) : QScrollArea(parent) {
+  setObjectName(QStringLiteral("tasksOverlayCanvas"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);  // the body takes the canvas's width
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -53,7 +53,7 @@ TaskTrackerCanvas::TaskTrackerCanvas(QWidget* parent) : QScrollArea(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-void TaskTrackerCanvas::scroll_by_wheel(QWheelEvent* e) {
+void TasksOverlayCanvas::scroll_by_wheel(QWheelEvent* e) {
   const int units = wheel_units(e->angleDelta().y());
   if (units != 0) {
     QScrollBar* bar = verticalScrollBar();
@@ -62,13 +62,13 @@ void TaskTrackerCanvas::scroll_by_wheel(QWheelEvent* e) {
   e->accept();
 }
 
-TaskTrackerWindow::TaskTrackerWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  styled(this, "taskTracker");
-  setStyleSheet(tracker_style_sheet());
+TasksOverlayWindow::TasksOverlayWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  styled(this, "tasksOverlay");
+  setStyleSheet(tasks_overlay_style_sheet());
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* frame = new QFrame(this);
-  styled(frame, "trackerFrame");
+  styled(frame, "tasksOverlayFrame");
   frame->setFrameShape(QFrame::NoFrame);
   frame->setFocusPolicy(Qt::NoFocus);
   outer->addWidget(frame);
@@ -81,27 +81,27 @@ TaskTrackerWindow::TaskTrackerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
   for (TaskSection s : TASK_SECTIONS) build_section(s);
 }
 
-void TaskTrackerWindow::build_section(TaskSection s) {
+void TasksOverlayWindow::build_section(TaskSection s) {
   Section& sec = sections_[static_cast<int>(s)];
-  auto* tab = styled(new QFrame(notebook), "trackerTab");
+  auto* tab = styled(new QFrame(notebook), "tasksOverlayTab");
   auto* tab_layout = new QVBoxLayout(tab);
   tab_layout->setContentsMargins(0, 0, 0, 0);
-  sec.canvas = new TaskTrackerCanvas(tab);
+  sec.canvas = new TasksOverlayCanvas(tab);
   tab_layout->addWidget(sec.canvas);
-  sec.body = styled(new QWidget, "trackerBody");
+  sec.body = styled(new QWidget, "tasksOverlayBody");
   auto* body = new QVBoxLayout(sec.body);
   body->setContentsMargins(8, 8, 8, 8);
   body->setSpacing(0);
   sec.header = new QLabel(sec.body);
-  sec.header->setObjectName(QStringLiteral("trackerHeader"));
+  sec.header->setObjectName(QStringLiteral("tasksOverlayHeader"));
   sec.header->setTextFormat(Qt::PlainText);
   sec.notice = new QLabel(qs(TASK_NO_CHARACTER_NOTICE), sec.body);
-  sec.notice->setObjectName(QStringLiteral("trackerNotice"));
+  sec.notice->setObjectName(QStringLiteral("tasksOverlayNotice"));
   sec.notice->setTextFormat(Qt::PlainText);
   sec.notice->setWordWrap(true);
   sec.notice->hide();
   sec.empty = new QLabel(qs(task_section_empty_text(s)), sec.body);
-  sec.empty->setObjectName(QStringLiteral("trackerEmpty"));
+  sec.empty->setObjectName(QStringLiteral("tasksOverlayEmpty"));
   sec.empty->setTextFormat(Qt::PlainText);
   sec.empty->hide();
   for (QLabel* l : {sec.header, sec.notice, sec.empty}) {
@@ -109,7 +109,7 @@ void TaskTrackerWindow::build_section(TaskSection s) {
     l->installEventFilter(this);
   }
   sec.body->installEventFilter(this);
-  sec.lines = new TaskTrackerLines(sec.body);
+  sec.lines = new TasksOverlayLines(sec.body);
   sec.lines->on_gap_wheel = [canvas = sec.canvas](QWheelEvent* e) { canvas->scroll_by_wheel(e); };
   body->addWidget(sec.header);
   body->addSpacing(6);
@@ -121,7 +121,7 @@ void TaskTrackerWindow::build_section(TaskSection s) {
   notebook->addTab(tab, qs(task_section_tab_label(s)));
 }
 
-bool TaskTrackerWindow::eventFilter(QObject* watched, QEvent* event) {
+bool TasksOverlayWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Wheel) return QWidget::eventFilter(watched, event);
   // The body scrolls its canvas; the header and the message keep the wheel
   // to themselves.
@@ -131,8 +131,8 @@ bool TaskTrackerWindow::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void TaskTrackerWindow::refresh(const std::string& character, const std::vector<TaskProgressRow>& rows,
-                                bool force) {
+void TasksOverlayWindow::refresh(const std::string& character, const std::vector<TaskProgressRow>& rows,
+                                 bool force) {
   const bool drawn = sections_[0].signature && sections_[1].signature;
   if (!force && drawn && character == last_character_ && rows == last_rows_) return;
   last_character_ = character;
@@ -149,20 +149,20 @@ void TaskTrackerWindow::refresh(const std::string& character, const std::vector<
   }
 }
 
-void TaskTrackerWindow::draw(Section& sec, TaskSection s, const std::string& character,
-                             const std::vector<TaskProgressRow>& rows) {
+void TasksOverlayWindow::draw(Section& sec, TaskSection s, const std::string& character,
+                              const std::vector<TaskProgressRow>& rows) {
   ++sec.redraws;
   QScrollBar* bar = sec.canvas->verticalScrollBar();
   const int content = bar->maximum() + bar->pageStep();
   const double fraction = content > 0 ? static_cast<double>(bar->value()) / content : 0.0;
   const int lines_before = sec.lines->count();
 
-  sec.header->setText(qs(tracker_header_text(character)));
+  sec.header->setText(qs(tasks_overlay_header_text(character)));
   sec.notice->setVisible(!task_character_notice(character).empty());
   sec.empty->setVisible(rows.empty());
-  std::vector<TaskTrackerLine> lines;
+  std::vector<TasksOverlayLine> lines;
   lines.reserve(rows.size());
-  for (const TaskProgressRow& r : rows) lines.push_back(task_tracker_line(r, s));
+  for (const TaskProgressRow& r : rows) lines.push_back(tasks_overlay_line(r, s));
   sec.lines->set_lines(std::move(lines));
 
   if (sec.lines->count() == lines_before) return;

@@ -1,4 +1,4 @@
-// The task tracker through the application object: what it draws, when it
+// The tasks overlay through the application object: what it draws, when it
 // draws again, scrolling, and the window state of both task windows.
 #include <QHelpEvent>
 #include <QLabel>
@@ -16,10 +16,10 @@ namespace {
 
 using Ids = std::vector<std::string>;
 
-class TaskTrackerTest : public TaskWindowsFixture {
+class TasksOverlayTest : public TaskWindowsFixture {
  protected:
-  const TaskTrackerWindow::Section& sec(TaskSection s) { return tracker().section(s); }
-  std::vector<TaskTrackerLine> lines(TaskSection s) { return sec(s).lines->lines(); }
+  const TasksOverlayWindow::Section& sec(TaskSection s) { return tasks_overlay().section(s); }
+  std::vector<TasksOverlayLine> lines(TaskSection s) { return sec(s).lines->lines(); }
   Ids titles(TaskSection s) {
     Ids out;
     for (const auto& l : lines(s)) out.push_back(l.title);
@@ -36,12 +36,12 @@ class TaskTrackerTest : public TaskWindowsFixture {
   }
 };
 
-TEST_F(TaskTrackerTest, ShowsTheCharacterAndOneLinePerTaskInItsTab) {
+TEST_F(TasksOverlayTest, ShowsTheCharacterAndOneLinePerTaskInItsTab) {
   start_with(Json::array({task_rule("boss", "ボス", 3, "daily", "#ffd6a5"),
                           task_rule("club", "クラブ", 2, "weekly", "#5a4fcf"),
                           task_rule("login", "ログイン", 1, "daily", "#caffbf")}));
   probe(*app)._apply_task_rules_from_message("ボス ログイン");
-  TaskTrackerWindow& t = tracker();
+  TasksOverlayWindow& t = tasks_overlay();
   EXPECT_EQ(t.windowTitle().toStdString(), "課題追跡画面");
   EXPECT_EQ(t.size(), QSize(310, 560));
   EXPECT_EQ(t.notebook->tabText(0).toStdString(), "進行中");
@@ -52,16 +52,16 @@ TEST_F(TaskTrackerTest, ShowsTheCharacterAndOneLinePerTaskInItsTab) {
     EXPECT_EQ(sec(s).header->font().pointSize(), 10);
     EXPECT_TRUE(sec(s).empty->isHidden());
   }
-  const std::vector<TaskTrackerLine> open = lines(TaskSection::in_progress);
+  const std::vector<TasksOverlayLine> open = lines(TaskSection::in_progress);
   ASSERT_EQ(open.size(), 2u);
-  EXPECT_EQ(open[0], (TaskTrackerLine{"boss", "日", "T boss", "1/3", "#ffd6a5", "#fff3ad", "#ffffff"}));
-  EXPECT_EQ(open[1], (TaskTrackerLine{"club", "週", "T club", "0/2", "#5a4fcf", "#fff3ad", "#ffffff"}));
+  EXPECT_EQ(open[0], (TasksOverlayLine{"boss", "日", "T boss", "1/3", "#ffd6a5", "#fff3ad", "#ffffff"}));
+  EXPECT_EQ(open[1], (TasksOverlayLine{"club", "週", "T club", "0/2", "#5a4fcf", "#fff3ad", "#ffffff"}));
   EXPECT_EQ(
       lines(TaskSection::completed),
-      (std::vector<TaskTrackerLine>{{"login", "日", "T login", "1/1", "#caffbf", "#cfc8dc", "#d4cde0"}}));
+      (std::vector<TasksOverlayLine>{{"login", "日", "T login", "1/1", "#caffbf", "#cfc8dc", "#d4cde0"}}));
 }
 
-TEST_F(TaskTrackerTest, EmptyTabsSayTheyAreEmpty) {
+TEST_F(TasksOverlayTest, EmptyTabsSayTheyAreEmpty) {
   start_with(Json::array());
   for (TaskSection s : TASK_SECTIONS) {
     EXPECT_FALSE(sec(s).empty->isHidden());
@@ -73,12 +73,12 @@ TEST_F(TaskTrackerTest, EmptyTabsSayTheyAreEmpty) {
 }
 
 // A tab is drawn again only when what it shows changed; opening forces both.
-TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
+TEST_F(TasksOverlayTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
   write_log("ZolvaChatLog_2026_03_01.html", log_line(1, "#ffffff", "start"));
   start_with(Json::array({task_rule("a", "あ", 3), task_rule("b", "い", 1), task_rule("c", "う", 2)}));
   probe(*app)._tick();
   probe(*app)._apply_task_rules_from_message("い");
-  tracker();
+  tasks_overlay();
   EXPECT_EQ(redraws(), std::make_pair(1, 1));
 
   struct Step {
@@ -116,7 +116,7 @@ TEST_F(TaskTrackerTest, ATabIsRedrawnOnlyWhenItsSignatureChanged) {
   }
 }
 
-TEST_F(TaskTrackerTest, FollowsTheCharacterAndANewDay) {
+TEST_F(TasksOverlayTest, FollowsTheCharacterAndANewDay) {
   start_with(Json::array({task_rule("d", "日", 1), task_rule("w", "週", 1, "weekly")}));
   probe(*app)._apply_task_rules_from_message("日 週");
   EXPECT_EQ(titles(TaskSection::completed), (Ids{"T d", "T w"}));
@@ -139,12 +139,12 @@ TEST_F(TaskTrackerTest, FollowsTheCharacterAndANewDay) {
   EXPECT_EQ(titles(TaskSection::completed), (Ids{"T w"}));
 }
 
-TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
+TEST_F(TasksOverlayTest, ARedrawKeepsTheScrollPosition) {
   Json rules = Json::array();
   for (int i = 0; i < 80; ++i)
     rules.push_back(task_rule("r" + std::to_string(i), "<" + std::to_string(i) + ">", 2));
   start_with(rules);
-  tracker();
+  tasks_overlay();
   QApplication::processEvents();
   QScrollBar* bar = sec(TaskSection::in_progress).canvas->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
@@ -161,15 +161,15 @@ TEST_F(TaskTrackerTest, ARedrawKeepsTheScrollPosition) {
   EXPECT_LE(std::abs(bar->value() - expected), line_height);
 }
 
-TEST_F(TaskTrackerTest, TheWheelScrollsTheCanvasInTenthsButNotOverTheLines) {
+TEST_F(TasksOverlayTest, TheWheelScrollsTheCanvasInTenthsButNotOverTheLines) {
   const struct { int delta, units; } units[] = {{120, -1}, {-240, 2}, {119, 0}, {-119, 0}, {360, -3}};
-  for (const auto& u : units) EXPECT_EQ(TaskTrackerCanvas::wheel_units(u.delta), u.units) << u.delta;
+  for (const auto& u : units) EXPECT_EQ(TasksOverlayCanvas::wheel_units(u.delta), u.units) << u.delta;
 
   Json rules = Json::array();
   for (int i = 0; i < 60; ++i)
     rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 2));
   start_with(rules);
-  tracker();
+  tasks_overlay();
   QApplication::processEvents();
   const auto& s = sec(TaskSection::in_progress);
   QScrollBar* bar = s.canvas->verticalScrollBar();
@@ -189,24 +189,24 @@ TEST_F(TaskTrackerTest, TheWheelScrollsTheCanvasInTenthsButNotOverTheLines) {
   EXPECT_EQ(bar->value(), 2 * unit);
 }
 
-TEST_F(TaskTrackerTest, LongTitlesAreCutWithTheWholeTitleInTheTooltip) {
+TEST_F(TasksOverlayTest, LongTitlesAreCutWithTheWholeTitleInTheTooltip) {
   const std::string title = "北の砦で素材集め（クラブ倉庫に納品する分も忘れずに数えておくこと）";
   start_with(Json::array({{{"id", "long"}, {"title", title}, {"keyword", "k"}}, task_rule("s", "s", 1)}));
-  tracker();
+  tasks_overlay();
   QApplication::processEvents();
-  const TaskTrackerLines* shown = sec(TaskSection::in_progress).lines;
+  const TasksOverlayLines* shown = sec(TaskSection::in_progress).lines;
   EXPECT_TRUE(shown->shown_title(0).endsWith(QChar(0x2026)));
   const QPoint on_first = shown->line_rect(0).center();
   QHelpEvent help(QEvent::ToolTip, on_first, shown->mapToGlobal(on_first));
-  QApplication::sendEvent(const_cast<TaskTrackerLines*>(shown), &help);
+  QApplication::sendEvent(const_cast<TasksOverlayLines*>(shown), &help);
   EXPECT_EQ(QToolTip::text().toStdString(), title);
-  EXPECT_LE(shown->width(), tracker().width());
+  EXPECT_LE(shown->width(), tasks_overlay().width());
   EXPECT_EQ(shown->shown_title(1).toStdString(), "T s");
 }
 
 // Opening and closing store the show keys and the geometry; a shutdown with
 // the windows open keeps them for the next start, which reopens them there.
-TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
+TEST_F(TasksOverlayTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   start_with(Json::array({task_rule("a", "あ", 3)}));
   struct Win {
     const char* show_key;
@@ -218,7 +218,7 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   Win wins[] = {
       {"show_tasks_window", "tasks_window_geometry", [&] { return &manager(); },
        [&] { probe(*app)._close_tasks_window(); }, "780x480+10+30"},  // within the 800x600 offscreen screen
-      {"show_tasks_overlay_window", "tasks_overlay_window_geometry", [&] { return &tracker(); },
+      {"show_tasks_overlay_window", "tasks_overlay_window_geometry", [&] { return &tasks_overlay(); },
        [&] { probe(*app)._close_tasks_overlay_window(); }, "300x400+500+60"},
   };
   for (Win& w : wins) {
@@ -241,10 +241,10 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
   start_with(Json::array({task_rule("a", "あ", 3)}));
   probe(*app)._restore_aux_window_visibility(stored());
   ASSERT_TRUE(probe(*app)._task_manager());
-  ASSERT_TRUE(probe(*app)._task_tracker());
+  ASSERT_TRUE(probe(*app)._tasks_overlay());
   EXPECT_EQ(App::_window_geometry_text(probe(*app)._task_manager()), wins[0].geometry);
-  EXPECT_EQ(App::_window_geometry_text(probe(*app)._task_tracker()), wins[1].geometry);
-  EXPECT_EQ(probe(*app)._task_tracker()->section(TaskSection::in_progress).lines->count(), 1);
+  EXPECT_EQ(App::_window_geometry_text(probe(*app)._tasks_overlay()), wins[1].geometry);
+  EXPECT_EQ(probe(*app)._tasks_overlay()->section(TaskSection::in_progress).lines->count(), 1);
 
   probe(*app)._toggle_tasks_overlay_window();
   EXPECT_FALSE(app->task_panel.tasks_overlay_win);
@@ -256,10 +256,10 @@ TEST_F(TaskTrackerTest, BothWindowsRememberBeingOpenAndWhereAcrossARestart) {
 }
 
 // Tasks count nothing until a character is known; both windows say so until then.
-TEST_F(TaskTrackerTest, BothWindowsSayNothingCountsWhileNoCharacterIsKnown) {
+TEST_F(TasksOverlayTest, BothWindowsSayNothingCountsWhileNoCharacterIsKnown) {
   start_with(Json::array({task_rule("a", "あ", 3)}), "(unknown)");
   TaskManagerWindow& m = manager();
-  tracker();
+  tasks_overlay();
   auto shown = [&] {
     std::vector<bool> out{!m.notice_label->isHidden()};
     for (TaskSection s : TASK_SECTIONS) out.push_back(!sec(s).notice->isHidden());
@@ -283,29 +283,29 @@ TEST_F(TaskTrackerTest, BothWindowsSayNothingCountsWhileNoCharacterIsKnown) {
 }
 
 // A bar only when the lines outgrow the tab.
-TEST_F(TaskTrackerTest, TheScrollBarShowsOnlyWhenTheTasksOutgrowTheWindow) {
+TEST_F(TasksOverlayTest, TheScrollBarShowsOnlyWhenTheTasksOutgrowTheWindow) {
   for (int n : {2, 80}) {
     SCOPED_TRACE(n);
     Json rules = Json::array();
     for (int i = 0; i < n; ++i)
       rules.push_back(task_rule("r" + std::to_string(i), "k" + std::to_string(i), 2));
     start_with(rules);
-    tracker().show();
+    tasks_overlay().show();
     QApplication::processEvents();
-    const TaskTrackerCanvas* canvas = sec(TaskSection::in_progress).canvas;
+    const TasksOverlayCanvas* canvas = sec(TaskSection::in_progress).canvas;
     EXPECT_EQ(canvas->verticalScrollBar()->isVisible(), n == 80);
     EXPECT_EQ(sec(TaskSection::in_progress).lines->count(), n);
     restart();
   }
 }
 
-TEST_F(TaskTrackerTest, OpeningWhileOpenBringsTheSameWindowForward) {
+TEST_F(TasksOverlayTest, OpeningWhileOpenBringsTheSameWindowForward) {
   start_with(Json::array({task_rule("a", "あ", 3)}));
-  TaskTrackerWindow* first = &tracker();
+  TasksOverlayWindow* first = &tasks_overlay();
   TaskManagerWindow* manager_first = &manager();
   probe(*app)._open_tasks_overlay_window();
   probe(*app)._open_tasks_window();
-  EXPECT_EQ(probe(*app)._task_tracker(), first);
+  EXPECT_EQ(probe(*app)._tasks_overlay(), first);
   EXPECT_EQ(probe(*app)._task_manager(), manager_first);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The tasks of one tracker tab, painted by one widget: each line a dark frame
-// outlined in the rule's colour with the type badge, the title (cut with "…"
-// when the window is narrow, whole in the tooltip) and the count at the right
-// edge, 3 px apart. One widget for all lines keeps a redraw of hundreds of
-// tasks to a repaint.
+// The tasks of one tab of the tasks overlay, painted by one widget: each line
+// a dark frame outlined in the rule's colour with the type badge, the title
+// (cut with "…" when the window is narrow, whole in the tooltip) and the count
+// at the right edge, 3 px apart. One widget for all lines keeps a redraw of
+// hundreds of tasks to a repaint.
 #include <QFont>
 #include <QWidget>
 #include <functional>
@@ -15,13 +15,13 @@ class QWheelEvent;
 
 namespace zolva {
 
-class TaskTrackerLines : public QWidget {
+class TasksOverlayLines : public QWidget {
  public:
-  explicit TaskTrackerLines(QWidget* parent = nullptr);
+  explicit TasksOverlayLines(QWidget* parent = nullptr);
 
   // Repaints only when something shown changed.
-  void set_lines(std::vector<TaskTrackerLine> lines);
-  const std::vector<TaskTrackerLine>& lines() const { return lines_; }
+  void set_lines(std::vector<TasksOverlayLine> lines);
+  const std::vector<TasksOverlayLine>& lines() const { return lines_; }
   int count() const { return static_cast<int>(lines_.size()); }
   QRect line_rect(int i) const;
   // A line's title as painted at the current width.
@@ -46,7 +46,7 @@ class TaskTrackerLines : public QWidget {
   int line_height() const;
   int line_at(const QPoint& pos) const;  // -1 in a gap
 
-  std::vector<TaskTrackerLine> lines_;
+  std::vector<TasksOverlayLine> lines_;
   QFont badge_font_;
   QFont text_font_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The task tracker "課題追跡画面": a compact dark window with the current
+// The tasks overlay "課題追跡画面": a compact dark window with the current
 // character's tasks in two tabs, "進行中" and "完了". A tab is drawn again
 // only when what it shows changed (its signature), or when forced.
 #include <QScrollArea>
@@ -16,13 +16,13 @@ class QTabWidget;
 
 namespace zolva {
 
-class TaskTrackerLines;
+class TasksOverlayLines;
 
 // The scrolling canvas of one tab. The wheel scrolls in tenths of the
 // visible height, one tenth per full notch.
-class TaskTrackerCanvas : public QScrollArea {
+class TasksOverlayCanvas : public QScrollArea {
  public:
-  explicit TaskTrackerCanvas(QWidget* parent = nullptr);
+  explicit TasksOverlayCanvas(QWidget* parent = nullptr);
   // Scroll units for a wheel delta: notches, toward the user positive.
   static int wheel_units(int delta) { return -(delta / 120); }
   void scroll_by_wheel(QWheelEvent* e);
@@ -31,21 +31,21 @@ class TaskTrackerCanvas : public QScrollArea {
   void wheelEvent(QWheelEvent* e) override { scroll_by_wheel(e); }
 };
 
-class TaskTrackerWindow : public QWidget {
+class TasksOverlayWindow : public QWidget {
  public:
-  explicit TaskTrackerWindow(QWidget* parent = nullptr);
+  explicit TasksOverlayWindow(QWidget* parent = nullptr);
 
   // Draws each tab whose signature differs from the last one drawn, or
   // every tab with force.
   void refresh(const std::string& character, const std::vector<TaskProgressRow>& rows, bool force);
 
   struct Section {
-    TaskTrackerCanvas* canvas = nullptr;
+    TasksOverlayCanvas* canvas = nullptr;
     QWidget* body = nullptr;
     QLabel* header = nullptr;
     QLabel* notice = nullptr;  // shown while no character is known
     QLabel* empty = nullptr;
-    TaskTrackerLines* lines = nullptr;
+    TasksOverlayLines* lines = nullptr;
     std::optional<TaskSectionSignature> signature;
     int redraws = 0;  // times the tab was drawn
   };

@@ -1,4 +1,4 @@
-#include "contest/gui/contest_panel.h"
+#include "contest/gui/abandon_panel.h"
 
 #include <exception>
 
@@ -8,9 +8,9 @@
 
 namespace zolva {
 
-ContestPanel::ContestPanel(ContestPanelHost host) : host_(std::move(host)) {}
+AbandonPanel::AbandonPanel(AbandonPanelHost host) : host_(std::move(host)) {}
 
-void ContestPanel::create_monitor() {
+void AbandonPanel::create_monitor() {
   // A monitor that cannot be built leaves the contest features idle, not the program.
   try {
     abandon_monitor = std::make_unique<AbandonPatternMonitor>();
@@ -19,11 +19,11 @@ void ContestPanel::create_monitor() {
   }
 }
 
-bool ContestPanel::feed(const std::string& message, const LocalDateTime& now) {
+bool AbandonPanel::feed(const std::string& message, const LocalDateTime& now) {
   return abandon_monitor && abandon_monitor->feed(message, now);
 }
 
-void ContestPanel::refresh() {
+void AbandonPanel::refresh() {
   if (!abandon_monitor) return;
   host_.pattern_var.set(abandon_count_label_text(*abandon_monitor));
   // Closed: nothing more to compute.
@@ -32,7 +32,7 @@ void ContestPanel::refresh() {
   w->show_texts(abandon_window_texts(*abandon_monitor, host_.dispatch_time()));
 }
 
-SubWindow ContestPanel::sub_window() {
+SubWindow AbandonPanel::sub_window() {
   return {
       .title = "争奪戦補助",
       .geometry_key = "abandon_window_geometry",
@@ -50,7 +50,7 @@ SubWindow ContestPanel::sub_window() {
   };
 }
 
-QWidget* ContestPanel::create_window() {
+QWidget* AbandonPanel::create_window() {
   auto* win = new AbandonWindow(AbandonWindowModel{
       .status_lines = host_.status_var,
       .switches = host_.switches,
@@ -61,7 +61,7 @@ QWidget* ContestPanel::create_window() {
   return win;
 }
 
-void ContestPanel::reload_patterns() {
+void AbandonPanel::reload_patterns() {
   std::string status;
   if (abandon_monitor) {
     status = reload_abandon_patterns(*abandon_monitor);
@@ -74,14 +74,14 @@ void ContestPanel::reload_patterns() {
   if (!status.empty()) host_.status_var.set(status);
 }
 
-void ContestPanel::reset_today() {
+void AbandonPanel::reset_today() {
   if (!abandon_monitor) return;
   const std::string status = reset_abandon_today(*abandon_monitor, host_.local());
   refresh();
   host_.status_var.set(status);
 }
 
-void ContestPanel::analyze_log_file() {
+void AbandonPanel::analyze_log_file() {
   FileFilters filters;
   for (const auto& [name, pattern] : ABANDON_LOG_DIALOG_FILTERS) filters.emplace_back(name, pattern);
   std::filesystem::path start = last_pick_folder_;
@@ -93,7 +93,7 @@ void ContestPanel::analyze_log_file() {
   analyze_log_file(*chosen);
 }
 
-void ContestPanel::analyze_log_file(const std::filesystem::path& path) {
+void AbandonPanel::analyze_log_file(const std::filesystem::path& path) {
   if (!abandon_monitor) return;
   std::string status;
   try {
