@@ -168,8 +168,9 @@ void App::_restore_aux_windows_once_framed(const Json& cfg, int waited_ms) {
   const QWindow* handle = root ? root->windowHandle() : nullptr;
   const bool framing = handle && root->isVisible() && !root->isMinimized() && !handle->isExposed();
   if (framing && waited_ms < AUX_FRAME_WAIT_MS) {
-    QTimer::singleShot(AUX_FRAME_POLL_MS, this,
-                       [this, cfg, waited_ms] { _restore_aux_windows_once_framed(cfg, waited_ms + AUX_FRAME_POLL_MS); });
+    QTimer::singleShot(AUX_FRAME_POLL_MS, this, [this, cfg, waited_ms] {
+      _restore_aux_windows_once_framed(cfg, waited_ms + AUX_FRAME_POLL_MS);
+    });
     return;
   }
   _restore_aux_window_visibility(cfg);

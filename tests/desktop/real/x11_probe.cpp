@@ -291,10 +291,11 @@ static int run(Display* dpy, int argc, char** argv) {
     print_menus(dpy);
     return 0;
   }
-  std::fprintf(stderr,
-               "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | created TITLE | stacking | "
-               "watch-opacity WINDOW | tray-icon CLASS | frame WINDOW | menus | wm-ready | tray-ready | "
-               "key-grabbed KEY\n");
+  std::fprintf(
+      stderr,
+      "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | created TITLE | stacking | "
+      "watch-opacity WINDOW | tray-icon CLASS | frame WINDOW | menus | wm-ready | tray-ready | "
+      "key-grabbed KEY\n");
   return 2;
 }
 
