@@ -338,6 +338,15 @@ on_screen() {  # title: its frame lies within 1920x1080 ($where: the frame)
   where="${w}x${h}+${x}+${y}"
   ((x >= 0 && y >= 0 && x + w <= 1920 && y + h <= 1080))
 }
+framed_and_painted() {  # title: the window manager framed it and it drew itself
+  local id info
+  id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
+  [[ -n $id ]] || return 1
+  info=$(xwininfo -id "$id" -tree 2>/dev/null) || return 1
+  [[ $(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info") != \
+     "$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")" ]] || return 1
+  xwd -id "$id" -silent 2>/dev/null | python3 "$root/scripts/xwd_to_png.py" --painted
+}
 for dpi in 120 144; do
   prog=$out/scale-$dpi config=$out/scale-$dpi/ZolvaLogViewer.config.json
   cp -r "$prog_saved" "$prog"
@@ -357,6 +366,11 @@ for dpi in 120 144; do
       bad "$dpi DPI: '$title' missing or off the 1920x1080 screen (${where:-no window})"
   done
   if [[ $dpi == 144 ]]; then
+    # Taken once every window is framed and drawn: Wine maps a window before
+    # it paints it, and the window manager frames it a moment later.
+    for title in "${scale_titles[@]}"; do
+      await framed_and_painted "$title" || bad "144 DPI: '$title' not framed and drawn"
+    done
     xwd -root -silent | python3 "$root/scripts/xwd_to_png.py" >"$out/scale-144dpi.png" &&
       ok "screenshot at 144 DPI: $out/scale-144dpi.png"
   fi

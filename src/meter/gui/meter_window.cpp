@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/gui/bindings.h"
@@ -39,6 +42,21 @@ QFont figure_font(const QFont& base) {
   return f;
 }
 
+// The height of a line in either font with Latin and Japanese in it: fonts
+// that lack Japanese draw it from a fallback font whose lines may be taller,
+// so rows with Japanese and rows without would otherwise differ.
+int mixed_line_height(const QFont& caption, const QFont& figure) {
+  double tallest = 0;
+  for (const QFont& font : {caption, figure}) {
+    QTextLayout layout(QStringLiteral("0.00 聖水/時 経験値"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) tallest = std::max(tallest, line.height());
+  }
+  return static_cast<int>(std::ceil(tallest));
+}
+
 // Rows of a caption on the left and its figure, right-aligned, on the right.
 class FigureRows {
  public:
@@ -58,6 +76,8 @@ class FigureRows {
     v->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v->setFont(figure_font(v->font()));
+    if (line_height_ == 0) line_height_ = mixed_line_height(c->font(), v->font());
+    v->setMinimumHeight(line_height_);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long total shows bounded; its every digit is still one copy away.
     auto* copy = new QAction(QStringLiteral("値をコピー"), v);
@@ -80,6 +100,7 @@ class FigureRows {
   QGroupBox* box_;
   ExactText exact_;
   int row_ = 0;
+  int line_height_ = 0;
 };
 
 // A titled card whose plain text scrolls when it outgrows the card.

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,16 @@ int count_in_rows(const QImage& img, int from, int to, QColor colour) {
   for (int y = std::max(0, from); y < std::min(img.height(), to); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (img.pixelColor(x, y) == colour) ++hits;
+  return hits;
+}
+
+// Pixels where the two drawings differ: text with its smoothed edges,
+// however the platform's rasteriser spreads it over exact and blended shades.
+int count_changed_in_rows(const QImage& a, const QImage& b, int from, int to) {
+  int hits = 0;
+  for (int y = std::max(0, from); y < std::min({a.height(), b.height(), to}); ++y)
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++hits;
   return hits;
 }
 
@@ -118,7 +129,7 @@ TEST(SessionChartTest, TheEmptyTextIsDrawnOnlyWhileNothingIsAboveZero) {
     chart.set_empty_text(QStringLiteral("まだ記録がありません"));
     const QImage img = drawn(chart);
     EXPECT_EQ(chart.shows_empty_text(), c.empty_text);
-    const int middle = count_in_rows(img, img.height() / 3, img.height() * 2 / 3, text);
+    const int middle = count_changed_in_rows(img, silent, img.height() / 3, img.height() * 2 / 3);
     if (c.empty_text) {
       EXPECT_GT(middle, 20);
     } else {
