@@ -214,8 +214,8 @@ await counted winecheck "$today"
 overlay_on() { [[ $(cfg overlay) == true ]]; }
 overlay_off() { [[ $(cfg overlay) != true ]]; }
 xdotool windowactivate --sync "$win" 2>/dev/null
-# Wine holds a registered hotkey as an X key grab: keys before it would be lost.
-await "$probe" key-grabbed o || bad "the viewer did not take the hotkey Ctrl+Alt+O"
+# Wine takes a registered hotkey from the keys its focused window gets (no X
+# key grab to wait for): the window is active, and the press is waited on.
 before=$(cfg overlay)
 xdotool key ctrl+alt+o
 await overlay_on

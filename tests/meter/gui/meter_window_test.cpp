@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "app/gui/app_fixture.h"
@@ -156,13 +157,13 @@ TEST_F(MeterWindowTest, EveryFigureRowIsDrawnAtOneSize) {
   QCoreApplication::processEvents();
   const auto* basic = window()->findChild<QLabel*>(QStringLiteral("holy_h_var"))->parentWidget();
   std::set<double> glyphs;
-  std::set<int> heights;
+  std::map<int, std::string> heights;  // height -> the rows of that height
   for (const QLabel* l : basic->findChildren<QLabel*>()) {
     glyphs.insert(largest_glyph(l));
-    if (!l->objectName().isEmpty()) heights.insert(l->height());
+    if (!l->objectName().isEmpty()) heights[l->height()] += l->objectName().toStdString() + " ";
   }
   EXPECT_EQ(glyphs.size(), 1u);
-  EXPECT_EQ(heights.size(), 1u);
+  EXPECT_EQ(heights.size(), 1u) << ::testing::PrintToString(heights);
 }
 
 TEST_F(MeterWindowTest, SectionSwitchesRemoveExactlyTheirRows) {
