@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/gui/bindings.h"
 #include "meter/history_view.h"
@@ -42,13 +43,13 @@ QFont figure_font(const QFont& base) {
   return f;
 }
 
-// The height of a line in either font with Latin and Japanese in it: fonts
-// that lack Japanese draw it from a fallback font whose lines may be taller,
-// so rows with Japanese and rows without would otherwise differ.
+// The height of a line in either font with Latin, kana and kanji in it: a
+// font that lacks some of them draws those from fallback fonts (one per
+// script) whose lines may be taller, so rows would otherwise differ.
 int mixed_line_height(const QFont& caption, const QFont& figure) {
   double tallest = 0;
   for (const QFont& font : {caption, figure}) {
-    QTextLayout layout(QStringLiteral("0.00 聖水/時 経験値"), font);
+    QTextLayout layout(QStringLiteral("0.00 ELSO ルーン 聖水/時 経験値"), font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
@@ -77,7 +78,8 @@ class FigureRows {
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v->setFont(figure_font(v->font()));
     if (line_height_ == 0) line_height_ = mixed_line_height(c->font(), v->font());
-    v->setMinimumHeight(line_height_);
+    figures_.push_back(v);
+    captions_.push_back(c);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long total shows bounded; its every digit is still one copy away.
     auto* copy = new QAction(QStringLiteral("値をコピー"), v);
@@ -93,7 +95,13 @@ class FigureRows {
     return v;
   }
   // Rows stay at the top when the frame is taller than they need.
-  void finish() { grid_->setRowStretch(row_, 1); }
+  // Every row as tall as the tallest line a caption or a figure may need.
+  void finish() {
+    int tallest = line_height_;
+    for (const QLabel* c : captions_) tallest = std::max(tallest, c->sizeHint().height());
+    for (QLabel* v : figures_) v->setMinimumHeight(tallest);
+    grid_->setRowStretch(row_, 1);
+  }
 
  private:
   QGridLayout* grid_;
@@ -101,6 +109,7 @@ class FigureRows {
   ExactText exact_;
   int row_ = 0;
   int line_height_ = 0;
+  std::vector<QLabel*> captions_, figures_;
 };
 
 // A titled card whose plain text scrolls when it outgrows the card.
