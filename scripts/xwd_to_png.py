@@ -3,7 +3,6 @@
 
     xwd -root -silent | python3 scripts/xwd_to_png.py > screen.png
     python3 scripts/xwd_to_png.py dump.xwd --crop 1200x760+0+0 > window.png
-    xwd -id WINDOW -silent | python3 scripts/xwd_to_png.py --painted  # exit 0 once drawn
 
 Standard library only, so a screenshot of a headless (Xvfb) display needs
 nothing beyond x11-apps.
@@ -66,17 +65,8 @@ def main():
             raise SystemExit("--crop wants WxH+X+Y")
         crop = tuple(int(g) for g in m.groups())
         del args[i:i + 2]
-    painted = "--painted" in args
-    if painted:
-        args.remove("--painted")
     data = open(args[0], "rb").read() if args else sys.stdin.buffer.read()
-    width, height, rgb = convert(data, crop)
-    if painted:
-        # A window not drawn yet is one flat colour; a drawn one has text.
-        colours = {bytes(rgb[i:i + 3]) for row in range(height)
-                   for i in range(row * (width * 3 + 1) + 1, (row + 1) * (width * 3 + 1), 3)}
-        raise SystemExit(0 if len(colours) > 8 else 1)
-    sys.stdout.buffer.write(png(width, height, rgb))
+    sys.stdout.buffer.write(png(*convert(data, crop)))
 
 
 if __name__ == "__main__":
