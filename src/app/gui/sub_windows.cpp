@@ -88,7 +88,7 @@ void App::_sync_sub_window_visuals(const SubWindow& row) {
   const bool overlay = overlay_var.get();
   const double alpha = overlay ? alpha_var.get() : 1.0;
   // A window never laid over the game stays an ordinary one: made layered
-  // at open, it lost its frame and drew black under Wine.
+  // at open, it lost its frame under Wine.
   static constexpr char LAID_OVER[] = "zolva_laid_over";
   if (!overlay && !win->property(LAID_OVER).toBool()) {
     contained([&] { win->setWindowOpacity(1.0); });

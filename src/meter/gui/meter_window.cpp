@@ -94,8 +94,8 @@ class FigureRows {
     ++row_;
     return v;
   }
-  // Rows stay at the top when the frame is taller than they need.
-  // Every row as tall as the tallest line a caption or a figure may need.
+  // Every row as tall as the tallest line a caption or a figure may need;
+  // rows stay at the top when the frame is taller than they need.
   void finish() {
     int tallest = line_height_;
     for (const QLabel* c : captions_) tallest = std::max(tallest, c->sizeHint().height());
