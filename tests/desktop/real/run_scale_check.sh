@@ -81,9 +81,9 @@ PY
     bad "$name: the notification area did not come up"
   local start
   for start in first second third slow-wm; do
-    # The window manager stopped from before the viewer starts until 3 s
-    # after its main window exists (the stimulus): the viewer opens its
-    # windows before any is framed.
+    # The window manager stopped from before the viewer starts until its
+    # icon is in the notification area (which needs no window manager): by
+    # then the viewer has come to reopening its windows, with none framed.
     [[ $start == slow-wm ]] && kill -STOP "$wm_pid"
     (cd "$dir/prog" && exec env HOME="$dir/home" QT_QPA_PLATFORM=xcb "$@" ./ZolvaLogViewer --dir "$dir/logs" \
       >"$dir/viewer-$start.log" 2>&1) &
@@ -91,7 +91,7 @@ PY
     pids+=($viewer_pid)
     if [[ $start == slow-wm ]]; then
       await "$probe" created "${titles[0]}" || bad "$name, $start start: no main window created"
-      sleep 3
+      await has_tray_icon || bad "$name, $start start: no tray icon while the window manager stood still"
       kill -CONT "$wm_pid"
     fi
     local title
