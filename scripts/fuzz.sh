@@ -18,7 +18,7 @@ fi
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DZOLVA_BUILD_FUZZ=ON -DZOLVA_BUILD_GUI=OFF \
   -DZOLVA_BUILD_TESTS=OFF -DZOLVA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "${ZOLVA_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 # Which dictionary helps which target.
 declare -A dict=([log_line]=log_line [contest]=log_line [tail_lines]=log_line [meter]=meter

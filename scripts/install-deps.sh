@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 ccache
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libicu-dev nlohmann-json3-dev
-  libgmp-dev libsqlite3-dev
+  libgmp-dev libsqlite3-dev libre2-dev
+  qt6-speech-dev qt6-speech-flite-plugin
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14

@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--for" ]]; then run_for=${2:?"--for needs a number of seconds
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target ZolvaLogViewer
+cmake --build build -j "${ZOLVA_JOBS:-$(nproc)}" --target ZolvaLogViewer
 
 work=$(mktemp -d -t zolva-demo-XXXXXX)
 cp -r samples/logs "$work/logs"

@@ -20,14 +20,14 @@ fi
 start=$SECONDS
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DZOLVA_SANITIZE=ON -DZOLVA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build-asan -j "$(nproc)"
+cmake --build build-asan -j "${ZOLVA_JOBS:-$(nproc)}"
 built=$SECONDS
 # The real-desktop viewer check times its key holds and clicks for a viewer
 # at full speed; the ordinary build runs it (the sanitized viewer is too slow
 # for its timings). The display-scale check starts the viewer a dozen times
 # to measure where its windows land, which a sanitizer adds nothing to; the
 # ordinary build runs it too.
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$(nproc)" \
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "${ZOLVA_JOBS:-$(nproc)}" \
   -E '^(desktop_x11_real_viewer|desktop_x11_display_scales)$'
 
 printf 'sanitizer build %ds, tests %ds\n' "$((built - start))" "$((SECONDS - built))"

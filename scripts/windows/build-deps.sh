@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the viewer's Windows dependencies (GMP, ICU, GoogleTest,
-# SQLite and Qt's base module) from Debian's own source packages, at the versions the
+# SQLite, RE2 and Qt's base module) from Debian's own source packages, at the versions the
 # host has, into one cache folder that build.sh and check.sh use:
 #
 #   ${XDG_CACHE_HOME:-~/.cache}/zolva-win64/deps-<versions>-<script hash>
@@ -29,7 +29,7 @@ fi
 
 packages=(dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
           cmake ninja-build perl python3 m4 make qt6-base-dev qt6-base-dev-tools
-          libgmp-dev libicu-dev libgtest-dev libsqlite3-dev tcl)
+          libgmp-dev libicu-dev libgtest-dev libsqlite3-dev libre2-dev tcl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -89,7 +89,8 @@ fetch_sources() {
   rm -rf "$work/src" && mkdir -p "$work/src"
   (cd "$work/src" && private_apt -qq source \
       "qt6-base=$QT_SRC_VERSION" "icu=$ICU_SRC_VERSION" "gmp=$GMP_SRC_VERSION" \
-      "googletest=$GTEST_SRC_VERSION" "sqlite3=$SQLITE_SRC_VERSION" >/dev/null)
+      "googletest=$GTEST_SRC_VERSION" "sqlite3=$SQLITE_SRC_VERSION" \
+      "re2=$RE2_SRC_VERSION" >/dev/null)
   ls "$work/src"
 }
 
@@ -165,6 +166,19 @@ build_sqlite() {
   install -Dm644 "$work/sqlite/libsqlite3.a" "$ZOLVA_WIN_DEPS/lib/libsqlite3.a"
 }
 
+build_re2() {
+  local src
+  src=$(find "$work/src" -maxdepth 1 -type d -name 're2-*' | head -1)
+  rm -rf "$work/re2"
+  cmake -S "$src" -B "$work/re2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$ZOLVA_WIN_DEPS" \
+    -DBUILD_SHARED_LIBS=OFF -DRE2_BUILD_TESTING=OFF >"$work/re2.configure.log" 2>&1 ||
+    { tail -40 "$work/re2.configure.log"; return 1; }
+  cmake --build "$work/re2" -j "$jobs" >"$work/re2.build.log" 2>&1 ||
+    { tail -40 "$work/re2.build.log"; return 1; }
+  cmake --install "$work/re2" >/dev/null
+}
+
 build_qt() {
   local src
   src=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
@@ -199,6 +213,7 @@ step gmp build_gmp
 step gtest build_gtest
 step icu build_icu
 step sqlite build_sqlite
+step re2 build_re2
 step qt build_qt
 echo "== all: $(( $(date +%s) - total_start )) s this run" | tee -a "$ZOLVA_WIN_DEPS/times.txt"
 touch "$ZOLVA_WIN_DEPS/.complete"

@@ -51,7 +51,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_PREFIX_PATH="$ZOLVA_WIN_DEPS/qt;$ZOLVA_WIN_DEPS" \
   -Dnlohmann_json_DIR="$json/cmake" -DZOLVA_BUILD_BENCH=OFF "$@" "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${ZOLVA_JOBS:-$(nproc)}"
 echo "windows build: $(( $(date +%s) - start )) s"
 [[ -n ${ZOLVA_WIN_PARTIAL:-} ]] && exit 0
 
