@@ -29,7 +29,8 @@ fi
 
 packages=(dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
           cmake ninja-build perl python3 m4 make qt6-base-dev qt6-base-dev-tools
-          libgmp-dev libicu-dev libgtest-dev libsqlite3-dev libre2-dev tcl)
+          libgmp-dev libicu-dev libgtest-dev libsqlite3-dev libre2-dev tcl
+          unicode-data python3-six)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -169,6 +170,11 @@ build_sqlite() {
 build_re2() {
   local src
   src=$(find "$work/src" -maxdepth 1 -type d -name 're2-*' | head -1)
+  # Debian's source leaves out the generated tables; they are made again from
+  # the machine's Unicode data, as Debian's own build does.
+  (cd "$src" && perl re2/make_perl_groups.pl >re2/perl_groups.cc &&
+    python3 re2/make_unicode_casefold.py >re2/unicode_casefold.cc &&
+    python3 re2/make_unicode_groups.py >re2/unicode_groups.cc)
   rm -rf "$work/re2"
   cmake -S "$src" -B "$work/re2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$ZOLVA_WIN_DEPS" \
