@@ -19,16 +19,30 @@
 //   x11_probe tray-ready           exit 0 once a notification area runs
 //   x11_probe key-grabbed KEY      exit 0 when another client holds the
 //                                  Ctrl+Alt+KEY grab (a global hotkey)
+//   x11_probe on-top WINDOW        exit 0 when nothing covers the window: the
+//                                  screen shows it at its corners and centre
+//   x11_probe colours WINDOW       "COUNT RRGGBB": how many colours the screen
+//                                  shows in the window's area, and the commonest
+//   x11_probe screen-dump          the screen as an xwd dump on stdout
+//
+// The screen is read as it shows, in one request on the root window: xwd
+// reads windows that have a colormap of their own (every Wine window has)
+// one by one, and takes a window lying wholly inside another such window
+// from the lower one, where the X server leaves the covered part undefined
+// (black on Xvfb): drawn windows came out black.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/platform/x11/x11_desktop.h"
@@ -240,6 +254,116 @@ void print_menus(Display* dpy) {
   if (kids) XFree(kids);
 }
 
+// The window's place on the root, without its border.
+bool area_of(Display* dpy, Window w, int& x, int& y, int& width, int& height) {
+  XWindowAttributes a{};
+  Window child = 0;
+  if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable) return false;
+  if (!XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child)) return false;
+  width = a.width;
+  height = a.height;
+  return width > 0 && height > 0;
+}
+
+// The innermost mapped window the screen shows at a point of the root.
+Window shown_at(Display* dpy, int x, int y) {
+  Window at = DefaultRootWindow(dpy), child = 0;
+  int cx = 0, cy = 0;
+  while (XTranslateCoordinates(dpy, DefaultRootWindow(dpy), at, x, y, &cx, &cy, &child) && child) at = child;
+  return at;
+}
+
+bool on_top(Display* dpy, Window w) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!area_of(dpy, w, x, y, width, height)) return false;
+  const int right = x + width - 1, bottom = y + height - 1;
+  const int points[][2] = {{x, y}, {right, y}, {x, bottom}, {right, bottom}, {x + width / 2, y + height / 2}};
+  return std::all_of(std::begin(points), std::end(points),
+                     [&](const int* p) { return shown_at(dpy, p[0], p[1]) == w; });
+}
+
+// 0xRRGGBB of a true-colour pixel.
+std::uint32_t rgb_of(const XImage* image, unsigned long pixel) {
+  const auto channel = [pixel](unsigned long mask) -> std::uint32_t {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    return static_cast<std::uint32_t>(((pixel >> shift) & mask) * 255 / mask);
+  };
+  return channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+}
+
+int print_colours(Display* dpy, Window w) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!area_of(dpy, w, x, y, width, height)) return 1;
+  // Within the screen: a request beyond it fails.
+  const int screen = DefaultScreen(dpy);
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + width, DisplayWidth(dpy, screen));
+  const int y1 = std::min(y + height, DisplayHeight(dpy, screen));
+  if (x1 <= x0 || y1 <= y0) return 1;
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(x1 - x0),
+                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+  if (!image) return 1;
+  std::unordered_map<std::uint32_t, long> counts;
+  for (int j = 0; j < y1 - y0; ++j)
+    for (int i = 0; i < x1 - x0; ++i) ++counts[rgb_of(image, XGetPixel(image, i, j))];
+  XDestroyImage(image);
+  const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::printf("%zu %06x\n", counts.size(), commonest->first);
+  return 0;
+}
+
+void put_u32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+}
+
+// The format of X11/XWDFile.h (version 7, the pixels as the server sent
+// them), which scripts/xwd_to_png.py reads.
+int screen_dump(Display* dpy) {
+  const int screen = DefaultScreen(dpy);
+  const unsigned width = static_cast<unsigned>(DisplayWidth(dpy, screen));
+  const unsigned height = static_cast<unsigned>(DisplayHeight(dpy, screen));
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return 1;
+  static constexpr char name[] = "screen";
+  std::string out;
+  const std::uint32_t fields[] = {100 + sizeof name,
+                                  7,
+                                  ZPixmap,
+                                  static_cast<std::uint32_t>(image->depth),
+                                  width,
+                                  height,
+                                  0,
+                                  static_cast<std::uint32_t>(image->byte_order),
+                                  static_cast<std::uint32_t>(image->bitmap_unit),
+                                  static_cast<std::uint32_t>(image->bitmap_bit_order),
+                                  static_cast<std::uint32_t>(image->bitmap_pad),
+                                  static_cast<std::uint32_t>(image->bits_per_pixel),
+                                  static_cast<std::uint32_t>(image->bytes_per_line),
+                                  TrueColor,
+                                  static_cast<std::uint32_t>(image->red_mask),
+                                  static_cast<std::uint32_t>(image->green_mask),
+                                  static_cast<std::uint32_t>(image->blue_mask),
+                                  8,
+                                  0,
+                                  0,
+                                  width,
+                                  height,
+                                  0,
+                                  0,
+                                  0};
+  for (const std::uint32_t f : fields) put_u32(out, f);
+  out.append(name, sizeof name);
+  out.append(image->data, static_cast<std::size_t>(image->bytes_per_line) * height);
+  XDestroyImage(image);
+  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
+}
+
 }  // namespace
 
 static int run(Display* dpy, int argc, char** argv) {
@@ -291,11 +415,14 @@ static int run(Display* dpy, int argc, char** argv) {
     print_menus(dpy);
     return 0;
   }
+  if (cmd == "on-top" && argc == 3) return on_top(dpy, std::strtoul(argv[2], nullptr, 0)) ? 0 : 1;
+  if (cmd == "colours" && argc == 3) return print_colours(dpy, std::strtoul(argv[2], nullptr, 0));
+  if (cmd == "screen-dump" && argc == 2) return screen_dump(dpy);
   std::fprintf(
       stderr,
       "usage: x11_probe input-rects WINDOW | catch-clicks | window TITLE | created TITLE | stacking | "
       "watch-opacity WINDOW | tray-icon CLASS | frame WINDOW | menus | wm-ready | tray-ready | "
-      "key-grabbed KEY\n");
+      "key-grabbed KEY | on-top WINDOW | colours WINDOW | screen-dump\n");
   return 2;
 }
 
