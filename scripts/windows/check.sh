@@ -9,9 +9,14 @@
 #     remembered window state, the move of an old configuration from APPDATA,
 #     and program, log and task paths past 260 characters;
 #   - starts it again at 120 and 144 DPI on a 1920x1080 screen, where every
-#     window must fit (a screenshot at 144 DPI in build-win64/check);
+#     window must fit and, brought alone to the top, show what it drew (a
+#     screenshot at 144 DPI in build-win64/check);
 #   - takes a screenshot of the main window (docs/windows_main_window.png,
 #     with --screenshots).
+# Screenshots come from x11_probe, which reads the screen as it shows: xwd
+# reads Wine's windows (each has a colormap of its own) one by one and takes
+# one lying wholly inside another from the lower window, where X leaves the
+# covered part undefined, black on Xvfb: drawn sub-windows came out black.
 # Needs build.sh's zip and the Linux build (build/src/zolva-logtool).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +28,7 @@ probe=${ZOLVA_X11_PROBE:-$root/build/tests/desktop/real/x11_probe}
 screenshots=0
 [[ ${1:-} == --screenshots ]] && screenshots=1
 
-for tool in wine64 Xvfb openbox trayer xdotool xwininfo xwd python3; do
+for tool in wine64 Xvfb openbox trayer xdotool xwininfo python3; do
   command -v "$tool" >/dev/null || [[ -x /usr/lib/wine/$tool ]] || { echo "check: $tool is missing" >&2; exit 1; }
 done
 export PATH=/usr/lib/wine:$PATH
@@ -236,13 +241,11 @@ if ((screenshots)); then
     local geo
     geo=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                                     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}')
-    xwd -root -silent | python3 "$root/scripts/xwd_to_png.py" --crop "$geo" >"$2"
+    "$probe" screen-dump | python3 "$root/scripts/xwd_to_png.py" --crop "$geo" >"$2"
   }
   xdotool windowactivate --sync "$win" 2>/dev/null
   sleep 0.5
   shot "$win" "$root/docs/windows_main_window.png" && ok "screenshot docs/windows_main_window.png"
-  # The meter window, layered after the overlay flips, comes out black in an
-  # X capture under Wine; only the main window is pictured.
 fi
 
 # A second start hands its folder over and ends.
@@ -338,6 +341,20 @@ on_screen() {  # title: its frame lies within 1920x1080 ($where: the frame)
   where="${w}x${h}+${x}+${y}"
   ((x >= 0 && y >= 0 && x + w <= 1920 && y + h <= 1080))
 }
+# drawn TITLE: the window, brought alone to the top as a player's click does
+# ($alone), shows more than one colour ($colours: how many, $commonest); a
+# window that drew nothing is all one colour, black on Xvfb.
+drawn() {
+  local id
+  alone=0 colours="" commonest=""
+  id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
+  [[ -n $id ]] || return 1
+  xdotool windowactivate "$id" 2>/dev/null
+  "$probe" on-top "$id" || return 1
+  alone=1
+  read -r colours commonest < <("$probe" colours "$id") || return 1
+  ((colours > 1))
+}
 framed() {  # title: the window manager put a frame around it
   local id info
   id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
@@ -364,14 +381,22 @@ for dpi in 120 144; do
     await on_screen "$title" && ok "$dpi DPI: '$title' on the 1920x1080 screen ($where)" ||
       bad "$dpi DPI: '$title' missing or off the 1920x1080 screen (${where:-no window})"
   done
+  for title in "${scale_titles[@]}"; do
+    if await drawn "$title"; then
+      ok "$dpi DPI: '$title' drawn ($colours colours, alone on top)"
+    elif ((alone)); then
+      bad "$dpi DPI: '$title' drew nothing: all #$commonest, alone on top"
+    else
+      bad "$dpi DPI: '$title' never came alone to the top"
+    fi
+  done
   if [[ $dpi == 144 ]]; then
     # Taken once every window is framed: the window manager frames a window
-    # a moment after Wine maps it. (Under Wine on Xvfb the sub-windows' insides
-    # stay black, at 96 DPI too; not understood yet, so not checked here.)
+    # a moment after Wine maps it.
     for title in "${scale_titles[@]}"; do
       await framed "$title" || bad "144 DPI: '$title' not framed"
     done
-    xwd -root -silent | python3 "$root/scripts/xwd_to_png.py" >"$out/scale-144dpi.png" &&
+    "$probe" screen-dump | python3 "$root/scripts/xwd_to_png.py" >"$out/scale-144dpi.png" &&
       ok "screenshot at 144 DPI: $out/scale-144dpi.png"
   fi
   close_viewer || { bad "$dpi DPI: the viewer did not close"; kill "$viewer"; }
