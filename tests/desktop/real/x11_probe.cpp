@@ -19,8 +19,10 @@
 //   x11_probe tray-ready           exit 0 once a notification area runs
 //   x11_probe key-grabbed KEY      exit 0 when another client holds the
 //                                  Ctrl+Alt+KEY grab (a global hotkey)
-//   x11_probe on-top WINDOW        exit 0 when nothing covers the window: the
-//                                  screen shows it at its corners and centre
+//   x11_probe on-top WINDOW        exit 0 when no other window is over it: the
+//                                  screen shows it at its centre and at four
+//                                  points a quarter in from its corners (a
+//                                  dock may hold a corner)
 //   x11_probe colours WINDOW       "COUNT RRGGBB": how many colours the screen
 //                                  shows in the window's area, and the commonest
 //   x11_probe screen-dump          the screen as an xwd dump on stdout
@@ -276,8 +278,10 @@ Window shown_at(Display* dpy, int x, int y) {
 bool on_top(Display* dpy, Window w) {
   int x = 0, y = 0, width = 0, height = 0;
   if (!area_of(dpy, w, x, y, width, height)) return false;
-  const int right = x + width - 1, bottom = y + height - 1;
-  const int points[][2] = {{x, y}, {right, y}, {x, bottom}, {right, bottom}, {x + width / 2, y + height / 2}};
+  const int left = x + width / 4, right = x + width - 1 - width / 4;
+  const int top = y + height / 4, bottom = y + height - 1 - height / 4;
+  const int points[][2] = {
+      {left, top}, {right, top}, {left, bottom}, {right, bottom}, {x + width / 2, y + height / 2}};
   return std::all_of(std::begin(points), std::end(points),
                      [&](const int* p) { return shown_at(dpy, p[0], p[1]) == w; });
 }
