@@ -43,13 +43,15 @@ Json tally_json(const Tally& t) {
   return Json(t.to_string());
 }
 
+// An entry's strings are well-formed UTF-8 (decoding guarantees it), so they
+// are escaped without a second check.
 void append_entry_members(std::string& out, const Entry& entry) {
   out += "{\"bracket_time\": ";
-  append_json_string(out, entry.bracket_time);
+  append_valid_json_string(out, entry.bracket_time);
   out += ", \"color\": ";
-  append_json_string(out, entry.color);
+  append_valid_json_string(out, entry.color);
   out += ", \"message\": ";
-  append_json_string(out, entry.message);
+  append_valid_json_string(out, entry.message);
   out += ", \"sec_of_day\": ";
   if (entry.sec_of_day) {
     char digits[24];

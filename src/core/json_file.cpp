@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -120,44 +121,95 @@ void append_json_string(std::string& out, std::string_view text) {
     out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
     return;
   }
+  append_valid_json_string(out, text);
+}
+
+namespace {
+
+// Non-zero when any byte of the word is a control character, '"' or '\\'
+// (exact for the word as a whole, not for which byte).
+inline std::uint64_t needs_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t quote = w ^ (kOnes * '"');
+  const std::uint64_t backslash = w ^ (kOnes * '\\');
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
+  return (below_space | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHigh;
+}
+
+}  // namespace
+
+void append_valid_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  const std::size_t n = text.size();
+  const char* s = text.data();
+  const std::size_t start = out.size();
+  // The common string needs no escape: one copy, then escapes in place.
+  out.resize(start + n + 2);
+  char* dst = out.data() + start;
+  *dst++ = '"';
+  std::size_t i = 0;
+  while (true) {
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (needs_escape(word)) break;
+      std::memcpy(dst, &word, 8);
+      dst += 8;
+      i += 8;
+    }
+    while (i < n) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x20 || c == '"' || c == '\\') break;
+      *dst++ = static_cast<char>(c);
+      ++i;
+      if ((i & 7) == 0) break;  // back to whole words
+    }
+    if (i >= n) break;
+    const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
+    ++i;
+    char escape[6] = {'\\', 0, 0, 0, 0, 0};
+    std::size_t len = 2;
     switch (c) {
       case '"':
-        out += "\\\"";
+        escape[1] = '"';
         break;
       case '\\':
-        out += "\\\\";
+        escape[1] = '\\';
         break;
       case '\b':
-        out += "\\b";
+        escape[1] = 'b';
         break;
       case '\f':
-        out += "\\f";
+        escape[1] = 'f';
         break;
       case '\n':
-        out += "\\n";
+        escape[1] = 'n';
         break;
       case '\r':
-        out += "\\r";
+        escape[1] = 'r';
         break;
       case '\t':
-        out += "\\t";
+        escape[1] = 't';
         break;
       default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
+        escape[1] = 'u';
+        escape[2] = '0';
+        escape[3] = '0';
+        escape[4] = kHex[c >> 4];
+        escape[5] = kHex[c & 15];
+        len = 6;
     }
+    // Room for the escape and whatever follows it.
+    const std::size_t written = static_cast<std::size_t>(dst - out.data());
+    out.resize(out.size() + len - 1);
+    dst = out.data() + written;
+    std::memcpy(dst, escape, len);
+    dst += len;
   }
-  out.append(text.data() + run, text.size() - run);
-  out.push_back('"');
+  *dst++ = '"';
+  out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 std::string dump_json_text(const Json& value) {
