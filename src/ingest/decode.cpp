@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/unicode.h"
+#include "core/utf8_check.h"
 #include "ingest/entry.h"
 
 namespace zolva {
@@ -41,38 +42,6 @@ std::size_t utf8_sequence(const unsigned char* s, std::size_t n, std::size_t i, 
   }
   prefix = k;
   return k == need + 1 ? k : 0;
-}
-
-bool is_strict_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Eight ASCII bytes at a time: the usual chat line is mostly markup.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (s[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    // Kana and most kanji: a lead byte whose second byte may be any
-    // continuation byte (E0 and ED restrict it; they take the long way).
-    if (s[i] >= 0xE1 && s[i] <= 0xEF && s[i] != 0xED && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      i += 3;
-      continue;
-    }
-    std::size_t prefix = 0;
-    const std::size_t len = utf8_sequence(s, n, i, prefix);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
 }
 
 // Each maximal ill-formed subsequence becomes one U+FFFD, as Python's
@@ -208,13 +177,13 @@ std::string_view without_bom(std::string_view raw) {
 
 std::optional<Entry> parse_log_line(std::string_view raw) {
   const std::string_view body = without_bom(raw);
-  if (is_strict_utf8(body)) return parse_entry_line(body);
+  if (utf8_is_well_formed(body)) return parse_entry_line(body);
   return parse_entry_line(decode_bytes(raw));
 }
 
 std::string decode_bytes(std::string_view raw) {
   const std::string_view body = without_bom(raw);
-  if (is_strict_utf8(body)) return std::string(body);
+  if (utf8_is_well_formed(body)) return std::string(body);
 
   Converters& conv = converters();
   std::string out;
