@@ -1,21 +1,33 @@
 // A chat-log file's bytes, cut into lines as the reader cuts them; each line
-// decoded and parsed.
+// decoded and parsed. The shortcuts (vector UTF-8 check, the usual line's
+// scan, parsing into a reused entry) must agree with the general paths.
 #include <string>
 
 #include "core/unicode.h"
+#include "core/utf8_check.h"
 #include "fuzz_support.h"
 #include "ingest/entry.h"
+#include "ingest/line_scanner.h"
 
 using namespace zolva;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Entry reused;
   for (std::string_view raw : fuzz::split(fuzz::as_text(data, size), '\n')) {
     while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    FUZZ_CHECK(utf8_is_well_formed(raw) == utf8_is_well_formed_portable(raw));
     const std::string text = decode_bytes(raw);
     FUZZ_CHECK(is_valid_utf8(text));
+    const auto match = scan_entry_line(text);
+    const auto general = scan_entry_line_general(text);
+    FUZZ_CHECK(match.has_value() == general.has_value());
+    FUZZ_CHECK(!match || (match->bracket_time == general->bracket_time && match->color == general->color &&
+                          match->markup == general->markup));
     const auto entry = parse_entry_line(text);
     // The reader's shortcut must mean exactly the two steps.
     FUZZ_CHECK(parse_log_line(raw) == entry);
+    FUZZ_CHECK(parse_log_line(raw, reused) == entry.has_value());
+    FUZZ_CHECK(!entry || reused == *entry);
     if (!entry) continue;
     FUZZ_CHECK(is_valid_utf8(entry->message) && is_valid_utf8(entry->color));
     FUZZ_CHECK(entry->bracket_time.starts_with('[') && entry->bracket_time.ends_with(']'));

@@ -52,6 +52,9 @@ inline std::size_t skip_spaces(std::string_view s, std::size_t pos) {
 // Full Unicode lower-casing (root locale).
 std::string to_lower(std::string_view s);
 
+// out = to_lower(s), in out's own storage when s is ASCII.
+void assign_lower(std::string& out, std::string_view s);
+
 // Unicode Normalization Form KC.
 std::string nfkc(std::string_view s);
 

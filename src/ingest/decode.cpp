@@ -181,6 +181,12 @@ std::optional<Entry> parse_log_line(std::string_view raw) {
   return parse_entry_line(decode_bytes(raw));
 }
 
+bool parse_log_line(std::string_view raw, Entry& entry) {
+  const std::string_view body = without_bom(raw);
+  if (utf8_is_well_formed(body)) return parse_entry_line(body, entry);
+  return parse_entry_line(decode_bytes(raw), entry);
+}
+
 std::string decode_bytes(std::string_view raw) {
   const std::string_view body = without_bom(raw);
   if (utf8_is_well_formed(body)) return std::string(body);

@@ -91,7 +91,39 @@ std::string strip_tags(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// "[ 12時 34分 56秒 ]" as the game writes it: ASCII digits and spaces only.
+// True with the seconds when the whole text has that shape; false sends it
+// to the general reading, which gives the same answer wherever this one does.
+bool usual_hms(std::string_view text, std::int64_t& seconds) {
+  static constexpr std::string_view kUnits[3] = {"\xE6\x99\x82", "\xE5\x88\x86", "\xE7\xA7\x92"};
+  const std::size_t n = text.size();
+  if (n == 0 || text[0] != '[') return false;
+  std::size_t i = 1;
+  std::int64_t total = 0;
+  for (const std::string_view unit : kUnits) {
+    while (i < n && text[i] == ' ') ++i;
+    std::int64_t value = 0;
+    const std::size_t digits = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9' && i - digits < 9)
+      value = value * 10 + (text[i++] - '0');
+    if (i == digits || i - digits >= 9) return false;  // none, or more than the shortcut reads
+    while (i < n && text[i] == ' ') ++i;
+    if (text.substr(i, 3) != unit) return false;
+    i += 3;
+    total = total * 60 + value;
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i + 1 != n || text[i] != ']') return false;
+  seconds = total;
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> parse_hms_seconds(std::string_view text) {
+  if (std::int64_t seconds = 0; usual_hms(text, seconds)) return seconds;
   static constexpr std::string_view kHour = "\xE6\x99\x82";    // 時
   static constexpr std::string_view kMinute = "\xE5\x88\x86";  // 分
   static constexpr std::string_view kSecond = "\xE7\xA7\x92";  // 秒
@@ -135,19 +167,24 @@ std::optional<std::int64_t> parse_hms_seconds(std::string_view text) {
 }
 
 std::optional<Entry> parse_entry_line(std::string_view line) {
-  const auto match = scan_entry_line(line);
-  if (!match) return std::nullopt;
   Entry entry;
-  entry.bracket_time = std::string(match->bracket_time);
-  entry.color = to_lower(match->color);
+  if (!parse_entry_line(line, entry)) return std::nullopt;
+  return entry;
+}
+
+bool parse_entry_line(std::string_view line, Entry& entry) {
+  const auto match = scan_entry_line(line);
+  if (!match) return false;
+  entry.bracket_time.assign(match->bracket_time);
+  assign_lower(entry.color, match->color);
   const std::string_view markup = match->markup;
   if (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos) {
-    entry.message = std::string(trim_message(markup));
+    entry.message.assign(trim_message(markup));
   } else {
-    entry.message = std::string(trim_message(decode_html_entities(strip_tags(markup))));
+    entry.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
   }
   entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
-  return entry;
+  return true;
 }
 
 std::string chat_log_file_name(int year, int month, int day) {

@@ -204,8 +204,44 @@ class Scanner {
   std::optional<Tail> memo_tail_;
 };
 
+// The line as the game writes it:
+//   <font color="white">[...]</font><font color="VALUE">MESSAGE</font>...
+// The general scanner finds exactly this match here; anything else (another
+// first tag, spaces or upper case in the second, a VALUE holding ">" or "=",
+// which could start a later color=") is left to it.
+std::optional<LineMatch> usual_shape(std::string_view s) {
+  constexpr std::string_view kFirst = "<font color=\"white\">";
+  constexpr std::string_view kSecond = "<font color=\"";
+  if (!s.starts_with(kFirst)) return std::nullopt;
+  const std::size_t p = skip_spaces(s, kFirst.size());
+  if (p >= s.size() || s[p] != '[') return std::nullopt;
+  const std::size_t q = find_byte(s, p + 1, ']');
+  if (q == npos || q == p + 1) return std::nullopt;
+  const std::size_t r = skip_spaces(s, q + 1);
+  if (match_word(s, r, kClose) == npos) return std::nullopt;
+  const std::size_t t = skip_spaces(s, r + kClose.size());
+  if (s.substr(t, kSecond.size()) != kSecond) return std::nullopt;
+  const std::size_t value = t + kSecond.size();
+  std::size_t quote = value;
+  while (quote < s.size() && s[quote] != '"') {
+    if (s[quote] == '>' || s[quote] == '=') return std::nullopt;
+    ++quote;
+  }
+  if (quote == value || quote + 1 >= s.size() || s[quote + 1] != '>') return std::nullopt;
+  const std::size_t message = quote + 2;
+  const std::size_t close = find_word(s, message, kClose, 0);
+  if (close == npos || std::memchr(s.data() + message, '\n', close - message)) return std::nullopt;
+  return LineMatch{s.substr(p, q + 1 - p), s.substr(value, quote - value),
+                   s.substr(message, close - message)};
+}
+
 }  // namespace
 
-std::optional<LineMatch> scan_entry_line(std::string_view line) { return Scanner(line).run(); }
+std::optional<LineMatch> scan_entry_line(std::string_view line) {
+  if (auto usual = usual_shape(line)) return usual;
+  return scan_entry_line_general(line);
+}
+
+std::optional<LineMatch> scan_entry_line_general(std::string_view line) { return Scanner(line).run(); }
 
 }  // namespace zolva

@@ -19,4 +19,8 @@ struct LineMatch {
 
 std::optional<LineMatch> scan_entry_line(std::string_view line);
 
+// The scanner without its shortcut for the usual line: the reference the
+// shortcut must match.
+std::optional<LineMatch> scan_entry_line_general(std::string_view line);
+
 }  // namespace zolva

@@ -129,6 +129,18 @@ TEST(ParseHmsSeconds, Forms) {
       {"[1時2分3秒", std::nullopt},
       {"[99999999999999999999時0分0秒]", std::nullopt},
       {"", std::nullopt},
+      // Near the game's own form, which has a shortcut of its own.
+      {"[ 12時 34分 56秒 ]", 12 * 3600 + 34 * 60 + 56},
+      {"[12345678時0分1秒]", 12345678LL * 3600 + 1},
+      {"[123456789時0分1秒]", 123456789LL * 3600 + 1},
+      {"[1１時2分3秒]", 11 * 3600 + 123},
+      {"[\t1時2分3秒]", 3723},
+      {"[ 1時 2分 3秒 x]", std::nullopt},
+      {"[ 1時 2分 3秒 ]x [4時5分6秒]", 3723},
+      {"[ 1時 2分 3秒 ] ", 3723},
+      {"[ 1 時 2 分 3 秒 ]", 3723},
+      {"[1時2分3秒4秒]", std::nullopt},
+      {"[ 1時 2分 3\xE7\xA7]", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_hms_seconds(c.text), c.seconds) << c.text;
 }
