@@ -139,77 +139,73 @@ inline std::uint64_t needs_escape(std::uint64_t w) {
 
 }  // namespace
 
+// Index of the first byte at or after i that needs an escape, or n. Sixteen
+// bytes at a time as a vector of the compiler's (SSE2 on x86-64), then words.
+std::size_t next_escape(const char* s, std::size_t i, std::size_t n) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, s + i, 16);
+    const Bytes hit = (v < 0x20) | (v == '"') | (v == '\\');
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
+    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (needs_escape(word)) break;
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == '"' || c == '\\') return i;
+  }
+  return n;
+}
+
 void append_valid_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   const std::size_t n = text.size();
   const char* s = text.data();
-  const std::size_t start = out.size();
-  // The common string needs no escape: one copy, then escapes in place.
-  out.resize(start + n + 2);
-  char* dst = out.data() + start;
-  *dst++ = '"';
+  out.reserve(out.size() + n + 2);
+  out.push_back('"');
   std::size_t i = 0;
   while (true) {
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if (needs_escape(word)) break;
-      std::memcpy(dst, &word, 8);
-      dst += 8;
-      i += 8;
-    }
-    while (i < n) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (c < 0x20 || c == '"' || c == '\\') break;
-      *dst++ = static_cast<char>(c);
-      ++i;
-      if ((i & 7) == 0) break;  // back to whole words
-    }
-    if (i >= n) break;
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    ++i;
-    char escape[6] = {'\\', 0, 0, 0, 0, 0};
-    std::size_t len = 2;
+    const std::size_t e = next_escape(s, i, n);
+    out.append(s + i, e - i);
+    if (e == n) break;
+    const auto c = static_cast<unsigned char>(s[e]);
+    i = e + 1;
     switch (c) {
       case '"':
-        escape[1] = '"';
+        out += "\\\"";
         break;
       case '\\':
-        escape[1] = '\\';
+        out += "\\\\";
         break;
       case '\b':
-        escape[1] = 'b';
+        out += "\\b";
         break;
       case '\f':
-        escape[1] = 'f';
+        out += "\\f";
         break;
       case '\n':
-        escape[1] = 'n';
+        out += "\\n";
         break;
       case '\r':
-        escape[1] = 'r';
+        out += "\\r";
         break;
       case '\t':
-        escape[1] = 't';
+        out += "\\t";
         break;
-      default:
-        escape[1] = 'u';
-        escape[2] = '0';
-        escape[3] = '0';
-        escape[4] = kHex[c >> 4];
-        escape[5] = kHex[c & 15];
-        len = 6;
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out.append(escape, 6);
+      }
     }
-    // Room for the escape and whatever follows it.
-    const std::size_t written = static_cast<std::size_t>(dst - out.data());
-    out.resize(out.size() + len - 1);
-    dst = out.data() + written;
-    std::memcpy(dst, escape, len);
-    dst += len;
   }
-  *dst++ = '"';
-  out.resize(static_cast<std::size_t>(dst - out.data()));
+  out.push_back('"');
 }
 
 std::string dump_json_text(const Json& value) {
