@@ -152,10 +152,13 @@ std::size_t next_escape(const char* s, std::size_t i, std::size_t n) {
     if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
     if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
   }
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (needs_escape(word)) break;
+  // The rest, under 16 bytes: two words that may overlap, the second ending
+  // at the end; the bytes one by one only where a word says so.
+  if (n - i >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, s + i, 8);
+    std::memcpy(&last, s + n - 8, 8);
+    if (!needs_escape(first) && !needs_escape(last)) return n;
   }
   for (; i < n; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);

@@ -110,7 +110,7 @@ bool usual_hms(std::string_view text, std::int64_t& seconds) {
       value = value * 10 + (text[i++] - '0');
     if (i == digits || i - digits >= 9) return false;  // none, or more than the shortcut reads
     while (i < n && text[i] == ' ') ++i;
-    if (text.substr(i, 3) != unit) return false;
+    if (i + 3 > n || std::memcmp(text.data() + i, unit.data(), 3) != 0) return false;
     i += 3;
     total = total * 60 + value;
   }

@@ -19,7 +19,12 @@ constexpr std::size_t npos = std::string_view::npos;
 // "color" or "white"; U+212A (Kelvin sign) and U+017F (long s) fold onto k
 // and s, which do not occur.
 std::size_t match_word(std::string_view s, std::size_t i, std::string_view word) {
-  if (s.substr(std::min(i, s.size()), word.size()) == word) return i + word.size();  // the usual lower case
+  if (i <= s.size() && s.size() - i >= word.size()) {
+    // The usual lower case; the words are short, so no call to memcmp.
+    std::size_t k = 0;
+    while (k < word.size() && s[i + k] == word[k]) ++k;
+    if (k == word.size()) return i + word.size();
+  }
   for (const char w : word) {
     if (i >= s.size()) return npos;
     const char c = s[i];
@@ -212,7 +217,8 @@ class Scanner {
 std::optional<LineMatch> usual_shape(std::string_view s) {
   constexpr std::string_view kFirst = "<font color=\"white\">";
   constexpr std::string_view kSecond = "<font color=\"";
-  if (!s.starts_with(kFirst)) return std::nullopt;
+  if (s.size() < kFirst.size() || std::memcmp(s.data(), kFirst.data(), kFirst.size()) != 0)
+    return std::nullopt;
   const std::size_t p = skip_spaces(s, kFirst.size());
   if (p >= s.size() || s[p] != '[') return std::nullopt;
   const std::size_t q = find_byte(s, p + 1, ']');
@@ -220,7 +226,8 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   const std::size_t r = skip_spaces(s, q + 1);
   if (match_word(s, r, kClose) == npos) return std::nullopt;
   const std::size_t t = skip_spaces(s, r + kClose.size());
-  if (s.substr(t, kSecond.size()) != kSecond) return std::nullopt;
+  if (s.size() - t < kSecond.size() || std::memcmp(s.data() + t, kSecond.data(), kSecond.size()) != 0)
+    return std::nullopt;
   const std::size_t value = t + kSecond.size();
   std::size_t quote = value;
   while (quote < s.size() && s[quote] != '"') {
