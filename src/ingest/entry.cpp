@@ -50,6 +50,13 @@ std::string_view trim_message(std::string_view s) {
     while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     const auto lead = static_cast<unsigned char>(s[start]);
     if (lead >= 0x80 && lead != 0xC2 && (lead < 0xE1 || lead > 0xE3)) break;  // as in skip_spaces()
+    if (lead == 0xE3) {                                                       // kana: the one space is U+3000
+      if (end - start != 3 || static_cast<unsigned char>(s[start + 1]) != 0x80 ||
+          static_cast<unsigned char>(s[start + 2]) != 0x80)
+        break;
+      end = start;
+      continue;
+    }
     std::size_t next = start;
     if (!is_space(next_code_point(s, next)) || next != end) break;
     end = start;
@@ -97,6 +104,22 @@ namespace {
 // True with the seconds when the whole text has that shape; false sends it
 // to the general reading, which gives the same answer wherever this one does.
 bool usual_hms(std::string_view text, std::int64_t& seconds) {
+  // "[ 08時 02分 46秒 ]" itself, compared at fixed places.
+  static constexpr std::string_view kForm = "[ 00\xE6\x99\x82 00\xE5\x88\x86 00\xE7\xA7\x92 ]";
+  if (text.size() == kForm.size()) {
+    const auto digit = [&](std::size_t k) { return static_cast<unsigned>(text[k] - '0'); };
+    const std::size_t places[6] = {2, 3, 8, 9, 14, 15};
+    bool digits = true;
+    for (const std::size_t k : places) digits = digits && digit(k) <= 9;
+    if (digits && std::memcmp(text.data(), kForm.data(), 2) == 0 &&
+        std::memcmp(text.data() + 4, kForm.data() + 4, 4) == 0 &&
+        std::memcmp(text.data() + 10, kForm.data() + 10, 4) == 0 &&
+        std::memcmp(text.data() + 16, kForm.data() + 16, 5) == 0) {
+      seconds =
+          (digit(2) * 10 + digit(3)) * 3600 + (digit(8) * 10 + digit(9)) * 60 + digit(14) * 10 + digit(15);
+      return true;
+    }
+  }
   static constexpr std::string_view kUnits[3] = {"\xE6\x99\x82", "\xE5\x88\x86", "\xE7\xA7\x92"};
   const std::size_t n = text.size();
   if (n == 0 || text[0] != '[') return false;
