@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(match.has_value() == general.has_value());
     FUZZ_CHECK(!match || (match->bracket_time == general->bracket_time && match->color == general->color &&
                           match->markup == general->markup));
+    FUZZ_CHECK(!match || !match->plain || match->markup.find_first_of("<&") == std::string_view::npos);
     const auto entry = parse_entry_line(text);
     // The reader's shortcut must mean exactly the two steps.
     FUZZ_CHECK(parse_log_line(raw) == entry);

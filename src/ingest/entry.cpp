@@ -201,7 +201,8 @@ bool parse_entry_line(std::string_view line, Entry& entry) {
   entry.bracket_time.assign(match->bracket_time);
   assign_lower(entry.color, match->color);
   const std::string_view markup = match->markup;
-  if (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos) {
+  if (match->plain ||
+      (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos)) {
     entry.message.assign(trim_message(markup));
   } else {
     entry.message.assign(trim_message(decode_html_entities(strip_tags(markup))));

@@ -1,6 +1,7 @@
 #include "ingest/line_scanner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/unicode.h"
@@ -209,6 +210,25 @@ class Scanner {
   std::optional<Tail> memo_tail_;
 };
 
+// The first "<", "&" or line feed at or after i, or npos: sixteen bytes at a
+// time as a vector of the compiler's (SSE2 on x86-64).
+std::size_t find_markup_byte(std::string_view s, std::size_t i) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const std::size_t n = s.size();
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, s.data() + i, 16);
+    const Bytes hit = (v == '<') | (v == '&') | (v == '\n');
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
+    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+  }
+  for (; i < n; ++i)
+    if (s[i] == '<' || s[i] == '&' || s[i] == '\n') return i;
+  return npos;
+}
+
 // The line as the game writes it:
 //   <font color="white">[...]</font><font color="VALUE">MESSAGE</font>...
 // The general scanner finds exactly this match here; anything else (another
@@ -236,10 +256,19 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   }
   if (quote == value || quote + 1 >= s.size() || s[quote + 1] != '>') return std::nullopt;
   const std::size_t message = quote + 2;
-  const std::size_t close = find_word(s, message, kClose, 0);
-  if (close == npos || std::memchr(s.data() + message, '\n', close - message)) return std::nullopt;
-  return LineMatch{s.substr(p, q + 1 - p), s.substr(value, quote - value),
-                   s.substr(message, close - message)};
+  // The lazy (.*?)</font>: the first close, with no line feed before it. One
+  // pass tells on the way whether the message holds markup or references.
+  bool plain = true;
+  std::size_t close = message;
+  while (true) {
+    close = find_markup_byte(s, close);
+    if (close == npos || s[close] == '\n') return std::nullopt;
+    if (s[close] == '<' && match_word(s, close, kClose) != npos) break;
+    plain = false;
+    ++close;
+  }
+  return LineMatch{s.substr(p, q + 1 - p), s.substr(value, quote - value), s.substr(message, close - message),
+                   plain};
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ TEST(LineShortcuts, UsualShapeMeansWhatTheGeneralScannerMeans) {
       kHead + "<font color=\"#ffffff\"></font>",
       kHead + "<font color=\"#ffffff\">a</FONT>b</font>",
       kHead + "<font color=\"#ffffff\">a<b>c</b></font>",
+      kHead + "<font color=\"#ffffff\">a &amp; b</font>",
+      kHead + "<font color=\"#ffffff\">0123456789abcdef&0123456789abcdef<</font>",
+      kHead + "<font color=\"#ffffff\">0123456789abcdef0123456789abcdef</font>",
+      kHead + "<font color=\"#ffffff\">0123456789abcdef\n0123456789</font>",
       // The value holds what could start a later colour or end the tag.
       kHead + "<font color=\"xcolor=\">a\" b>c</font>",
       kHead + "<font color=\"a>b\">c</font>",
@@ -55,6 +59,9 @@ TEST(LineShortcuts, UsualShapeMeansWhatTheGeneralScannerMeans) {
     EXPECT_EQ(fast->bracket_time, general->bracket_time) << line;
     EXPECT_EQ(fast->color, general->color) << line;
     EXPECT_EQ(fast->markup, general->markup) << line;
+    if (fast->plain) {
+      EXPECT_EQ(fast->markup.find_first_of("<&"), std::string_view::npos) << line;
+    }
   }
 }
 
