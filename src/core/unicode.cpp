@@ -142,15 +142,14 @@ std::string to_lower(std::string_view s) {
 }
 
 void assign_lower(std::string& out, std::string_view s) {
-  for (const char c : s) {
+  out.assign(s);
+  for (char& c : out) {
     if (static_cast<unsigned char>(c) >= 0x80) {
       out = to_lower(s);
       return;
     }
-  }
-  out.assign(s);
-  for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
 }
 
 std::string nfkc(std::string_view s) {

@@ -131,17 +131,28 @@ struct Avx2Checker {
   }
 };
 
+__attribute__((target("avx2"))) inline __m256i load(const unsigned char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 __attribute__((target("avx2"))) bool well_formed_avx2(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   Avx2Checker checker;
   std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) checker.block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-  // The rest padded with NUL bytes, which close nothing: a sequence cut off
-  // at the end fails as one followed by ASCII.
-  alignas(32) unsigned char last[32] = {};
-  std::memcpy(last, s + i, n - i);
-  checker.block(_mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+  for (; i + 32 <= n; i += 32) checker.block(load(s + i));
+  if (i < n && n >= 64) {
+    // The last 32 bytes again, after the 32 before them: bytes checked twice
+    // get the same answer, and nothing is read past the end.
+    checker.previous = load(s + n - 64);
+    checker.block(load(s + n - 32));
+  } else if (i < n) {
+    // The rest padded with NUL bytes, which close nothing: a sequence cut
+    // off at the end fails as one followed by ASCII.
+    alignas(32) unsigned char last[32] = {};
+    std::memcpy(last, s + i, n - i);
+    checker.block(_mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+  }
   checker.error = _mm256_or_si256(checker.error, checker.previous_incomplete);
   return _mm256_testz_si256(checker.error, checker.error) != 0;
 }
