@@ -267,8 +267,10 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
     plain = false;
     ++close;
   }
-  return LineMatch{s.substr(p, q + 1 - p), s.substr(value, quote - value), s.substr(message, close - message),
-                   plain};
+  const auto part = [&s](std::size_t from, std::size_t to) {
+    return std::string_view(s.data() + from, to - from);
+  };
+  return LineMatch{part(p, q + 1), part(value, quote), part(message, close), plain};
 }
 
 }  // namespace
