@@ -19,13 +19,9 @@ constexpr std::size_t npos = std::string_view::npos;
 // treats as equivalent). Nothing else folds onto the letters of "font",
 // "color" or "white"; U+212A (Kelvin sign) and U+017F (long s) fold onto k
 // and s, which do not occur.
-std::size_t match_word(std::string_view s, std::size_t i, std::string_view word) {
-  if (i <= s.size() && s.size() - i >= word.size()) {
-    // The usual lower case; the words are short, so no call to memcmp.
-    std::size_t k = 0;
-    while (k < word.size() && s[i + k] == word[k]) ++k;
-    if (k == word.size()) return i + word.size();
-  }
+[[gnu::always_inline]] inline std::size_t match_word(std::string_view s, std::size_t i,
+                                                     std::string_view word) {
+  if (s.substr(std::min(i, s.size()), word.size()) == word) return i + word.size();  // the usual lower case
   for (const char w : word) {
     if (i >= s.size()) return npos;
     const char c = s[i];
@@ -258,11 +254,20 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   const std::size_t message = quote + 2;
   // The lazy (.*?)</font>: the first close, with no line feed before it. One
   // pass tells on the way whether the message holds markup or references.
+  // A message past a few hundred bytes is left to memchr, which is faster
+  // over long runs (a megabyte with no close at all costs one pass).
   bool plain = true;
   std::size_t close = message;
+  const std::size_t near_end = std::min(s.size(), message + 256);
   while (true) {
-    close = find_markup_byte(s, close);
-    if (close == npos || s[close] == '\n') return std::nullopt;
+    close = find_markup_byte(s.substr(0, near_end), close);
+    if (close == npos) {
+      plain = false;
+      close = find_word(s, near_end, kClose, 0);
+      if (close == npos || std::memchr(s.data() + message, '\n', close - message)) return std::nullopt;
+      break;
+    }
+    if (s[close] == '\n') return std::nullopt;
     if (s[close] == '<' && match_word(s, close, kClose) != npos) break;
     plain = false;
     ++close;

@@ -26,6 +26,16 @@ TEST(LineShortcuts, UsualShapeMeansWhatTheGeneralScannerMeans) {
       kHead + "<font color=\"#ffffff\">0123456789abcdef&0123456789abcdef<</font>",
       kHead + "<font color=\"#ffffff\">0123456789abcdef0123456789abcdef</font>",
       kHead + "<font color=\"#ffffff\">0123456789abcdef\n0123456789</font>",
+      // Long messages, whose close is looked for past the first few hundred
+      // bytes another way: markup, a reference, a line feed and a close
+      // across that edge.
+      kHead + "<font color=\"#ffffff\">" + std::string(300, 'x') + "</font>",
+      kHead + "<font color=\"#ffffff\">" + std::string(300, 'x') + "&amp;</font>",
+      kHead + "<font color=\"#ffffff\">" + std::string(300, 'x') + "<b></font>",
+      kHead + "<font color=\"#ffffff\">" + std::string(300, 'x') + "\n</font>",
+      kHead + "<font color=\"#ffffff\">" + std::string(252, 'x') + "</FONT>",
+      kHead + "<font color=\"#ffffff\">" + std::string(253, 'x') + "<</font>",
+      kHead + "<font color=\"#ffffff\">" + std::string(300, 'x'),
       // The value holds what could start a later colour or end the tag.
       kHead + "<font color=\"xcolor=\">a\" b>c</font>",
       kHead + "<font color=\"a>b\">c</font>",
