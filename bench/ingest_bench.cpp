@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8_check.h"
+#include "ingest/cp932_decode.h"
 #include "ingest/entry.h"
 #include "ingest/log_tail_reader.h"
 
@@ -119,6 +121,55 @@ void BM_DecodeOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.day.size()));
 }
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+// The same lines into one reused entry, as the log tool reads them.
+void BM_ParseIntoReusedEntry(benchmark::State& state) {
+  const Data& d = data();
+  Entry entry;
+  for (auto _ : state) {
+    for (const std::string_view line : d.day_lines) benchmark::DoNotOptimize(parse_log_line(line, entry));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.day.size()));
+}
+BENCHMARK(BM_ParseIntoReusedEntry)->Unit(benchmark::kMillisecond);
+
+// Every line's UTF-8 check: 0 the portable scanner, 1 the fastest form this
+// processor has (AVX2 where present; counter avx2).
+void BM_Utf8Check(benchmark::State& state) {
+  const Data& d = data();
+  const bool fast = state.range(0) == 1;
+  std::size_t valid = 0;
+  for (auto _ : state) {
+    for (const std::string_view line : d.day_lines)
+      valid += fast ? utf8_is_well_formed(line) : utf8_is_well_formed_portable(line);
+  }
+  benchmark::DoNotOptimize(valid);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.day.size()));
+  state.counters["avx2"] = utf8_check_uses_avx2();
+}
+BENCHMARK(BM_Utf8Check)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The code page 932 lines of the day: 0 through ICU's converter, 1 the table.
+void BM_Cp932Decode(benchmark::State& state) {
+  const Data& d = data();
+  std::vector<std::string_view> lines;
+  std::size_t bytes = 0;
+  for (const std::string_view line : d.day_lines) {
+    if (utf8_is_well_formed(line)) continue;
+    lines.push_back(line);
+    bytes += line.size();
+  }
+  const bool table = state.range(0) == 1;
+  std::string out;
+  for (auto _ : state) {
+    for (const std::string_view line : lines) {
+      out.clear();
+      benchmark::DoNotOptimize(table ? decode_cp932(line, out) : decode_cp932_by_icu(line, out));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_Cp932Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first poll of a new reader: the whole ~100 MB file.
 void BM_FirstPoll100MB(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // zolva-logtool end to end on the realistic day log and the heavy corpus
 // written by tools/make_bench_logs.py: MB/s of `parse` to /dev/null and of
-// `meter`, and the tool's peak resident memory (counter peak_rss_mb).
+// `meter`, and the tool's peak resident memory (counter peak_rss_mb). The
+// yardstick is `grep -c '<br>'` on the same file (BM_GrepCount*), its count
+// written to a file: sent to /dev/null, GNU grep stops at the first match.
 //
 // The logs go to ZOLVA_BENCH_LOG_DIR (default: bench_logs in the working
 // folder), ZOLVA_BENCH_LOG_MB megabytes each (default 100); they are made on
@@ -51,18 +53,19 @@ struct Usage {
   double cpu_seconds = 0;
 };
 
-// Runs the tool with its output to /dev/null.
-Usage run_tool(const std::vector<std::string>& args) {
+// Runs the tool (or another program, by its path) with its output to
+// /dev/null or, given `out`, to that file.
+Usage run_tool(const std::vector<std::string>& args, std::string tool = ZOLVA_LOGTOOL_PATH,
+               const fs::path& out = "/dev/null") {
   std::vector<char*> argv;
-  std::string tool = ZOLVA_LOGTOOL_PATH;
   argv.push_back(tool.data());
   std::vector<std::string> copy = args;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    const int sink = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(sink, 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -101,6 +104,29 @@ void run(benchmark::State& state, const char* command, const char* file, bool js
   state.counters["cpu_mb_per_s"] = cpu > 0 ? bytes / cpu / 1e6 : 0;
 }
 
+void grep_count(benchmark::State& state, const char* file) {
+  const fs::path log = bench_log(file);
+  if (log.empty() || !fs::exists(log)) {
+    state.SkipWithError("cannot make the bench logs (python3?)");
+    return;
+  }
+  const fs::path count = log_dir() / "grep_count.txt";
+  double cpu = 0;
+  for (auto _ : state) {
+    const Usage u = run_tool({"-c", "<br>", log.string()}, "/bin/grep", count);
+    if (u.peak_kib < 0) {
+      state.SkipWithError("grep failed");
+      return;
+    }
+    cpu += u.cpu_seconds;
+  }
+  const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(fs::file_size(log));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["cpu_mb_per_s"] = cpu > 0 ? bytes / cpu / 1e6 : 0;
+}
+
+void BM_GrepCountRealistic(benchmark::State& s) { grep_count(s, "realistic.html"); }
+void BM_GrepCountHeavy(benchmark::State& s) { grep_count(s, "heavy.html"); }
 void BM_ParseRealistic(benchmark::State& s) { run(s, "parse", "realistic.html", false); }
 void BM_ParseHeavy(benchmark::State& s) { run(s, "parse", "heavy.html", false); }
 void BM_MeterRealistic(benchmark::State& s) { run(s, "meter", "realistic.html", false); }
@@ -109,6 +135,8 @@ void BM_ContestRealistic(benchmark::State& s) { run(s, "contest", "ZolvaChatLog_
 
 }  // namespace
 
+BENCHMARK(BM_GrepCountRealistic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepCountHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseRealistic)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MeterRealistic)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,22 +1,46 @@
 // A chat-log file's bytes, cut into lines as the reader cuts them; each line
-// decoded and parsed.
+// decoded and parsed. The shortcuts (vector UTF-8 check, the usual line's
+// scan, parsing into a reused entry, the code page 932 table, the JSON
+// writer) must agree with the general paths.
 #include <string>
 
+#include "core/json_file.h"
 #include "core/unicode.h"
+#include "core/utf8_check.h"
 #include "fuzz_support.h"
+#include "ingest/cp932_decode.h"
 #include "ingest/entry.h"
+#include "ingest/line_scanner.h"
 
 using namespace zolva;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Entry reused;
   for (std::string_view raw : fuzz::split(fuzz::as_text(data, size), '\n')) {
     while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    FUZZ_CHECK(utf8_is_well_formed(raw) == utf8_is_well_formed_portable(raw));
+    std::string by_table, by_icu;
+    const bool cp932 = decode_cp932(raw, by_table);
+    FUZZ_CHECK(cp932 == decode_cp932_by_icu(raw, by_icu));
+    FUZZ_CHECK(!cp932 || by_table == by_icu);
     const std::string text = decode_bytes(raw);
     FUZZ_CHECK(is_valid_utf8(text));
+    const auto match = scan_entry_line(text);
+    const auto general = scan_entry_line_general(text);
+    FUZZ_CHECK(match.has_value() == general.has_value());
+    FUZZ_CHECK(!match || (match->bracket_time == general->bracket_time && match->color == general->color &&
+                          match->markup == general->markup));
+    FUZZ_CHECK(!match || !match->plain || match->markup.find_first_of("<&") == std::string_view::npos);
     const auto entry = parse_entry_line(text);
     // The reader's shortcut must mean exactly the two steps.
     FUZZ_CHECK(parse_log_line(raw) == entry);
+    FUZZ_CHECK(parse_log_line(raw, reused) == entry.has_value());
+    FUZZ_CHECK(!entry || reused == *entry);
     if (!entry) continue;
+    // The log tool writes the strings as JSON without checking them again.
+    std::string json;
+    append_valid_json_string(json, entry->message);
+    FUZZ_CHECK(json == Json(entry->message).dump(-1, ' ', false, Json::error_handler_t::replace));
     FUZZ_CHECK(is_valid_utf8(entry->message) && is_valid_utf8(entry->color));
     FUZZ_CHECK(entry->bracket_time.starts_with('[') && entry->bracket_time.ends_with(']'));
     // A line break inside a message can only come from a character reference.

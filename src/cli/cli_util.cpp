@@ -17,8 +17,13 @@ namespace zolva::cli {
 
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&&)>& on_entry,
                         std::string* error) {
-  const LineHandler on_line = [&on_entry](std::string_view line, bool cut) {
-    if (auto entry = parse_log_line(line, cut)) on_entry(std::move(*entry));
+  Entry reused;  // its strings' capacity serves every line
+  const LineHandler on_line = [&on_entry, &reused](std::string_view line, bool cut) {
+    if (!cut) {
+      if (parse_log_line(line, reused)) on_entry(std::move(reused));
+    } else if (auto entry = parse_log_line(line, cut)) {
+      on_entry(std::move(*entry));
+    }
   };
   bool read = false;
   if (path == "-") {
@@ -43,13 +48,15 @@ Json tally_json(const Tally& t) {
   return Json(t.to_string());
 }
 
+// An entry's strings are well-formed UTF-8 (decoding guarantees it), so they
+// are escaped without a second check.
 void append_entry_members(std::string& out, const Entry& entry) {
   out += "{\"bracket_time\": ";
-  append_json_string(out, entry.bracket_time);
+  append_valid_json_string(out, entry.bracket_time);
   out += ", \"color\": ";
-  append_json_string(out, entry.color);
+  append_valid_json_string(out, entry.color);
   out += ", \"message\": ";
-  append_json_string(out, entry.message);
+  append_valid_json_string(out, entry.message);
   out += ", \"sec_of_day\": ";
   if (entry.sec_of_day) {
     char digits[24];

@@ -1,6 +1,8 @@
 #include "core/html_entities.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "core/unicode.h"
@@ -8,21 +10,54 @@
 namespace zolva {
 namespace {
 
+// Views, so every length is known when the program is built.
 struct NamedReference {
-  const char* name;
-  const char* text;
+  std::string_view name;
+  std::string_view text;
 };
 
 #include "core/html_entities_table.inc"
 
-const char* lookup_name(std::string_view name) {
-  const auto* begin = std::begin(kNamedReferences);
-  const auto* end = std::end(kNamedReferences);
-  const auto* it = std::lower_bound(begin, end, name, [](const NamedReference& ref, std::string_view key) {
-    return std::string_view(ref.name) < key;
-  });
-  if (it != end && std::string_view(it->name) == name) return it->text;
-  return nullptr;
+// Open addressing over the table's indices: a reference (and each prefix a
+// legacy name is tried at) costs a hash and about one comparison.
+class NameIndex {
+ public:
+  NameIndex() {
+    slots_.fill(kEmpty);
+    for (std::uint16_t i = 0; i < std::size(kNamedReferences); ++i) {
+      std::size_t slot = hash(kNamedReferences[i].name) & kMask;
+      while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
+      slots_[slot] = i;
+    }
+  }
+
+  const std::string_view* find(std::string_view name) const {
+    for (std::size_t slot = hash(name) & kMask; slots_[slot] != kEmpty; slot = (slot + 1) & kMask) {
+      const NamedReference& ref = kNamedReferences[slots_[slot]];
+      if (ref.name.size() == name.size() && std::memcmp(ref.name.data(), name.data(), name.size()) == 0)
+        return &ref.text;
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 8192;  // a quarter full
+  static constexpr std::size_t kMask = kSlots - 1;
+  static constexpr std::uint16_t kEmpty = 0xFFFF;
+  static_assert(std::size(kNamedReferences) < kSlots / 2);
+
+  static std::size_t hash(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+  }
+
+  std::array<std::uint16_t, kSlots> slots_;
+};
+
+const std::string_view* lookup_name(std::string_view name) {
+  static const NameIndex index;
+  return index.find(name);
 }
 
 // Windows-1252 meanings of the C1 range, which HTML5 gives numeric references there.
@@ -112,8 +147,8 @@ std::size_t decode_named(std::string_view text, std::size_t i, std::string& out)
   }
   const std::string_view whole = text.substr(i, j - i);
   if (all_ascii && static_cast<int>(whole.size()) <= kLongestEntityName) {
-    if (const char* replacement = lookup_name(whole)) {
-      out += replacement;
+    if (const std::string_view* replacement = lookup_name(whole)) {
+      out += *replacement;
       return j;
     }
   }
@@ -121,8 +156,8 @@ std::size_t decode_named(std::string_view text, std::size_t i, std::string& out)
   // names accepted without ";" can match here.
   const int longest = std::min<int>({count - 1, kLongestLegacyEntityName, static_cast<int>(ascii_prefix)});
   for (int len = longest; len >= 2; --len) {
-    if (const char* replacement = lookup_name(whole.substr(0, len))) {
-      out += replacement;
+    if (const std::string_view* replacement = lookup_name(whole.substr(0, len))) {
+      out += *replacement;
       out.append(whole.substr(len));
       return j;
     }
@@ -142,6 +177,7 @@ std::string decode_html_entities(std::string_view text) {
     const void* hit = std::memchr(text.data() + i, '&', n - i);
     const std::size_t amp = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : n;
     if (out.empty() && amp == n && i == 0) return std::string(text);
+    if (i == 0) out.reserve(n + 16);
     out.append(text.substr(i, amp - i));
     if (amp == n) break;
     const std::size_t start = amp + 1;

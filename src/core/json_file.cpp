@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -120,14 +121,65 @@ void append_json_string(std::string& out, std::string_view text) {
     out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
     return;
   }
+  append_valid_json_string(out, text);
+}
+
+namespace {
+
+// Non-zero when any byte of the word is a control character, '"' or '\\'
+// (exact for the word as a whole, not for which byte).
+inline std::uint64_t needs_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t quote = w ^ (kOnes * '"');
+  const std::uint64_t backslash = w ^ (kOnes * '\\');
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
+  return (below_space | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHigh;
+}
+
+}  // namespace
+
+// Index of the first byte at or after i that needs an escape, or n. Sixteen
+// bytes at a time as a vector of the compiler's (SSE2 on x86-64), then words.
+std::size_t next_escape(const char* s, std::size_t i, std::size_t n) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, s + i, 16);
+    const Bytes hit = (v < 0x20) | (v == '"') | (v == '\\');
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
+    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+  }
+  // The rest, under 16 bytes: two words that may overlap, the second ending
+  // at the end; the bytes one by one only where a word says so.
+  if (n - i >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, s + i, 8);
+    std::memcpy(&last, s + n - 8, 8);
+    if (!needs_escape(first) && !needs_escape(last)) return n;
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == '"' || c == '\\') return i;
+  }
+  return n;
+}
+
+void append_valid_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t n = text.size();
+  const char* s = text.data();
+  out.reserve(out.size() + n + 2);
   out.push_back('"');
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t e = next_escape(s, i, n);
+    out.append(s + i, e - i);
+    if (e == n) break;
+    const auto c = static_cast<unsigned char>(s[e]);
+    i = e + 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -150,13 +202,12 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\t':
         out += "\\t";
         break;
-      default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out.append(escape, 6);
+      }
     }
   }
-  out.append(text.data() + run, text.size() - run);
   out.push_back('"');
 }
 

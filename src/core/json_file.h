@@ -23,6 +23,10 @@ std::string dump_json_text(const Json& value);
 // invalid UTF-8 replaced. For writers that build no document.
 void append_json_string(std::string& out, std::string_view text);
 
+// append_json_string for text already known to be well-formed UTF-8 (a
+// decoded log entry's strings): the same bytes, without checking again.
+void append_valid_json_string(std::string& out, std::string_view text);
+
 // FNV-1a: the same on every platform and in every version, so names derived
 // from it stay put.
 std::uint64_t stable_hash(std::string_view bytes);

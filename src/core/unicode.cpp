@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/utf8_check.h"
+
 namespace zolva {
 
 char32_t next_code_point(std::string_view s, std::size_t& i) {
@@ -139,6 +141,17 @@ std::string to_lower(std::string_view s) {
   return out;
 }
 
+void assign_lower(std::string& out, std::string_view s) {
+  out.assign(s);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out = to_lower(s);
+      return;
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
 std::string nfkc(std::string_view s) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* norm = icu::Normalizer2::getNFKCInstance(status);
@@ -152,35 +165,6 @@ std::string nfkc(std::string_view s) {
   return out;
 }
 
-bool is_valid_utf8(std::string_view s) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s.data());
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Runs of ASCII eight bytes at a time, and the three-byte forms that can
-    // be neither overlong nor surrogates (most of Japanese), skip the decoder.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, u + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (u[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    if (u[i] >= 0xE1 && u[i] != 0xED && u[i] <= 0xEF && i + 2 < n && (u[i + 1] & 0xC0) == 0x80 &&
-        (u[i + 2] & 0xC0) == 0x80) {
-      i += 3;
-      continue;
-    }
-    const std::size_t start = i;
-    const char32_t cp = next_code_point(s, i);
-    // A real U+FFFD is three bytes EF BF BD; a replacement for bad input is one step of one byte.
-    if (cp == 0xFFFD && i - start != 3) return false;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view s) { return utf8_is_well_formed(s); }
 
 }  // namespace zolva

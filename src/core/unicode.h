@@ -40,8 +40,16 @@ inline std::size_t skip_spaces(std::string_view s, std::size_t pos) {
       continue;
     }
     // Every non-ASCII space starts with C2, E1, E2 or E3; kana and kanji
-    // leave here without being decoded.
+    // leave here without being decoded, and so do kana and punctuation of
+    // E3, whose one space is U+3000 (E3 80 80).
     if (b != 0xC2 && (b < 0xE1 || b > 0xE3)) break;
+    if (b == 0xE3) {
+      if (pos + 2 >= s.size() || static_cast<unsigned char>(s[pos + 1]) != 0x80 ||
+          static_cast<unsigned char>(s[pos + 2]) != 0x80)
+        break;
+      pos += 3;
+      continue;
+    }
     std::size_t next = pos;
     if (!is_space(next_code_point(s, next))) break;
     pos = next;
@@ -51,6 +59,9 @@ inline std::size_t skip_spaces(std::string_view s, std::size_t pos) {
 
 // Full Unicode lower-casing (root locale).
 std::string to_lower(std::string_view s);
+
+// out = to_lower(s), in out's own storage when s is ASCII.
+void assign_lower(std::string& out, std::string_view s);
 
 // Unicode Normalization Form KC.
 std::string nfkc(std::string_view s);

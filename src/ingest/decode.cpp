@@ -3,11 +3,14 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "core/unicode.h"
+#include "core/utf8_check.h"
+#include "ingest/cp932_decode.h"
 #include "ingest/entry.h"
 
 namespace zolva {
@@ -41,38 +44,6 @@ std::size_t utf8_sequence(const unsigned char* s, std::size_t n, std::size_t i, 
   }
   prefix = k;
   return k == need + 1 ? k : 0;
-}
-
-bool is_strict_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Eight ASCII bytes at a time: the usual chat line is mostly markup.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (s[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    // Kana and most kanji: a lead byte whose second byte may be any
-    // continuation byte (E0 and ED restrict it; they take the long way).
-    if (s[i] >= 0xE1 && s[i] <= 0xEF && s[i] != 0xED && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      i += 3;
-      continue;
-    }
-    std::size_t prefix = 0;
-    const std::size_t len = utf8_sequence(s, n, i, prefix);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
 }
 
 // Each maximal ill-formed subsequence becomes one U+FFFD, as Python's
@@ -150,14 +121,14 @@ Converters& converters() {
   return c;
 }
 
-bool is_cp932_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool is_cp932_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Code page 932 as Windows defines it. The IBM-943 table that ICU carries
 // differs in single bytes only: it swaps the controls 0x1A, 0x1C and 0x7F
 // (IBM's convention) and has no mapping for 0x80, 0xA0 and 0xFD-0xFF, which
 // Windows maps to U+0080 and the private-use U+F8F0-U+F8F3. Those single bytes
 // are handled here; everything between them goes to ICU.
-bool decode_cp932(std::string_view raw, Converters& conv, std::string& out) {
+bool decode_cp932_icu(std::string_view raw, Converters& conv, std::string& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
   const std::size_t n = raw.size();
   std::size_t run = 0;
@@ -199,6 +170,33 @@ bool decode_cp932(std::string_view raw, Converters& conv, std::string& out) {
   return convert_run(conv.cp932.get(), raw.substr(run, std::min(i, n) - run), conv.buffer, out);
 }
 
+constexpr std::uint32_t kNoMapping = 0xFFFFFFFF;
+#include "ingest/cp932_table.inc"
+
+// Lead byte -> its index among the 60 lead bytes, for kCp932Pairs.
+constexpr std::array<std::uint8_t, 256> kLeadIndex = [] {
+  std::array<std::uint8_t, 256> index{};
+  int next = 0;
+  for (int b = 0; b < 256; ++b)
+    if (is_cp932_lead(static_cast<unsigned char>(b))) index[b] = static_cast<std::uint8_t>(next++);
+  return index;
+}();
+
+// UTF-8 of a code point below U+10000 that is no surrogate; returns the end.
+inline char* put_bmp(char* p, std::uint32_t cp) {
+  if (cp < 0x80) {
+    *p++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (cp >> 6));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xE0 | (cp >> 12));
+    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return p;
+}
+
 std::string_view without_bom(std::string_view raw) {
   if (raw.size() >= 3 && std::memcmp(raw.data(), "\xEF\xBB\xBF", 3) == 0) raw.remove_prefix(3);
   return raw;
@@ -206,21 +204,59 @@ std::string_view without_bom(std::string_view raw) {
 
 }  // namespace
 
+bool decode_cp932(std::string_view raw, std::string& out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+  const std::size_t n = raw.size();
+  const std::size_t start = out.size();
+  // No byte becomes more than three: one pass into room made beforehand.
+  out.resize(start + 3 * n);
+  char* p = out.data() + start;
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    if (b < 0x80 && b != 0x1A && b != 0x1C && b != 0x7F) {
+      *p++ = static_cast<char>(b);
+      ++i;
+    } else if (is_cp932_lead(b)) {
+      if (i + 1 >= n) return false;  // a pair cut off at the line's end
+      const std::uint16_t cp = kCp932Pairs[kLeadIndex[b] * 256 + s[i + 1]];
+      if (cp == 0) return false;
+      p = put_bmp(p, cp);
+      i += 2;
+    } else {
+      const std::uint32_t cp = kCp932Single[b];
+      if (cp == kNoMapping) return false;
+      p = put_bmp(p, cp);
+      ++i;
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+  return true;
+}
+
+bool decode_cp932_by_icu(std::string_view raw, std::string& out) {
+  return decode_cp932_icu(raw, converters(), out);
+}
+
 std::optional<Entry> parse_log_line(std::string_view raw) {
   const std::string_view body = without_bom(raw);
-  if (is_strict_utf8(body)) return parse_entry_line(body);
+  if (utf8_is_well_formed(body)) return parse_entry_line(body);
   return parse_entry_line(decode_bytes(raw));
+}
+
+bool parse_log_line(std::string_view raw, Entry& entry) {
+  const std::string_view body = without_bom(raw);
+  if (utf8_is_well_formed(body)) return parse_entry_line(body, entry);
+  return parse_entry_line(decode_bytes(raw), entry);
 }
 
 std::string decode_bytes(std::string_view raw) {
   const std::string_view body = without_bom(raw);
-  if (is_strict_utf8(body)) return std::string(body);
+  if (utf8_is_well_formed(body)) return std::string(body);
 
-  Converters& conv = converters();
   std::string out;
-  out.reserve(raw.size() * 3 / 2 + 8);
-  if (decode_cp932(raw, conv, out)) return out;
+  if (decode_cp932(raw, out)) return out;
   out.clear();
+  Converters& conv = converters();
   if (convert_run(conv.shift_jis.get(), raw, conv.buffer, out)) return out;
   return utf8_with_replacements(raw);
 }

@@ -50,6 +50,13 @@ std::string_view trim_message(std::string_view s) {
     while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     const auto lead = static_cast<unsigned char>(s[start]);
     if (lead >= 0x80 && lead != 0xC2 && (lead < 0xE1 || lead > 0xE3)) break;  // as in skip_spaces()
+    if (lead == 0xE3) {                                                       // kana: the one space is U+3000
+      if (end - start != 3 || static_cast<unsigned char>(s[start + 1]) != 0x80 ||
+          static_cast<unsigned char>(s[start + 2]) != 0x80)
+        break;
+      end = start;
+      continue;
+    }
     std::size_t next = start;
     if (!is_space(next_code_point(s, next)) || next != end) break;
     end = start;
@@ -91,7 +98,55 @@ std::string strip_tags(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// "[ 12時 34分 56秒 ]" as the game writes it: ASCII digits and spaces only.
+// True with the seconds when the whole text has that shape; false sends it
+// to the general reading, which gives the same answer wherever this one does.
+bool usual_hms(std::string_view text, std::int64_t& seconds) {
+  // "[ 08時 02分 46秒 ]" itself, compared at fixed places.
+  static constexpr std::string_view kForm = "[ 00\xE6\x99\x82 00\xE5\x88\x86 00\xE7\xA7\x92 ]";
+  if (text.size() == kForm.size()) {
+    const auto digit = [&](std::size_t k) { return static_cast<unsigned>(text[k] - '0'); };
+    const std::size_t places[6] = {2, 3, 8, 9, 14, 15};
+    bool digits = true;
+    for (const std::size_t k : places) digits = digits && digit(k) <= 9;
+    if (digits && std::memcmp(text.data(), kForm.data(), 2) == 0 &&
+        std::memcmp(text.data() + 4, kForm.data() + 4, 4) == 0 &&
+        std::memcmp(text.data() + 10, kForm.data() + 10, 4) == 0 &&
+        std::memcmp(text.data() + 16, kForm.data() + 16, 5) == 0) {
+      seconds =
+          (digit(2) * 10 + digit(3)) * 3600 + (digit(8) * 10 + digit(9)) * 60 + digit(14) * 10 + digit(15);
+      return true;
+    }
+  }
+  static constexpr std::string_view kUnits[3] = {"\xE6\x99\x82", "\xE5\x88\x86", "\xE7\xA7\x92"};
+  const std::size_t n = text.size();
+  if (n == 0 || text[0] != '[') return false;
+  std::size_t i = 1;
+  std::int64_t total = 0;
+  for (const std::string_view unit : kUnits) {
+    while (i < n && text[i] == ' ') ++i;
+    std::int64_t value = 0;
+    const std::size_t digits = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9' && i - digits < 9)
+      value = value * 10 + (text[i++] - '0');
+    if (i == digits || i - digits >= 9) return false;  // none, or more than the shortcut reads
+    while (i < n && text[i] == ' ') ++i;
+    if (i + 3 > n || std::memcmp(text.data() + i, unit.data(), 3) != 0) return false;
+    i += 3;
+    total = total * 60 + value;
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i + 1 != n || text[i] != ']') return false;
+  seconds = total;
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> parse_hms_seconds(std::string_view text) {
+  if (std::int64_t seconds = 0; usual_hms(text, seconds)) return seconds;
   static constexpr std::string_view kHour = "\xE6\x99\x82";    // 時
   static constexpr std::string_view kMinute = "\xE5\x88\x86";  // 分
   static constexpr std::string_view kSecond = "\xE7\xA7\x92";  // 秒
@@ -135,19 +190,25 @@ std::optional<std::int64_t> parse_hms_seconds(std::string_view text) {
 }
 
 std::optional<Entry> parse_entry_line(std::string_view line) {
-  const auto match = scan_entry_line(line);
-  if (!match) return std::nullopt;
   Entry entry;
-  entry.bracket_time = std::string(match->bracket_time);
-  entry.color = to_lower(match->color);
+  if (!parse_entry_line(line, entry)) return std::nullopt;
+  return entry;
+}
+
+bool parse_entry_line(std::string_view line, Entry& entry) {
+  const auto match = scan_entry_line(line);
+  if (!match) return false;
+  entry.bracket_time.assign(match->bracket_time);
+  assign_lower(entry.color, match->color);
   const std::string_view markup = match->markup;
-  if (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos) {
-    entry.message = std::string(trim_message(markup));
+  if (match->plain ||
+      (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos)) {
+    entry.message.assign(trim_message(markup));
   } else {
-    entry.message = std::string(trim_message(decode_html_entities(strip_tags(markup))));
+    entry.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
   }
   entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
-  return entry;
+  return true;
 }
 
 std::string chat_log_file_name(int year, int month, int day) {

@@ -32,6 +32,12 @@ std::optional<Entry> parse_entry_line(std::string_view line);
 // already UTF-8: how the reader and the tools read every line of a file.
 std::optional<Entry> parse_log_line(std::string_view raw);
 
+// The same two into an existing entry, whose strings keep their capacity from
+// line to line; false (the entry then holds anything) when there is no chat
+// message.
+bool parse_entry_line(std::string_view line, Entry& entry);
+bool parse_log_line(std::string_view raw, Entry& entry);
+
 // "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
 std::string chat_log_file_name(int year, int month, int day);
 

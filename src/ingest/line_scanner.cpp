@@ -1,6 +1,7 @@
 #include "ingest/line_scanner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/unicode.h"
@@ -18,7 +19,8 @@ constexpr std::size_t npos = std::string_view::npos;
 // treats as equivalent). Nothing else folds onto the letters of "font",
 // "color" or "white"; U+212A (Kelvin sign) and U+017F (long s) fold onto k
 // and s, which do not occur.
-std::size_t match_word(std::string_view s, std::size_t i, std::string_view word) {
+[[gnu::always_inline]] inline std::size_t match_word(std::string_view s, std::size_t i,
+                                                     std::string_view word) {
   if (s.substr(std::min(i, s.size()), word.size()) == word) return i + word.size();  // the usual lower case
   for (const char w : word) {
     if (i >= s.size()) return npos;
@@ -204,8 +206,85 @@ class Scanner {
   std::optional<Tail> memo_tail_;
 };
 
+// The first "<", "&" or line feed at or after i, or npos: sixteen bytes at a
+// time as a vector of the compiler's (SSE2 on x86-64).
+std::size_t find_markup_byte(std::string_view s, std::size_t i) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const std::size_t n = s.size();
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, s.data() + i, 16);
+    const Bytes hit = (v == '<') | (v == '&') | (v == '\n');
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
+    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+  }
+  for (; i < n; ++i)
+    if (s[i] == '<' || s[i] == '&' || s[i] == '\n') return i;
+  return npos;
+}
+
+// The line as the game writes it:
+//   <font color="white">[...]</font><font color="VALUE">MESSAGE</font>...
+// The general scanner finds exactly this match here; anything else (another
+// first tag, spaces or upper case in the second, a VALUE holding ">" or "=",
+// which could start a later color=") is left to it.
+std::optional<LineMatch> usual_shape(std::string_view s) {
+  constexpr std::string_view kFirst = "<font color=\"white\">";
+  constexpr std::string_view kSecond = "<font color=\"";
+  if (s.size() < kFirst.size() || std::memcmp(s.data(), kFirst.data(), kFirst.size()) != 0)
+    return std::nullopt;
+  const std::size_t p = skip_spaces(s, kFirst.size());
+  if (p >= s.size() || s[p] != '[') return std::nullopt;
+  const std::size_t q = find_byte(s, p + 1, ']');
+  if (q == npos || q == p + 1) return std::nullopt;
+  const std::size_t r = skip_spaces(s, q + 1);
+  if (match_word(s, r, kClose) == npos) return std::nullopt;
+  const std::size_t t = skip_spaces(s, r + kClose.size());
+  if (s.size() - t < kSecond.size() || std::memcmp(s.data() + t, kSecond.data(), kSecond.size()) != 0)
+    return std::nullopt;
+  const std::size_t value = t + kSecond.size();
+  std::size_t quote = value;
+  while (quote < s.size() && s[quote] != '"') {
+    if (s[quote] == '>' || s[quote] == '=') return std::nullopt;
+    ++quote;
+  }
+  if (quote == value || quote + 1 >= s.size() || s[quote + 1] != '>') return std::nullopt;
+  const std::size_t message = quote + 2;
+  // The lazy (.*?)</font>: the first close, with no line feed before it. One
+  // pass tells on the way whether the message holds markup or references.
+  // A message past a few hundred bytes is left to memchr, which is faster
+  // over long runs (a megabyte with no close at all costs one pass).
+  bool plain = true;
+  std::size_t close = message;
+  const std::size_t near_end = std::min(s.size(), message + 256);
+  while (true) {
+    close = find_markup_byte(s.substr(0, near_end), close);
+    if (close == npos) {
+      plain = false;
+      close = find_word(s, near_end, kClose, 0);
+      if (close == npos || std::memchr(s.data() + message, '\n', close - message)) return std::nullopt;
+      break;
+    }
+    if (s[close] == '\n') return std::nullopt;
+    if (s[close] == '<' && match_word(s, close, kClose) != npos) break;
+    plain = false;
+    ++close;
+  }
+  const auto part = [&s](std::size_t from, std::size_t to) {
+    return std::string_view(s.data() + from, to - from);
+  };
+  return LineMatch{part(p, q + 1), part(value, quote), part(message, close), plain};
+}
+
 }  // namespace
 
-std::optional<LineMatch> scan_entry_line(std::string_view line) { return Scanner(line).run(); }
+std::optional<LineMatch> scan_entry_line(std::string_view line) {
+  if (auto usual = usual_shape(line)) return usual;
+  return scan_entry_line_general(line);
+}
+
+std::optional<LineMatch> scan_entry_line_general(std::string_view line) { return Scanner(line).run(); }
 
 }  // namespace zolva

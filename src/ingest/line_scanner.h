@@ -15,8 +15,13 @@ struct LineMatch {
   std::string_view bracket_time;  // group 1
   std::string_view color;         // group 2, as written
   std::string_view markup;        // group 3
+  bool plain = false;             // true: the markup is known to hold no "<" or "&"
 };
 
 std::optional<LineMatch> scan_entry_line(std::string_view line);
+
+// The scanner without its shortcut for the usual line: the reference the
+// shortcut must match.
+std::optional<LineMatch> scan_entry_line_general(std::string_view line);
 
 }  // namespace zolva

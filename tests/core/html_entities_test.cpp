@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace zolva {
 namespace {
+
+struct NamedReference {
+  std::string_view name;
+  std::string_view text;
+};
+
+#include "core/html_entities_table.inc"
 
 struct EntityCase {
   const char* text;
@@ -74,6 +82,15 @@ TEST(HtmlEntities, LongNameRuns) {
   const std::string long_name = "&" + std::string(40, 'a') + ";";
   EXPECT_EQ(decode_html_entities(long_name), long_name);
   EXPECT_EQ(decode_html_entities("&amp" + std::string(40, 'a')), "&" + std::string(40, 'a'));
+}
+
+// Every name of the table is found by the decoder's index, whatever its
+// hash neighbours, with or without the ";" it is written with.
+TEST(HtmlEntities, EveryNameOfTheTable) {
+  for (const NamedReference& ref : kNamedReferences) {
+    const std::string name(ref.name);
+    EXPECT_EQ(decode_html_entities("a&" + name + "!"), "a" + std::string(ref.text) + "!") << name;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/json_file.h"
+#include "core/unicode.h"
 
 namespace zolva {
 namespace {
@@ -49,6 +50,36 @@ TEST(JsonString, SameBytesOnRandomInput) {
     std::string text(rng() % 12, '\0');
     for (char& c : text) c = static_cast<char>(rng() % 3 ? pool[rng() % sizeof pool] : rng() % 256);
     ASSERT_EQ(direct(text), library_dump(text)) << round;
+  }
+}
+
+// The escaping looks at eight bytes at a time: each character that needs an
+// escape, at every offset of a word and next to the bytes that look closest
+// to it (0x20, 0x21, 0x5B, 0x5D, 0x7F and high bytes whose low bits match).
+TEST(JsonString, EscapesAtEveryOffsetOfAWord) {
+  const char specials[] = {'"', '\\', '\0', '\x01', '\b', '\t', '\n', '\f', '\r', '\x1f'};
+  const std::string backgrounds[] = {
+      "abcdefghijklmnopqrstuvwx", "  !!]][[\x7f\x7f  !!]][[\x7f\x7f  !!]][[",
+      "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F"};
+  for (const std::string& background : backgrounds) {
+    for (std::size_t len = 0; len <= background.size(); ++len) {
+      const std::string plain = background.substr(0, len);
+      if (!is_valid_utf8(plain)) continue;  // a kana cut in two
+      std::string out;
+      append_valid_json_string(out, plain);
+      ASSERT_EQ(out, library_dump(plain)) << len;
+      for (std::size_t at = 0; at < len; ++at) {
+        for (const char special : specials) {
+          std::string text = plain;
+          text.insert(at, 1, special);
+          text += special;  // a second one at the end
+          if (!is_valid_utf8(text)) continue;
+          out = "x";
+          append_valid_json_string(out, text);
+          ASSERT_EQ(out, "x" + library_dump(text)) << len << " " << at << " " << int(special);
+        }
+      }
+    }
   }
 }
 

@@ -47,6 +47,12 @@ TEST(ParseEntryLine, ChatLines) {
       {"markup-only message", line(t, "#ffffff", "<img src=\"a.png\"><br>"), Entry{t, "#ffffff", "", 75909}},
       {"ideographic spaces trimmed", line(t, "#ffffff", "\xE3\x80\x80 hi \xE3\x80\x80"),
        Entry{t, "#ffffff", "hi", 75909}},
+      {"kana and ideographic punctuation at the ends stay",
+       line(t, "#ffffff", "\xE3\x80\x81\xE3\x81\x82\xE3\x80\x80\xE3\x80\x80x\xE3\x80\x82"),
+       Entry{t, "#ffffff", "\xE3\x80\x81\xE3\x81\x82\xE3\x80\x80\xE3\x80\x80x\xE3\x80\x82", 75909}},
+      {"other spaces at the ends go",
+       line(t, "#ffffff", "\xE2\x80\x83\xC2\xA0\xE1\x9A\x80x\xE2\x80\xAF\xE3\x80\x80"),
+       Entry{t, "#ffffff", "x", 75909}},
       {"first pair counts", line(t, "#111111", "a") + line("[1時2分3秒]", "#222222", "b"),
        Entry{t, "#111111", "a", 75909}},
       {"text around is ignored", "junk" + line(t, "#ffffff", "x") + "trailer",
@@ -129,6 +135,25 @@ TEST(ParseHmsSeconds, Forms) {
       {"[1時2分3秒", std::nullopt},
       {"[99999999999999999999時0分0秒]", std::nullopt},
       {"", std::nullopt},
+      // Near the game's own form, which has a shortcut of its own.
+      {"[ 12時 34分 56秒 ]", 12 * 3600 + 34 * 60 + 56},
+      {"[12345678時0分1秒]", 12345678LL * 3600 + 1},
+      {"[123456789時0分1秒]", 123456789LL * 3600 + 1},
+      {"[1１時2分3秒]", 11 * 3600 + 123},
+      {"[\t1時2分3秒]", 3723},
+      {"[ 1時 2分 3秒 x]", std::nullopt},
+      {"[ 1時 2分 3秒 ]x [4時5分6秒]", 3723},
+      {"[ 1時 2分 3秒 ] ", 3723},
+      {"[ 1 時 2 分 3 秒 ]", 3723},
+      {"[1時2分3秒4秒]", std::nullopt},
+      {"[ 1時 2分 3\xE7\xA7]", std::nullopt},
+      // The game's exact width, with something off in one place.
+      {"[ 08時 02分 46秒 ]", 8 * 3600 + 2 * 60 + 46},
+      {"[ 0a時 02分 46秒 ]", std::nullopt},
+      {"[\t08時 02分 46秒 ]", 8 * 3600 + 2 * 60 + 46},
+      {"[ 08時 02分 46秒\t]", 8 * 3600 + 2 * 60 + 46},
+      {"[ 08時 02秒 46分 ]", std::nullopt},
+      {"[ 08時 02分 46秒 x", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_hms_seconds(c.text), c.seconds) << c.text;
 }
