@@ -73,7 +73,12 @@ pids+=("$viewer")
 win=$(as_user timeout 60 xdotool search --sync --onlyvisible --name 'Zolva' | head -1) || true
 [[ -n $win ]] || { cat "$out/viewer.log"; fail "the main window did not appear"; }
 echo "ok: the main window appeared"
-has_icon() { as_user xprop -id "$win" _NET_WM_ICON | grep -q "Icon ("; }
+# Read whole, then searched: a grep -q that stops early would fail the
+# pipeline under pipefail while xprop still writes the icon's pixels.
+has_icon() {
+  local icon
+  icon=$(as_user xprop -id "$win" _NET_WM_ICON) && [[ $icon == *"Icon ("* ]]
+}
 eventually has_icon || { as_user xprop -id "$win" | cut -c1-100; fail "the window has no icon from /usr/share/zolva-log-viewer"; }
 echo "ok: its icon came from the installed resources"
 as_user xprop -id "$win" WM_CLASS | grep -q '"zolva-log-viewer"' || fail "WM_CLASS does not match the menu entry's StartupWMClass"

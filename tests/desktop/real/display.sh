@@ -34,7 +34,13 @@ start_display() {
   fi
 }
 
-tray_up() { "$probe" tray-ready && xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")'; }
+# The tree is read whole before it is searched: under pipefail, a grep -q that
+# stops at its match leaves xwininfo writing into a closed pipe, and the
+# pipeline fails although the panel is there (often, on a busy machine).
+tray_up() {
+  local tree
+  "$probe" tray-ready && tree=$(xwininfo -root -tree 2>/dev/null) && [[ $tree == *'("panel" "trayer")'* ]]
+}
 
 # start_tray DIR TRAYER-ARGS...: a notification area on the display. A trayer
 # that dies or never comes up is started once more; its log stays in DIR.
