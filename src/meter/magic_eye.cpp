@@ -38,7 +38,11 @@ std::int64_t MagicEyeState::remaining_sec(double now) const {
 MagicEyeTimer::MagicEyeTimer(MonotonicClock clock) : clock_(std::move(clock)) {}
 
 bool MagicEyeTimer::apply_magic_eye_from_message(std::string_view character, std::string_view message) {
-  return magic_eye_state_for(character).apply_message(message, now());
+  MagicEyeState& state = magic_eye_state_for(character);
+  // Nearly every line is about something else: the clock is read only for
+  // the buff's own lines.
+  if (!mentions_magic_eye(message)) return false;
+  return state.apply_message(message, now());
 }
 
 MagicEyeState& MagicEyeTimer::magic_eye_state_for(std::string_view character) {

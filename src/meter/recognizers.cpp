@@ -306,6 +306,8 @@ std::optional<std::int64_t> parse_duration_seconds(std::string_view text) {
   return std::nullopt;
 }
 
+bool mentions_magic_eye(std::string_view message) { return scan::contains(message, kMagicEye); }
+
 std::optional<MagicEyeKind> classify_magic_eye_message(std::string_view message) {
   if (!scan::contains(message, kMagicEye)) return std::nullopt;
   if (scan::contains(message, kUsed)) return MagicEyeKind::start;

@@ -90,6 +90,9 @@ std::optional<std::int64_t> parse_duration_seconds(std::string_view text);
 
 enum class MagicEyeKind { start, pause };
 
+// The cheap check first: a message it refuses is neither classified nor timed
+// by the two below.
+bool mentions_magic_eye(std::string_view message);
 // "start" when the buff was used, "pause" when its time was stored, else nothing.
 std::optional<MagicEyeKind> classify_magic_eye_message(std::string_view message);
 

@@ -9,9 +9,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/gui/tab_text.h"
+#include "app/pane_feed.h"
 #include "app/tab_order.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/status_lines.h"
@@ -43,6 +45,13 @@ class ChatTabs : public QObject {
 
   void add_tab(const std::string& key);
   void ensure_color_tab(const std::string& color);
+  // A chat line for the all-lines pane and its colour's pane (made when
+  // missing): `text` is the bracket time, a space and the message, which
+  // starts at `message_at`. Inside a batch only the lines that can stay in
+  // view get their shown text, built once for both panes, as it ends.
+  void feed_line(const std::string& color, std::string_view text, std::uint32_t message_at);
+  // A line for the all-lines pane alone, shown as written.
+  void feed_notice(std::string_view text);
   // The colour tabs go; the all-lines pane is emptied.
   void clear();
 
@@ -77,7 +86,13 @@ class ChatTabs : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void drain_feed();
+
   ChatTabsHost host_;
+  PaneFeed feed_{TabText::MAX_LINES};
+  std::map<std::string, std::size_t, std::less<>> lane_of_color_;
+  std::vector<QPointer<TabText>> lane_panes_{nullptr};  // by lane; the first is ALL_ONLY's
+  std::string shown_buf_;
 };
 
 }  // namespace zolva

@@ -31,8 +31,10 @@ using Strings = std::vector<std::string>;
 constexpr const char* kDay = "ZolvaChatLog_2026_03_01.html";
 
 // A pane's highlights in view: "alert_line:<line>", "alert_word:<word>",
-// "find_hit:<text>" or "find_current:<text>".
+// "find_hit:<text>" or "find_current:<text>". A pane whose tab is hidden
+// fills as it is shown: flushed, it shows what it would then.
 Strings highlights(TabText* pane) {
+  pane->flush();
   Strings out;
   for (const QTextEdit::ExtraSelection& s : pane->extraSelections()) {
     const std::string kind = s.format.property(TabText::HIGHLIGHT_KIND).toString().toStdString();
