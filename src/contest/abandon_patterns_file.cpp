@@ -30,6 +30,26 @@ bool already_nfkc(std::string_view text) {
 
 }  // namespace
 
+std::string_view match_text_of(std::string_view text, std::string& buffer) {
+  buffer.clear();
+  bool changed = false;
+  const bool plain = for_each_plain_char(text, [&](char32_t form, std::string_view bytes) {
+    if (form == U' ') {
+      changed = true;
+    } else if (form < 0x80) {
+      changed = changed || bytes.size() > 1;
+      buffer += static_cast<char>(form);
+    } else {
+      buffer.append(bytes);
+    }
+  });
+  if (!plain) {
+    buffer = normalize_match_text(text);
+    return buffer;
+  }
+  return changed ? std::string_view(buffer) : text;
+}
+
 std::string normalize_match_text(std::string_view text) {
   if (already_nfkc(text)) return remove_spaces(text);
   return remove_spaces(nfkc(text));
