@@ -225,4 +225,10 @@ std::string decode_bytes(std::string_view raw) {
   return utf8_with_replacements(raw);
 }
 
+bool parse_log_line_into(std::string_view raw, Entry& entry) {
+  const std::string_view body = without_bom(raw);
+  if (is_strict_utf8(body)) return parse_entry_line_into(body, entry);
+  return parse_entry_line_into(decode_bytes(raw), entry);
+}
+
 }  // namespace zolva

@@ -1,6 +1,7 @@
 // Chat-log lines: the time, colour and message of one line, and file names.
 #include "ingest/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -134,19 +135,32 @@ std::optional<std::int64_t> parse_hms_seconds(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<Entry> parse_entry_line(std::string_view line) {
+bool parse_entry_line_into(std::string_view line, Entry& entry) {
   const auto match = scan_entry_line(line);
-  if (!match) return std::nullopt;
-  Entry entry;
-  entry.bracket_time = std::string(match->bracket_time);
-  entry.color = to_lower(match->color);
+  if (!match) return false;
+  entry.bracket_time.assign(match->bracket_time);
+  const std::string_view color = match->color;
+  if (std::all_of(color.begin(), color.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // ASCII (every colour the game writes) lower-cases in place.
+    entry.color.assign(color);
+    for (char& c : entry.color)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  } else {
+    entry.color = to_lower(color);
+  }
   const std::string_view markup = match->markup;
   if (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos) {
-    entry.message = std::string(trim_message(markup));
+    entry.message.assign(trim_message(markup));
   } else {
-    entry.message = std::string(trim_message(decode_html_entities(strip_tags(markup))));
+    entry.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
   }
   entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
+  return true;
+}
+
+std::optional<Entry> parse_entry_line(std::string_view line) {
+  Entry entry;
+  if (!parse_entry_line_into(line, entry)) return std::nullopt;
   return entry;
 }
 

@@ -27,10 +27,15 @@ std::optional<std::int64_t> parse_hms_seconds(std::string_view bracket_text);
 
 // One decoded line -> Entry, or absent when it carries no chat message.
 std::optional<Entry> parse_entry_line(std::string_view line);
+// The same into `entry`, whose strings keep their capacity: false (entry
+// left in any state) when the line carries no chat message.
+bool parse_entry_line_into(std::string_view line, Entry& entry);
 
 // parse_entry_line(decode_bytes(raw)), without copying a line that is
 // already UTF-8: how the reader and the tools read every line of a file.
 std::optional<Entry> parse_log_line(std::string_view raw);
+// The same into `entry`, as parse_entry_line_into.
+bool parse_log_line_into(std::string_view raw, Entry& entry);
 
 // "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
 std::string chat_log_file_name(int year, int month, int day);

@@ -34,6 +34,18 @@ std::optional<Entry> parse_log_line(std::string_view raw, bool cut) {
   return entry;
 }
 
+bool parse_log_line_into(std::string_view raw, bool cut, Entry& entry) {
+  if (parse_log_line_into(raw, entry)) return true;
+  if (!cut) return false;
+  std::string closed;
+  closed.reserve(raw.size() + 7);
+  closed.append(raw);
+  closed.append("</font>");
+  if (!parse_log_line_into(closed, entry)) return false;
+  entry.message.append(kCutLineMark);
+  return true;
+}
+
 namespace {
 
 constexpr std::size_t kReadStep = std::size_t{1} << 20;
