@@ -69,6 +69,7 @@ void ChatTabs::add_tab(const std::string& key) {
   pane->set_alerts(host_.alerts);
   layout->addWidget(pane);
   tabs[key] = pane;
+  if (key == ALL_TAB_KEY) all_pane_ = pane;
   if (key != ALL_TAB_KEY) pane->set_tag_color(key);
   apply_preferred_tab_order();
 }

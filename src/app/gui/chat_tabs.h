@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/gui/tab_text.h"
@@ -60,7 +61,7 @@ class ChatTabs : public QObject {
   std::vector<std::string> current_tab_order_keys() const;
   std::string current_selected_tab_key() const;
   TabText* selected_pane() const;
-  TabText& all_pane() const { return *tabs.at(std::string(ALL_TAB_KEY)); }
+  TabText& all_pane() const { return all_pane_ ? *all_pane_ : *tabs.at(std::string(ALL_TAB_KEY)); }
   void apply_preferred_tab_order();
   void set_tab_text(int index, const std::string& label);
 
@@ -90,7 +91,8 @@ class ChatTabs : public QObject {
 
   ChatTabsHost host_;
   PaneFeed feed_{TabText::MAX_LINES};
-  std::map<std::string, std::size_t, std::less<>> lane_of_color_;
+  QPointer<TabText> all_pane_;  // tabs' "ALL", looked up on every line
+  std::unordered_map<std::string, std::size_t> lane_of_color_;
   std::vector<QPointer<TabText>> lane_panes_{nullptr};  // by lane; the first is ALL_ONLY's
   std::string shown_buf_;
 };
