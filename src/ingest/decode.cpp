@@ -206,10 +206,16 @@ std::string_view without_bom(std::string_view raw) {
 
 }  // namespace
 
-std::optional<Entry> parse_log_line(std::string_view raw) {
+bool parse_log_line_into(std::string_view raw, Entry& entry) {
   const std::string_view body = without_bom(raw);
-  if (is_strict_utf8(body)) return parse_entry_line(body);
-  return parse_entry_line(decode_bytes(raw));
+  if (is_strict_utf8(body)) return parse_entry_line_into(body, entry);
+  return parse_entry_line_into(decode_bytes(raw), entry);
+}
+
+std::optional<Entry> parse_log_line(std::string_view raw) {
+  Entry entry;
+  if (!parse_log_line_into(raw, entry)) return std::nullopt;
+  return entry;
 }
 
 std::string decode_bytes(std::string_view raw) {
@@ -223,12 +229,6 @@ std::string decode_bytes(std::string_view raw) {
   out.clear();
   if (convert_run(conv.shift_jis.get(), raw, conv.buffer, out)) return out;
   return utf8_with_replacements(raw);
-}
-
-bool parse_log_line_into(std::string_view raw, Entry& entry) {
-  const std::string_view body = without_bom(raw);
-  if (is_strict_utf8(body)) return parse_entry_line_into(body, entry);
-  return parse_entry_line_into(decode_bytes(raw), entry);
 }
 
 }  // namespace zolva
