@@ -60,6 +60,7 @@ class PaneFeed {
 
 template <class OnLine>
 void PaneFeed::drain(OnLine&& on_line) {
+  if (next_seq_ == batch_start_) return;  // the idle tick's batch
   struct Emptied {
     PaneFeed& feed;
     ~Emptied() { feed.empty_rings(); }  // also when on_line throws: no line is handed twice
