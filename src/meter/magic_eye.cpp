@@ -18,7 +18,7 @@ std::string_view key_of(std::string_view character) {
 bool MagicEyeState::apply_message(std::string_view message, double now) {
   const auto kind = classify_magic_eye_message(message);
   if (!kind) return false;
-  const auto seconds = parse_magic_eye_seconds(message);
+  const auto seconds = magic_eye_duration_seconds(message);
   if (!seconds) return false;
   remaining_base_sec = std::max<std::int64_t>(0, *seconds);
   updated_monotonic = now;

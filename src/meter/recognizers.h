@@ -98,5 +98,7 @@ std::optional<MagicEyeKind> classify_magic_eye_message(std::string_view message)
 
 // The duration in the last bracket segment of a magic-eye message that reads as one.
 std::optional<std::int64_t> parse_magic_eye_seconds(std::string_view message);
+// Its duration part alone, for a message classify_magic_eye_message() took.
+std::optional<std::int64_t> magic_eye_duration_seconds(std::string_view message);
 
 }  // namespace zolva
