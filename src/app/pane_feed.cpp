@@ -19,7 +19,7 @@ std::size_t PaneFeed::add_lane() {
   return rings_.size() - 1;
 }
 
-void PaneFeed::add(std::size_t lane, std::string_view text, std::uint32_t message_at) {
+PaneFeed::Line& PaneFeed::next_slot(std::size_t lane) {
   Ring& r = rings_.at(lane);
   Line* slot;
   if (r.size < window_) {
@@ -30,8 +30,21 @@ void PaneFeed::add(std::size_t lane, std::string_view text, std::uint32_t messag
     r.start = (r.start + 1) % r.cells.size();
   }
   slot->seq = next_seq_++;
-  slot->text.assign(text.data(), text.size());  // keeps the slot's capacity
-  slot->message_at = message_at;
+  return *slot;
+}
+
+void PaneFeed::add(std::size_t lane, std::string_view text, std::uint32_t message_at) {
+  Line& slot = next_slot(lane);
+  slot.text.assign(text.data(), text.size());  // keeps the slot's capacity
+  slot.message_at = message_at;
+}
+
+void PaneFeed::add_chat(std::size_t lane, std::string_view bracket_time, std::string_view message) {
+  Line& slot = next_slot(lane);
+  slot.text.assign(bracket_time.data(), bracket_time.size());
+  slot.text += ' ';
+  slot.text.append(message);
+  slot.message_at = static_cast<std::uint32_t>(bracket_time.size() + 1);
 }
 
 std::int64_t PaneFeed::all_lines_from() const {

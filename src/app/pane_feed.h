@@ -31,6 +31,8 @@ class PaneFeed {
   std::size_t lanes() const { return rings_.size(); }
   // A line for the all-lines pane and, unless ALL_ONLY, the lane's pane.
   void add(std::size_t lane, std::string_view text, std::uint32_t message_at);
+  // A chat line: the bracket time, a space and the message, from its parts.
+  void add_chat(std::size_t lane, std::string_view bracket_time, std::string_view message);
 
   // Hands on every line still in view of a pane, oldest first:
   // on_line(lane, line, in_all) where in_all tells whether the all-lines pane
@@ -48,6 +50,8 @@ class PaneFeed {
     std::size_t size = 0;
     const Line& at(std::size_t i) const { return cells[(start + i) % cells.size()]; }
   };
+  // The lane's slot for its next line, seq set.
+  Line& next_slot(std::size_t lane);
   // The oldest seq the all-lines pane keeps.
   std::int64_t all_lines_from() const;
   void empty_rings();

@@ -8,6 +8,7 @@
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/path_text.h"
+#include "contest/abandon_pattern_monitor.h"
 #include "core/gui/contained.h"
 
 namespace zolva {
@@ -85,12 +86,7 @@ void App::_tick() {
 LocalDateTime App::_dispatch_time() const { return _batch_now ? *_batch_now : local_clock(); }
 
 void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool play_sound) {
-  std::string& text = _display_buf;  // reused: no allocation per line
-  text.assign(e.bracket_time);
-  text += ' ';
-  text += e.message;
-  contained(
-      [&] { chat_tabs.feed_line(e.color, text, static_cast<std::uint32_t>(e.bracket_time.size() + 1)); });
+  contained([&] { chat_tabs.feed_line(e.color, e.bracket_time, e.message); });
   if (play_sound) {
     contained([&] {
       _trace("_play_tab_sound", e.color);
@@ -104,6 +100,9 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   });
   contained([&] {
     _trace("abandon_monitor.feed", e.message);
+    // Outside the contest hour the monitor takes no line: the batch's one
+    // clock reading says so for all of them.
+    if (_batch_now && !AbandonPatternMonitor::is_active_time(*_batch_now)) return;
     if (_feed_abandon_monitor(e.message, _dispatch_time())) {
       _trace("_refresh_abandon_status");
       _refresh_abandon_status();
@@ -118,6 +117,11 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   if (count_meter) {
     contained([&] {
       if (!_meter_running()) return;
+      // The meter reads the line whole, as it came.
+      std::string& text = _display_buf;  // reused: no allocation per line
+      text.assign(e.bracket_time);
+      text += ' ';
+      text += e.message;
       _trace("meter.apply_message", text);
       _meter_apply_message(text);
     });

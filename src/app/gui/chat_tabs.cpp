@@ -78,7 +78,7 @@ void ChatTabs::ensure_color_tab(const std::string& color) {
   if (tabs.find(color) == tabs.end()) add_tab(color);  // which puts it in its place
 }
 
-void ChatTabs::feed_line(const std::string& color, std::string_view text, std::uint32_t message_at) {
+void ChatTabs::feed_line(const std::string& color, std::string_view bracket_time, std::string_view message) {
   const PaneBatch::Scope batch(pane_batch);  // outside a tick's batch, a batch of one
   std::size_t lane = 0;
   if (const auto it = lane_of_color_.find(color); it != lane_of_color_.end()) {
@@ -93,7 +93,7 @@ void ChatTabs::feed_line(const std::string& color, std::string_view text, std::u
     lane_panes_[lane] = tabs.at(color);
   }
   TabText* pane = lane_panes_[lane];
-  feed_.add(lane, text, message_at);
+  feed_.add_chat(lane, bracket_time, message);
   all_pane().count_append();
   pane->count_append();
 }

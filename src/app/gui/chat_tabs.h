@@ -47,10 +47,10 @@ class ChatTabs : public QObject {
   void add_tab(const std::string& key);
   void ensure_color_tab(const std::string& color);
   // A chat line for the all-lines pane and its colour's pane (made when
-  // missing): `text` is the bracket time, a space and the message, which
-  // starts at `message_at`. Inside a batch only the lines that can stay in
-  // view get their shown text, built once for both panes, as it ends.
-  void feed_line(const std::string& color, std::string_view text, std::uint32_t message_at);
+  // missing), shown as its bracket time, a space and its message. Inside a
+  // batch only the lines that can stay in view get their shown text, built
+  // once for both panes, as it ends.
+  void feed_line(const std::string& color, std::string_view bracket_time, std::string_view message);
   // A line for the all-lines pane alone, shown as written.
   void feed_notice(std::string_view text);
   // The colour tabs go; the all-lines pane is emptied.
