@@ -5,13 +5,15 @@
 //   ./build/bench/first_tick_gui_bench
 //
 // first_tick: wall time from constructing the application object until its
-// first tick has shown the day and the event loop has drawn the window;
-// rss_mb / peak_rss_mb from /proc after it. reader_first_poll(_streamed): the
-// reader alone on the same file (peak_rss_mb is the process's, so run one
-// with --benchmark_filter to see its own). idle_tick: one tick with no new
-// lines. idle_cpu: share of one core used while the program idles with its
-// timers running. redisplay: "表示リセット" on that day, which shows its
-// last lines again in every pane.
+// first tick has shown the day and the event loop has drawn the window, with
+// the clock an hour after the contest; cpu_s the CPU time it took; rss_mb /
+// peak_rss_mb from /proc after it. first_tick_contest_hour: the same with the
+// clock in the contest hour. reader_first_poll(_streamed): the reader alone
+// on the same file (peak_rss_mb is the process's, so run one with
+// --benchmark_filter to see its own). idle_tick: one tick with no new lines.
+// idle_cpu: share of one core used while the program idles with its timers
+// running. redisplay: "表示リセット" on that day, which shows its last lines
+// again in every pane.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -87,21 +89,33 @@ void wait_until(const std::function<bool()>& done, int timeout_ms) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-void BM_FirstTick(benchmark::State& state) {
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// cpu_s: the process's CPU time over the same span (the wall time includes
+// the wait for the first tick's timer).
+void first_tick(benchmark::State& state, const zolva::LocalDateTime& clock) {
   const fs::path dir = bench_dir();
   zolva::set_app_base_dir(dir);
   const fs::path log = dir / "logs" / "ZolvaChatLog_2026_03_01.html";
   write_day_log(log, static_cast<std::size_t>(state.range(0)) << 20);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = cpu_seconds();
     auto* root = new QWidget;
     {
       zolva::App app(root, dir / "logs", 700);
+      app.local_clock = [clock] { return clock; };
       root->show();
       wait_until([&] { return app._task_check_ready; }, 60000);
       QCoreApplication::processEvents();  // the window draws the day
       const auto end = std::chrono::steady_clock::now();
       state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+      state.counters["cpu_s"] = cpu_seconds() - cpu0;
       state.counters["rss_mb"] = status_mb("VmRSS:");
       state.counters["peak_rss_mb"] = status_mb("VmHWM:");
       state.counters["lines_in_all_pane"] = app.chat_tabs.tabs.at("ALL")->lines();
@@ -110,7 +124,20 @@ void BM_FirstTick(benchmark::State& state) {
     delete root;
   }
 }
+
+// The day's own Sunday, an hour after the contest: the same figures whatever
+// the machine's clock says.
+void BM_FirstTick(benchmark::State& state) {
+  first_tick(state, zolva::LocalDateTime{2026, 3, 1, 23, 0, 0, 6});
+}
 BENCHMARK(BM_FirstTick)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Started during the contest hour (Sunday 22:00-22:59), when every line is
+// also matched against the contest's map keywords.
+void BM_FirstTickContestHour(benchmark::State& state) {
+  first_tick(state, zolva::LocalDateTime{2026, 3, 1, 22, 30, 0, 6});
+}
+BENCHMARK(BM_FirstTickContestHour)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reader's share of the first tick: its first poll of the same file,
 // streamed as the tick reads it, no entry kept.
@@ -187,13 +214,6 @@ void BM_Redisplay(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Redisplay)->Unit(benchmark::kMillisecond);
-
-double cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // The program as it idles: window shown, main tick at 700 ms, hotkey tick at
 // 35 ms, no new lines.

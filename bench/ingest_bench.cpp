@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,51 @@ void BM_FirstPoll100MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_FirstPoll100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Not a speed figure: a digest of every field of every entry the reader
+// yields, over the 100 MB file and each sample log, as the label. Equal
+// digests before and after a change of the reader mean equal entries.
+struct EntryDigest {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  std::size_t entries = 0;
+  void bytes(std::string_view s) {
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h = (h ^ 0x100) * 1099511628211ull;  // ends the field
+  }
+  void add(const Entry& e) {
+    ++entries;
+    bytes(e.bracket_time);
+    bytes(e.color);
+    bytes(e.message);
+    bytes(e.sec_of_day ? std::to_string(*e.sec_of_day) : std::string("-"));
+  }
+};
+
+void digest_folder(const fs::path& dir, EntryDigest& digest) {
+  LogTailReader reader(dir);
+  reader.poll_each(nullptr, [&](Entry&& e) { digest.add(e); });
+}
+
+void BM_ReaderEntriesDigest(benchmark::State& state) {
+  const Data& d = data();
+  EntryDigest digest;
+  for (auto _ : state) {
+    digest = EntryDigest{};
+    digest_folder(d.dir, digest);
+    for (const auto& sample : fs::directory_iterator(fs::path(ZOLVA_SOURCE_DIR) / "samples" / "logs")) {
+      const fs::path one = d.dir / "sample";
+      fs::remove_all(one);
+      fs::create_directories(one);
+      fs::copy_file(sample.path(), one / sample.path().filename());
+      digest_folder(one, digest);
+    }
+  }
+  char label[64];
+  std::snprintf(label, sizeof label, "digest=%016llx", static_cast<unsigned long long>(digest.h));
+  state.SetLabel(label);
+  state.counters["entries"] = static_cast<double>(digest.entries);
+}
+BENCHMARK(BM_ReaderEntriesDigest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A poll with nothing new: one listing and one size check.
 void BM_IdlePoll(benchmark::State& state) {

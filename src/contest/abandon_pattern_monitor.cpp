@@ -182,8 +182,17 @@ bool AbandonPatternMonitor::reload() {
       if (!form.empty()) f.push_back(std::move(form));
     }
   }
+  std::vector<bool> starts(0x10000);
+  for (const std::vector<std::string>& f : forms) {
+    for (const std::string& form : f) {
+      std::size_t at = 0;
+      const char32_t first = next_code_point(form, at);
+      if (first < starts.size()) starts[first] = true;
+    }
+  }
   map_logs_ = std::move(loaded);
   match_forms_ = std::move(forms);
+  form_starts_ = std::move(starts);
   has_loaded_ = true;
   last_load_error_.clear();
   return true;
@@ -200,7 +209,13 @@ void AbandonPatternMonitor::reset_day(const Date& day) {
 }
 
 std::optional<std::string> AbandonPatternMonitor::map_from_message(std::string_view message) const {
-  const std::string text = normalize_match_text(message);
+  // A plain line's form is its characters' forms, so a keyword it holds
+  // starts with one of them.
+  bool may_hold = false;
+  const bool plain = for_each_plain_char(
+      message, [&](char32_t c, std::string_view) { may_hold = may_hold || form_starts_[c]; });
+  if (plain && !may_hold) return std::nullopt;
+  const std::string_view text = match_text_of(message, match_buffer_);
   for (std::size_t i = 0; i < map_logs_.size(); ++i) {
     for (const std::string& form : match_forms_[i]) {
       if (text.find(form) != std::string::npos) return map_logs_[i].first;

@@ -76,6 +76,10 @@ class AbandonPatternMonitor {
   std::optional<Date> last_active_date_;
   bool has_loaded_ = false;
   std::string last_load_error_;
+  mutable std::string match_buffer_;  // a message's matching form, reused from line to line
+  // The first characters of the matching forms: a plain chat line holding
+  // none of them names no map.
+  std::vector<bool> form_starts_ = std::vector<bool>(0x10000);
 };
 
 }  // namespace zolva

@@ -1,5 +1,7 @@
 #include "contest/abandon_patterns_file.h"
 
+#include <unicode/normalizer2.h>
+
 #include <exception>
 #include <system_error>
 
@@ -11,7 +13,47 @@ namespace zolva {
 
 namespace fs = std::filesystem;
 
-std::string normalize_match_text(std::string_view text) { return remove_spaces(nfkc(text)); }
+namespace {
+
+// True when nfkc(text) would return text unchanged. Checked on the UTF-8 as
+// it stands, which is far cheaper than normalizing: most chat is already in
+// the form (ill-formed bytes never are, as normalizing replaces them).
+bool already_nfkc(std::string_view text) {
+  if (!is_valid_utf8(text)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* norm = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status)) return false;
+  const bool normalized =
+      norm->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normalized;
+}
+
+}  // namespace
+
+std::string_view match_text_of(std::string_view text, std::string& buffer) {
+  buffer.clear();
+  bool changed = false;
+  const bool plain = for_each_plain_char(text, [&](char32_t form, std::string_view bytes) {
+    if (form == U' ') {
+      changed = true;
+    } else if (form < 0x80) {
+      changed = changed || bytes.size() > 1;
+      buffer += static_cast<char>(form);
+    } else {
+      buffer.append(bytes);
+    }
+  });
+  if (!plain) {
+    buffer = normalize_match_text(text);
+    return buffer;
+  }
+  return changed ? std::string_view(buffer) : text;
+}
+
+std::string normalize_match_text(std::string_view text) {
+  if (already_nfkc(text)) return remove_spaces(text);
+  return remove_spaces(nfkc(text));
+}
 
 fs::path get_abandon_patterns_path() { return get_app_base_dir() / ABANDON_PATTERNS_FILE; }
 

@@ -1,6 +1,7 @@
 // Chat-log lines: the time, colour and message of one line, and file names.
 #include "ingest/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>

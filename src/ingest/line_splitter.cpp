@@ -22,16 +22,22 @@ std::size_t utf8_cut_point(std::string_view bytes, std::size_t limit) {
 }
 
 std::optional<Entry> parse_log_line(std::string_view raw, bool cut) {
-  std::optional<Entry> entry = parse_log_line(raw);
-  if (!cut || entry) return entry;
+  Entry entry;
+  if (!parse_log_line(raw, cut, entry)) return std::nullopt;
+  return entry;
+}
+
+bool parse_log_line(std::string_view raw, bool cut, Entry& entry) {
+  if (parse_log_line(raw, entry)) return true;
+  if (!cut) return false;
   // The cut took the message's closing tag with it: close it where the cut fell.
   std::string closed;
   closed.reserve(raw.size() + 7);
   closed.append(raw);
   closed.append("</font>");
-  entry = parse_log_line(closed);
-  if (entry) entry->message.append(kCutLineMark);
-  return entry;
+  if (!parse_log_line(closed, entry)) return false;
+  entry.message.append(kCutLineMark);
+  return true;
 }
 
 namespace {

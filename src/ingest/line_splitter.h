@@ -28,6 +28,8 @@ std::size_t utf8_cut_point(std::string_view bytes, std::size_t limit);
 // A line as the follower reads it. A cut line is parsed as if its message
 // element closed where the cut fell, and its message ends in kCutLineMark.
 std::optional<Entry> parse_log_line(std::string_view raw, bool cut);
+// The same into `entry`, whose strings keep their capacity.
+bool parse_log_line(std::string_view raw, bool cut, Entry& entry);
 
 class LineSplitter {
  public:

@@ -135,9 +135,14 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
     in.seekg(static_cast<std::streamoff>(file_pos));
     if (!in) return header;
     LineSplitter feeder(pending_bytes, skipping_line);
-    std::vector<Entry> batch;  // one chunk's entries; its capacity is reused
-    const auto collect = [&batch](std::string_view line, bool cut) {
-      if (auto entry = parse_log_line(line, cut)) batch.push_back(std::move(*entry));
+    // One chunk's entries: the first `used` of the list. The entries stay
+    // from chunk to chunk and each line is parsed into one of them, reusing
+    // its strings, so reading allocates nothing per line.
+    std::vector<Entry> batch;
+    std::size_t used = 0;
+    const auto collect = [&batch, &used](std::string_view line, bool cut) {
+      if (used == batch.size()) batch.emplace_back();
+      if (parse_log_line(line, cut, batch[used])) ++used;
     };
     std::uint64_t unsaved = 0;  // bytes read past file_pos
     std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - file_pos, kReadChunk)), '\0');
@@ -145,17 +150,18 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
       in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       const auto got = static_cast<std::size_t>(in.gcount());
       if (in.bad() || got == 0) break;
-      batch.clear();
+      used = 0;
       feeder.feed(std::string_view(buffer.data(), got), collect);
       unsaved += got;
-      if (!batch.empty()) {
+      if (used > 0) {
         // The state moves past the chunk before anyone sees its entries, so
         // none is handed out twice. Chunks without a line (inside one long
         // line) wait: copying their growing rest each time would be quadratic.
         pending_bytes = feeder.rest();
         skipping_line = feeder.skipping();
         file_pos += std::exchange(unsaved, 0);
-        for (Entry& e : batch) {
+        for (std::size_t i = 0; i < used; ++i) {
+          Entry& e = batch[i];
           if (!on_entry) continue;
           try {
             on_entry(std::move(e));

@@ -18,7 +18,7 @@ std::string_view key_of(std::string_view character) {
 bool MagicEyeState::apply_message(std::string_view message, double now) {
   const auto kind = classify_magic_eye_message(message);
   if (!kind) return false;
-  const auto seconds = parse_magic_eye_seconds(message);
+  const auto seconds = magic_eye_duration_seconds(message);
   if (!seconds) return false;
   remaining_base_sec = std::max<std::int64_t>(0, *seconds);
   updated_monotonic = now;
@@ -38,7 +38,11 @@ std::int64_t MagicEyeState::remaining_sec(double now) const {
 MagicEyeTimer::MagicEyeTimer(MonotonicClock clock) : clock_(std::move(clock)) {}
 
 bool MagicEyeTimer::apply_magic_eye_from_message(std::string_view character, std::string_view message) {
-  return magic_eye_state_for(character).apply_message(message, now());
+  MagicEyeState& state = magic_eye_state_for(character);
+  // Nearly every line is about something else: the clock is read only for
+  // the buff's own lines.
+  if (!mentions_magic_eye(message)) return false;
+  return state.apply_message(message, now());
 }
 
 MagicEyeState& MagicEyeTimer::magic_eye_state_for(std::string_view character) {

@@ -306,6 +306,8 @@ std::optional<std::int64_t> parse_duration_seconds(std::string_view text) {
   return std::nullopt;
 }
 
+bool mentions_magic_eye(std::string_view message) { return scan::contains(message, kMagicEye); }
+
 std::optional<MagicEyeKind> classify_magic_eye_message(std::string_view message) {
   if (!scan::contains(message, kMagicEye)) return std::nullopt;
   if (scan::contains(message, kUsed)) return MagicEyeKind::start;
@@ -313,11 +315,13 @@ std::optional<MagicEyeKind> classify_magic_eye_message(std::string_view message)
   return std::nullopt;
 }
 
-std::optional<std::int64_t> parse_magic_eye_seconds(std::string_view message) {
-  if (!scan::contains(message, kMagicEye)) return std::nullopt;
-  if (!scan::contains(message, kUsed) && !scan::contains(message, kStored)) return std::nullopt;
-  // Bracket segments "\[[^\]]+\]", left to right without overlap.
-  std::vector<std::string_view> segments;
+std::optional<std::int64_t> magic_eye_duration_seconds(std::string_view message) {
+  // Bracket segments "\[[^\]]+\]", left to right without overlap, tried from
+  // the last; a message holds a few, kept without allocating.
+  constexpr std::size_t kInline = 8;
+  std::string_view inline_segments[kInline];
+  std::vector<std::string_view> more;
+  std::size_t count = 0;
   std::size_t pos = 0;
   while (true) {
     const std::size_t open = message.find('[', pos);
@@ -328,12 +332,26 @@ std::optional<std::int64_t> parse_magic_eye_seconds(std::string_view message) {
       pos = open + 1;
       continue;
     }
-    segments.push_back(span(message, open, close + 1));
+    const std::string_view segment = span(message, open, close + 1);
+    if (count < kInline) {
+      inline_segments[count] = segment;
+    } else {
+      if (more.empty()) more.assign(inline_segments, inline_segments + kInline);
+      more.push_back(segment);
+    }
+    ++count;
     pos = close + 1;
   }
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it)
-    if (auto seconds = parse_duration_seconds(*it)) return seconds;
+  const std::string_view* segments = more.empty() ? inline_segments : more.data();
+  for (std::size_t i = count; i-- > 0;)
+    if (auto seconds = parse_duration_seconds(segments[i])) return seconds;
   return std::nullopt;
+}
+
+std::optional<std::int64_t> parse_magic_eye_seconds(std::string_view message) {
+  if (!scan::contains(message, kMagicEye)) return std::nullopt;
+  if (!scan::contains(message, kUsed) && !scan::contains(message, kStored)) return std::nullopt;
+  return magic_eye_duration_seconds(message);
 }
 
 }  // namespace zolva

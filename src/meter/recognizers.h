@@ -90,10 +90,15 @@ std::optional<std::int64_t> parse_duration_seconds(std::string_view text);
 
 enum class MagicEyeKind { start, pause };
 
+// The cheap check first: a message it refuses is neither classified nor timed
+// by the two below.
+bool mentions_magic_eye(std::string_view message);
 // "start" when the buff was used, "pause" when its time was stored, else nothing.
 std::optional<MagicEyeKind> classify_magic_eye_message(std::string_view message);
 
 // The duration in the last bracket segment of a magic-eye message that reads as one.
 std::optional<std::int64_t> parse_magic_eye_seconds(std::string_view message);
+// Its duration part alone, for a message classify_magic_eye_message() took.
+std::optional<std::int64_t> magic_eye_duration_seconds(std::string_view message);
 
 }  // namespace zolva

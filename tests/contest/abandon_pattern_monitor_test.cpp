@@ -95,6 +95,11 @@ TEST_F(MonitorTest, RecognisesByMatchingForm) {
       {"case-sensitive", R"({"map_logs": {"MAP01": ["Map01"]}})", "MAP01", std::nullopt},
       {"blank member name shadows later maps", R"({"map_logs": {"  ": ["炎"], "MAP02": ["炎"]}})", "炎", ""},
       {"no keyword present", kThreeMaps, "ただの雑談", std::nullopt},
+      // Plain lines (ASCII, kana, kanji) skip the normalizer.
+      {"plain line, spaces inside the keyword", R"({"map_logs": {"M": ["炎の砦"]}})", "着: 炎 の 砦へ", "M"},
+      {"plain line, full-width keyword", R"({"map_logs": {"M": ["Ａ砦"]}})", "A 砦", "M"},
+      {"plain line, keyword's start absent", R"({"map_logs": {"M": ["Ａ砦"]}})", "B 砦", std::nullopt},
+      {"keyword's start made by the normalizer", R"({"map_logs": {"M": ["1番"]}})", "①番", "M"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

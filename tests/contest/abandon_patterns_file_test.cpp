@@ -7,6 +7,7 @@
 
 #include "contest/contest_fixture.h"
 #include "core/json_file.h"
+#include "core/unicode.h"
 
 namespace zolva {
 namespace {
@@ -148,6 +149,31 @@ TEST(MatchingForm, NormalisesWidthAndDropsEverySpaceButKeepsCase) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(normalize_match_text(c.in), c.out) << c.in;
+}
+
+// The chat lines' shortcut past the normalizer gives its form for every
+// character, alone and beside the ones that compose (a voiced mark, an
+// accent) or decompose (a full-width letter, an ideographic space).
+TEST(MatchingForm, ChatLinesTakeTheFormTheNormalizerGives) {
+  std::string buffer;
+  const auto same = [&](const std::string& text) {
+    const std::string want = normalize_match_text(text);
+    ASSERT_EQ(std::string(match_text_of(text, buffer)), want) << text;
+  };
+  for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string c;
+    append_utf8(c, cp);
+    same(c);
+    same("か" + c + "a " + c + "\u3099");
+    same("e" + c + "\u0301 ｶﾞ\u3000");
+  }
+  // Ill-formed bytes, cut sequences and four-byte characters.
+  for (const char* raw : {"\xE3\x81", "\xE4\xB8\x80\xFF",
+                          "a\xC0\xAF"
+                          "b",
+                          "\xF0\x9F\x98\x80 x", "\xED\xA0\x80"})
+    same(raw);
 }
 
 }  // namespace

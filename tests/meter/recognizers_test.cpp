@@ -198,6 +198,9 @@ TEST(MagicEye, ClassificationAndLastReadableBracket) {
       {"魔法の目 [10分]", std::nullopt, std::nullopt},
       {"ポーションを使用しました。[30分]", std::nullopt, std::nullopt},
       {"持続時間が保存されました [30分]", std::nullopt, std::nullopt},
+      // More segments than are kept without allocating: still the last readable one.
+      {"魔法の目を使用しました [7秒] [a] [b] [c] [d] [e] [f] [g] [h] [i] [j]", K::start, 7},
+      {"魔法の目を使用しました [a] [b] [c] [d] [e] [f] [g] [h] [i] [8秒] [j]", K::start, 8},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(classify_magic_eye_message(c.message), c.kind) << c.message;

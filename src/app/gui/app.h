@@ -431,8 +431,8 @@ class App : public QObject {
 
   QPointer<QWidget> _content;               // gone with the main window after shutdown
   std::optional<LocalDateTime> _batch_now;  // local time shared by one tick's lines
+  bool _figures_stale = false;              // a line of the batch changed a figure
   std::string _display_buf;
-  std::string _shown_buf;  // _display_buf as the panes show it, when that differs
 };
 
 }  // namespace zolva

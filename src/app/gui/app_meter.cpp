@@ -45,7 +45,10 @@ void App::_record_session_tick() { meter_panel.record_tick(); }
 
 std::string App::_keep_session() { return meter_panel.keep_session(); }
 
-void App::_apply_magic_eye_from_message(const std::string& message) { meter_panel.apply_magic_eye(message); }
+void App::_apply_magic_eye_from_message(const std::string& message) {
+  // A day's backlog holds thousands of these lines: one refresh after them.
+  if (meter_panel.apply_magic_eye(message, !_batch_now) && _batch_now) _figures_stale = true;
+}
 
 std::int64_t App::_current_magic_eye_remaining_sec() const { return meter_panel.magic_eye_remaining_sec(); }
 

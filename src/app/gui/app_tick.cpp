@@ -3,11 +3,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <system_error>
+#include <utility>
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
 #include "app/path_text.h"
-#include "core/display_text.h"
+#include "contest/abandon_pattern_monitor.h"
 #include "core/gui/contained.h"
 
 namespace zolva {
@@ -71,6 +72,7 @@ void App::_tick() {
     });
     _batch_now.reset();
   }
+  _figures_stale = false;  // the refresh below shows them
   contained([&] { _sound_keyword_alert(); });
   _task_check_ready = true;
   contained([&] { _record_session_tick(); });
@@ -84,28 +86,7 @@ void App::_tick() {
 LocalDateTime App::_dispatch_time() const { return _batch_now ? *_batch_now : local_clock(); }
 
 void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool play_sound) {
-  std::string& text = _display_buf;  // reused: no allocation per line
-  text.assign(e.bracket_time);
-  text += ' ';
-  text += e.message;
-
-  // The panes show the text as other players cannot shape it; the meter
-  // still reads it whole. The usual line needs no second copy.
-  const std::string* shown = &text;
-  auto message_at = static_cast<std::uint32_t>(e.bracket_time.size() + 1);
-  if (needs_display_change(e.bracket_time) || needs_display_change(e.message)) {
-    _shown_buf.clear();
-    append_display_text(_shown_buf, e.bracket_time);
-    message_at = static_cast<std::uint32_t>(_shown_buf.size() + 1);
-    _shown_buf += ' ';
-    append_display_text(_shown_buf, e.message);
-    shown = &_shown_buf;
-  }
-  contained([&] { chat_tabs.all_pane().append(*shown, false, message_at); });
-  contained([&] {
-    _ensure_color_tab(e.color);
-    chat_tabs.tabs.at(e.color)->append(*shown, /*tagged=*/true, message_at);
-  });
+  contained([&] { chat_tabs.feed_line(e.color, e.bracket_time, e.message); });
   if (play_sound) {
     contained([&] {
       _trace("_play_tab_sound", e.color);
@@ -119,6 +100,9 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   });
   contained([&] {
     _trace("abandon_monitor.feed", e.message);
+    // Outside the contest hour the monitor takes no line: the batch's one
+    // clock reading says so for all of them.
+    if (_batch_now && !AbandonPatternMonitor::is_active_time(*_batch_now)) return;
     if (_feed_abandon_monitor(e.message, _dispatch_time())) {
       _trace("_refresh_abandon_status");
       _refresh_abandon_status();
@@ -133,13 +117,18 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
   if (count_meter) {
     contained([&] {
       if (!_meter_running()) return;
+      // The meter reads the line whole, as it came.
+      std::string& text = _display_buf;  // reused: no allocation per line
+      text.assign(e.bracket_time);
+      text += ' ';
+      text += e.message;
       _trace("meter.apply_message", text);
       _meter_apply_message(text);
     });
   }
 }
 
-void App::_on_switched_file() { chat_tabs.all_pane().append(kFileSwitchBoundary); }
+void App::_on_switched_file() { chat_tabs.feed_notice(kFileSwitchBoundary); }
 
 void App::_replace_reader(std::unique_ptr<LogTailReader> fresh) { reader = std::move(fresh); }
 
@@ -170,6 +159,7 @@ void App::_reset_display() {
     });
   }
   _batch_now.reset();
+  if (std::exchange(_figures_stale, false)) contained([&] { _update_stats(); });
 
   auto fresh = std::make_unique<LogTailReader>(folder);
   fresh->file_path = today_file;

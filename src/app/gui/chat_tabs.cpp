@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "app/config_keys.h"
+#include "core/display_text.h"
 #include "core/failure_log.h"
+#include "core/gui/contained.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -20,7 +22,9 @@ QString tab_caption(const std::string& label) {
 
 }  // namespace
 
-ChatTabs::ChatTabs(ChatTabsHost host) : host_(std::move(host)) {}
+ChatTabs::ChatTabs(ChatTabsHost host) : host_(std::move(host)) {
+  pane_batch.before_end = [this] { drain_feed(); };
+}
 
 void ChatTabs::take_preferences(TabPreferences prefs) {
   tab_labels = std::move(prefs.labels);
@@ -37,11 +41,21 @@ QTabWidget* ChatTabs::build(QWidget* parent) {
   notebook->installEventFilter(this);
   tab_frames.clear();
   tabs.clear();
+  feed_.clear();
+  lane_of_color_.clear();
+  lane_panes_.resize(1);
   add_tab(std::string(ALL_TAB_KEY));
   _selected_frame = notebook->currentWidget();
   // Attached only now: the notebook's automatic selection of its first tab is
   // no choice of the user's and must not overwrite the remembered one.
   connect(notebook, &QTabWidget::currentChanged, this, [this](int index) { on_tab_changed(index); });
+  // A pane hidden as lines came fills its document as it is selected, shown
+  // window or not (the pane's own show covers a window shown later).
+  connect(notebook, &QTabWidget::currentChanged, this, [this](int) {
+    contained([this] {
+      if (TabText* pane = selected_pane()) pane->flush();
+    });
+  });
   return notebook;
 }
 
@@ -55,6 +69,7 @@ void ChatTabs::add_tab(const std::string& key) {
   pane->set_alerts(host_.alerts);
   layout->addWidget(pane);
   tabs[key] = pane;
+  if (key == ALL_TAB_KEY) all_pane_ = pane;
   if (key != ALL_TAB_KEY) pane->set_tag_color(key);
   apply_preferred_tab_order();
 }
@@ -63,8 +78,68 @@ void ChatTabs::ensure_color_tab(const std::string& color) {
   if (tabs.find(color) == tabs.end()) add_tab(color);  // which puts it in its place
 }
 
+void ChatTabs::feed_line(const std::string& color, std::string_view bracket_time, std::string_view message) {
+  const PaneBatch::Scope batch(pane_batch);  // outside a tick's batch, a batch of one
+  std::size_t lane = 0;
+  if (const auto it = lane_of_color_.find(color); it != lane_of_color_.end()) {
+    lane = it->second;
+  } else {
+    lane = feed_.add_lane();
+    lane_of_color_.emplace(color, lane);
+    lane_panes_.emplace_back();
+  }
+  if (!lane_panes_[lane]) {  // new, or its tab was built anew
+    ensure_color_tab(color);
+    lane_panes_[lane] = tabs.at(color);
+  }
+  TabText* pane = lane_panes_[lane];
+  feed_.add_chat(lane, bracket_time, message);
+  all_pane().count_append();
+  pane->count_append();
+}
+
+void ChatTabs::feed_notice(std::string_view text) {
+  const PaneBatch::Scope batch(pane_batch);
+  feed_.add(PaneFeed::ALL_ONLY, text, KeptLine::NO_MESSAGE);
+  all_pane().count_append();
+}
+
+void ChatTabs::drain_feed() {
+  TabText& all = all_pane();
+  feed_.drain([&](std::size_t lane, const PaneFeed::Line& line, bool in_all) {
+    // The panes show the text as other players cannot shape it; the usual
+    // line needs no second copy.
+    const std::string* shown = &line.text;
+    std::uint32_t message_at = line.message_at;
+    if (message_at != KeptLine::NO_MESSAGE && message_at <= line.text.size() && message_at > 0) {
+      const std::string_view text = line.text;
+      const std::string_view bracket = text.substr(0, message_at - 1);
+      const std::string_view message = text.substr(message_at);
+      if (needs_display_change(bracket) || needs_display_change(message)) {
+        shown_buf_.clear();
+        append_display_text(shown_buf_, bracket);
+        message_at = static_cast<std::uint32_t>(shown_buf_.size() + 1);
+        shown_buf_ += ' ';
+        append_display_text(shown_buf_, message);
+        shown = &shown_buf_;
+      }
+    }
+    contained([&] {
+      if (in_all) all.place(*shown, false, message_at);
+    });
+    contained([&] {
+      if (lane == PaneFeed::ALL_ONLY) return;
+      if (TabText* pane = lane_panes_.at(lane)) pane->place(*shown, /*tagged=*/true, message_at);
+    });
+  });
+}
+
 void ChatTabs::clear() {
   PaneBatch::Scope batch(pane_batch);
+  // Lines on their way go with the panes they were for.
+  feed_.clear();
+  lane_of_color_.clear();
+  lane_panes_.resize(1);
   all_pane().clear();
   for (auto it = tab_frames.begin(); it != tab_frames.end();) {
     if (it->first == ALL_TAB_KEY) {

@@ -9,9 +9,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/gui/tab_text.h"
+#include "app/pane_feed.h"
 #include "app/tab_order.h"
 #include "core/gui/bound_value.h"
 #include "core/gui/status_lines.h"
@@ -43,6 +46,13 @@ class ChatTabs : public QObject {
 
   void add_tab(const std::string& key);
   void ensure_color_tab(const std::string& color);
+  // A chat line for the all-lines pane and its colour's pane (made when
+  // missing), shown as its bracket time, a space and its message. Inside a
+  // batch only the lines that can stay in view get their shown text, built
+  // once for both panes, as it ends.
+  void feed_line(const std::string& color, std::string_view bracket_time, std::string_view message);
+  // A line for the all-lines pane alone, shown as written.
+  void feed_notice(std::string_view text);
   // The colour tabs go; the all-lines pane is emptied.
   void clear();
 
@@ -51,7 +61,7 @@ class ChatTabs : public QObject {
   std::vector<std::string> current_tab_order_keys() const;
   std::string current_selected_tab_key() const;
   TabText* selected_pane() const;
-  TabText& all_pane() const { return *tabs.at(std::string(ALL_TAB_KEY)); }
+  TabText& all_pane() const { return all_pane_ ? *all_pane_ : *tabs.at(std::string(ALL_TAB_KEY)); }
   void apply_preferred_tab_order();
   void set_tab_text(int index, const std::string& label);
 
@@ -77,7 +87,14 @@ class ChatTabs : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void drain_feed();
+
   ChatTabsHost host_;
+  PaneFeed feed_{TabText::MAX_LINES};
+  QPointer<TabText> all_pane_;  // tabs' "ALL", looked up on every line
+  std::unordered_map<std::string, std::size_t> lane_of_color_;
+  std::vector<QPointer<TabText>> lane_panes_{nullptr};  // by lane; the first is ALL_ONLY's
+  std::string shown_buf_;
 };
 
 }  // namespace zolva

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 #include "app/chat_find.h"
 #include "core/failure_log.h"
@@ -18,11 +19,18 @@ namespace zolva {
 void PaneBatch::end() noexcept {
   if (depth_ > 0) --depth_;
   if (depth_ > 0) return;
+  if (before_end) {
+    try {
+      before_end();
+    } catch (...) {
+      report_current_exception("chat panes: batch end");
+    }
+  }
   std::vector<QPointer<TabText>> panes;
   panes.swap(dirty_);
   for (const QPointer<TabText>& pane : panes) {
     try {
-      if (pane) pane->flush();
+      if (pane) pane->batch_ended();
     } catch (...) {
       report_current_exception("draw chat pane");
       // A pane that cannot be drawn must not take the others with it.
@@ -33,6 +41,8 @@ void PaneBatch::end() noexcept {
 void PaneBatch::mark_dirty(TabText* pane) { dirty_.emplace_back(pane); }
 
 namespace {
+
+constexpr std::size_t kKeptPendingSlots = 64;
 
 // One append must stay one paragraph so that trimming by paragraphs trims by
 // appends: breaks inside the text become line separators, and the two
@@ -94,11 +104,11 @@ TabText::TabText(QWidget* parent, PaneBatch* batch) : QPlainTextEdit(parent), ba
   setStyleSheet(
       "QPlainTextEdit { background-color: #111111; color: #e8e8e8; border: 0;"
       " selection-background-color: #3657c8; selection-color: #fffdf4; }");
-  ring_.resize(MAX_LINES);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refresh_decorations(); });
 }
 
-void TabText::append(std::string_view text, bool tagged, std::uint32_t message_at) {
+void TabText::insert_pending(std::string_view text, bool tagged, std::uint32_t message_at) {
+  if (ring_.empty()) ring_.resize(MAX_LINES);
   Pending& slot = ring_[(ring_start_ + ring_size_) % MAX_LINES];
   if (ring_size_ < MAX_LINES) {
     ++ring_size_;
@@ -108,17 +118,49 @@ void TabText::append(std::string_view text, bool tagged, std::uint32_t message_a
   slot.text.assign(text.data(), text.size());  // keeps the slot's capacity
   slot.tagged = tagged;
   slot.message_at = message_at;
+}
+
+void TabText::append(std::string_view text, bool tagged, std::uint32_t message_at) {
+  insert_pending(text, tagged, message_at);
   ++pending_appends_;
   if (batch_ && batch_->active()) {
-    if (pending_appends_ == 1) batch_->mark_dirty(this);
+    if (!std::exchange(marked_dirty_, true)) batch_->mark_dirty(this);
     return;
   }
+  flush();
+}
+
+void TabText::count_append() {
+  ++pending_appends_;
+  ++unplaced_;
+  if (batch_ && !std::exchange(marked_dirty_, true)) batch_->mark_dirty(this);
+}
+
+void TabText::place(std::string_view text, bool tagged, std::uint32_t message_at) {
+  insert_pending(text, tagged, message_at);
+  // Only the last MAX_LINES counted appends are placed; the earlier ones fell off.
+  unplaced_ = 0;
+}
+
+void TabText::batch_ended() {
+  marked_dirty_ = false;
+  unplaced_ = 0;  // texts that never came (their feed failed) count as fallen off
+  // A page the notebook hides is explicitly hidden; a window not yet shown is not.
+  for (const QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+    if (w->testAttribute(Qt::WA_WState_Hidden) && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+  }
+  flush();
+}
+
+void TabText::showEvent(QShowEvent* event) {
+  QPlainTextEdit::showEvent(event);
   flush();
 }
 
 void TabText::clear() {
   ring_start_ = ring_size_ = 0;
   pending_appends_ = 0;
+  unplaced_ = 0;
   doc_lines_ = 0;
   clear_document();
   kept_.clear();
@@ -148,7 +190,8 @@ int TabText::lines() const {
 }
 
 void TabText::flush() {
-  if (pending_appends_ == 0) return;
+  // Counted appends wait for their texts, which come as the batch ends.
+  if (pending_appends_ == 0 || unplaced_ > 0) return;
   QTextDocument* doc = document();
   QScrollBar* bar = verticalScrollBar();
   // Where a held view stands: its top line, and how far down that line it is.
@@ -196,6 +239,9 @@ void TabText::flush() {
   }
   write_run();
   doc_lines_ = written;
+  // A backlog's slots go back (the window's worth of text each pane held);
+  // a tick's few lines keep theirs.
+  if (ring_size_ > kKeptPendingSlots) std::vector<Pending>().swap(ring_);
   if (doc_lines_ > MAX_LINES) {
     QTextCursor head(doc);
     head.movePosition(QTextCursor::Start);

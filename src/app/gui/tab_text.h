@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class PaneBatch {
   void end() noexcept;
   bool active() const { return depth_ > 0; }
   void mark_dirty(TabText* pane);
+  // Runs as the outermost batch ends, before the panes are written out.
+  std::function<void()> before_end;
 
  private:
   int depth_ = 0;
@@ -61,6 +64,12 @@ class TabText : public QPlainTextEdit {
   // The text and a line break; with `tagged`, in the tag colour. Keyword
   // alerts look at the text from `message_at` on (none by default).
   void append(std::string_view text, bool tagged = false, std::uint32_t message_at = KeptLine::NO_MESSAGE);
+  // An append inside a batch whose text comes later, by place(), if it can
+  // still be in view when the batch ends: lines() counts it at once.
+  void count_append();
+  // The text of one of the counted appends; the last min(counted, MAX_LINES)
+  // of them are placed, oldest first, before the batch ends.
+  void place(std::string_view text, bool tagged, std::uint32_t message_at);
   void clear();
   // The "log_color" tag. A colour the toolkit cannot read leaves tagged
   // lines in the pane's own text colour.
@@ -69,8 +78,12 @@ class TabText : public QPlainTextEdit {
 
   // Appends since the last clear, at most MAX_LINES.
   int lines() const;
-  // Writes waiting appends into the document and shows the end.
+  // Writes waiting appends into the document and shows the end (once the
+  // counted appends are placed).
   void flush();
+  // The batch ended: writes the appends out unless the pane's tab is hidden,
+  // which fills its document when it is first shown.
+  void batch_ended();
   // The pane's text, one append per line (flushes first).
   QString plain_text();
 
@@ -102,6 +115,7 @@ class TabText : public QPlainTextEdit {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Pending {
@@ -109,6 +123,7 @@ class TabText : public QPlainTextEdit {
     bool tagged = false;
     std::uint32_t message_at = KeptLine::NO_MESSAGE;
   };
+  void insert_pending(std::string_view text, bool tagged, std::uint32_t message_at);
   // Document lines [first, end) in view.
   std::pair<int, int> visible_blocks() const;
   // Empties the document; see the definition for why not document()->clear().
@@ -118,7 +133,9 @@ class TabText : public QPlainTextEdit {
   std::size_t ring_start_ = 0;
   std::size_t ring_size_ = 0;
   long long pending_appends_ = 0;  // may exceed the ring: the surplus fell off
-  int doc_lines_ = 0;              // appends present in the document
+  long long unplaced_ = 0;         // counted appends whose text is still to come
+  bool marked_dirty_ = false;
+  int doc_lines_ = 0;  // appends present in the document
   PaneBatch* batch_ = nullptr;
   QTextCharFormat plain_format_;
   QTextCharFormat tag_format_;

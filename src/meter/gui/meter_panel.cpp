@@ -60,9 +60,9 @@ void MeterPanel::refresh_history_window() {
   if (auto* w = dynamic_cast<HistoryWindow*>(history_win.data())) w->refresh();
 }
 
-bool MeterPanel::apply_magic_eye(std::string_view message) {
+bool MeterPanel::apply_magic_eye(std::string_view message, bool refresh_now) {
   if (!magic_eye.apply_magic_eye_from_message(host_.character_key(), message)) return false;
-  refresh();
+  if (refresh_now) refresh();
   return true;
 }
 

@@ -68,9 +68,9 @@ class MeterPanel {
   void rebuild_window();
   void refresh_history_window();
 
-  // A line of the buff: true (and the figures refreshed) when it changed the
-  // current character's countdown.
-  bool apply_magic_eye(std::string_view message);
+  // A line of the buff: true (and, with `refresh_now`, the figures
+  // refreshed) when it changed the current character's countdown.
+  bool apply_magic_eye(std::string_view message, bool refresh_now = true);
   std::int64_t magic_eye_remaining_sec() const;
   // The countdown started while no character was known goes to `character`.
   void assign_unknown_magic_eye_to(std::string_view character);

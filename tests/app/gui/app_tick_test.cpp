@@ -1,4 +1,6 @@
 // The main tick and the line dispatch, observed through the calls they make.
+#include <QCoreApplication>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "app/gui/app_fixture.h"
@@ -133,6 +135,66 @@ TEST_F(TickTest, BacklogsOfSeveralReadStepsKeepTheirTicksFlagsAndOrder) {
   EXPECT_EQ(call_names().back(), "_update_stats");
   const std::string all = pane("ALL");
   EXPECT_TRUE(all.ends_with("two 3000 " + std::string(300, 'x'))) << all.substr(all.size() - 20);
+}
+
+// More lines than a pane keeps, over two colours: the panes get only the
+// lines that stay, and a tab hidden meanwhile fills as it is first shown,
+// with what appending every line to it would have left.
+TEST_F(TickTest, AHiddenTabShowsWhatEveryLineWouldHaveLeftOnceShown) {
+  const auto colour_of = [](int i) { return std::string(i % 3 ? "#ffffff" : "#ff64ff"); };
+  std::string day;
+  for (int i = 0; i < 4100; ++i) day += log_line(i, colour_of(i), "line " + std::to_string(i) + "\x01");
+  write_log(kDay1, day);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "window shown" : "window not shown");
+    App& a = start();
+    if (shown) root->show();
+    probe(a)._tick();
+    std::string want_all;
+    std::string want_pink;
+    for (int i = 0; i < 4100; ++i) {
+      const std::string row = "[ " + std::to_string(i / 3600) + "時 " + std::to_string(i / 60 % 60) + "分 " +
+                              std::to_string(i % 60) + "秒 ] line " + std::to_string(i) + "␁";
+      if (i >= 100) want_all += (want_all.empty() ? "" : "\n") + row;
+      if (colour_of(i) == "#ff64ff") want_pink += (want_pink.empty() ? "" : "\n") + row;
+    }
+    TabText* pink = a.chat_tabs.tabs.at("#ff64ff");
+    EXPECT_EQ(pink->lines(), 1367);
+    EXPECT_TRUE(pink->document()->isEmpty());  // hidden: nothing laid out yet
+    a.chat_tabs.notebook->setCurrentWidget(a.chat_tabs.tab_frames.at("#ff64ff"));
+    if (shown) QCoreApplication::processEvents();
+    EXPECT_EQ(pink->document()->toPlainText().toStdString(), want_pink);
+    EXPECT_EQ(a.chat_tabs.all_pane().document()->toPlainText().toStdString(), want_all);
+    // Every line took its serial, kept or not.
+    EXPECT_EQ(a.chat_tabs.all_pane().kept().first_serial(), 100);
+    EXPECT_EQ(a.chat_tabs.all_pane().kept().end_serial(), 4100);
+    EXPECT_EQ(pink->kept().first_serial(), 0);
+    app.reset();
+    delete root.data();
+  }
+}
+
+// A line that falls off before its pane shows it still counts for the
+// sounds, the tasks and the meter.
+TEST_F(TickTest, LinesThatNeverReachAPaneStillCount) {
+  write_log(kDay1, "");
+  App& a = start();
+  probe(a)._tick();
+  a._toggle_meter();
+  calls.clear();
+  std::string bytes;
+  for (int i = 0; i < 4005; ++i)
+    bytes += log_line(i, "#ffffff", "経験値が 1 上がりました。 #" + std::to_string(i));
+  append_log(kDay1, bytes);
+  probe(a)._tick();
+  EXPECT_EQ(args_of("_play_tab_sound").size(), 4005u);
+  EXPECT_EQ(args_of("_apply_task_rules_from_message").size(), 4005u);
+  EXPECT_EQ(args_of("meter.apply_message").size(), 4005u);
+  EXPECT_EQ(args_of("meter.apply_message").front(), "[ 0時 0分 0秒 ] 経験値が 1 上がりました。 #0");
+  const std::string all = pane("ALL");
+  EXPECT_TRUE(all.starts_with("[ 0時 0分 5秒 ] 経験値が 1 上がりました。 #5\n")) << all.substr(0, 60);
+  EXPECT_EQ(a.chat_tabs.tabs.at("#ffffff")->lines(), 4000);
+  EXPECT_EQ(a.meter_panel.texts["exp_total_var"], "4,005");
 }
 
 TEST_F(TickTest, FailuresInsideATickNeitherStopItNorTheTicksAfter) {

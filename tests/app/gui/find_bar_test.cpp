@@ -31,8 +31,10 @@ using Strings = std::vector<std::string>;
 constexpr const char* kDay = "ZolvaChatLog_2026_03_01.html";
 
 // A pane's highlights in view: "alert_line:<line>", "alert_word:<word>",
-// "find_hit:<text>" or "find_current:<text>".
+// "find_hit:<text>" or "find_current:<text>". A pane whose tab is hidden
+// fills as it is shown: flushed, it shows what it would then.
 Strings highlights(TabText* pane) {
+  pane->flush();
   Strings out;
   for (const QTextEdit::ExtraSelection& s : pane->extraSelections()) {
     const std::string kind = s.format.property(TabText::HIGHLIGHT_KIND).toString().toStdString();
@@ -185,6 +187,27 @@ TEST_F(FindBarTest, ALineOfThousandsOfMatchesIsCountedWholeAndHighlightedInBound
   append_log(kDay, log_line(3, "#ffffff", "Grimm: " + ab));
   probe(a)._tick();
   EXPECT_EQ(a._chat_finder->find().count(), 2 * matches);
+}
+
+// A backlog longer than a pane keeps, with the find bar first opened after
+// it on a tab that was hidden: the matches are those of the lines it keeps.
+TEST_F(FindBarTest, OpenedAfterABacklogOnAHiddenTabFindsTheKeptLinesMatches) {
+  std::string day;
+  for (int i = 0; i < 9000; ++i) {
+    const bool boss = i % 10 == 0;
+    day += log_line(i, i % 2 ? "#ffffff" : "#ff64ff", boss ? "ＢＯＳＳ " + std::to_string(i) : "talk");
+  }
+  write_log(kDay, day);
+  App& a = start_shown();
+  probe(a)._tick();
+  select_tab("#ff64ff");  // 4500 lines came; of the 4000 kept (1000 to 8998) 800 name the boss
+  key(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_FALSE(a.find_bar->isHidden());
+  QTest::keyClicks(a.find_bar->field, QStringLiteral("boss"));
+  EXPECT_EQ(count(), "800/800");
+  EXPECT_EQ(find_highlights(a.chat_tabs.tabs.at("#ff64ff")).back(), "find_current:ＢＯＳＳ");
+  select_tab("ALL");  // the last 4000 of all, 5000 to 8999: 400
+  EXPECT_EQ(count(), "400/400");
 }
 
 TEST_F(FindBarTest, ClosedBarTakesNoRoomAndFoldingTheChatClosesIt) {
