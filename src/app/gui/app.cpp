@@ -71,6 +71,9 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   _apply_initial_config(_cfg);
   // Unless the session history could not be opened as it was.
   if (const std::string notice = meter_panel.history.notice(); !notice.empty()) status_var.set(notice);
+  // The triggers, and the timers still running from the last time; a
+  // damaged file is set aside and said so.
+  _init_trigger_state();
 
   // Timers for the life of the program.
   _hotkey_timer = new QTimer(this);
