@@ -57,9 +57,12 @@ class WordIndex {
     if (states_ == 0) new_state();
     std::int32_t s = 0;
     for (const char c : folded) {
-      auto& next = trie_[static_cast<std::size_t>(s) * 256 + static_cast<unsigned char>(c)];
-      if (next < 0) next = new_state();
-      s = next;
+      const std::size_t slot = static_cast<std::size_t>(s) * 256 + static_cast<unsigned char>(c);
+      if (trie_[slot] < 0) {
+        const std::int32_t made = new_state();  // grows trie_
+        trie_[slot] = made;
+      }
+      s = trie_[slot];
     }
     words_.push_back({trigger, static_cast<std::uint32_t>(folded.size())});
     word_next_.push_back(first_word_[static_cast<std::size_t>(s)]);
