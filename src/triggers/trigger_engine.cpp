@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/display_text.h"
 #include "core/fold_text.h"
 #include "core/unicode.h"
 #include "triggers/trigger_text.h"
@@ -149,6 +150,13 @@ class WordIndex {
 };
 
 }  // namespace
+
+std::string_view trigger_shown_text(std::string_view message, std::string& scratch) {
+  if (!needs_display_change(message)) return message;
+  scratch.clear();
+  append_display_text(scratch, message);
+  return scratch;
+}
 
 std::string check_trigger_pattern(std::string_view pattern) {
   if (pattern.empty() || pattern.size() > kMaxTriggerPatternBytes) return pattern_problem(pattern, nullptr);
