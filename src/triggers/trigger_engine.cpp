@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "core/display_text.h"
 #include "core/fold_text.h"
@@ -45,6 +46,11 @@ std::string lower_ascii(std::string_view s) {
   return out;
 }
 
+// States of the word index: its table takes at most this times the number
+// of distinct bytes of the words (256 at most) times 4 bytes, whatever a
+// shared file holds. Two hundred triggers of a few words each take a tenth.
+constexpr std::size_t kMaxWordStates = 32768;
+
 // Aho-Corasick over the folded words of every word trigger, telling which
 // words end at each position.
 class WordIndex {
@@ -54,35 +60,33 @@ class WordIndex {
     std::uint32_t length;
   };
 
-  void add(std::string_view folded, std::uint32_t trigger) {
+  // False, adding nothing, when the word would take the index past its
+  // budget of states.
+  bool add(std::string_view folded, std::uint32_t trigger) {
     if (states_ == 0) new_state();
+    if (states_ + folded.size() > kMaxWordStates) return false;
     std::int32_t s = 0;
     for (const char c : folded) {
-      const std::size_t slot = static_cast<std::size_t>(s) * 256 + static_cast<unsigned char>(c);
-      if (trie_[slot] < 0) {
-        const std::int32_t made = new_state();  // grows trie_
-        trie_[slot] = made;
+      const auto b = static_cast<unsigned char>(c);
+      const auto [it, made] = edges_.try_emplace(static_cast<std::uint64_t>(s) << 8 | b, 0);
+      if (made) {
+        it->second = new_state();
+        if (byte_class_[b] == 0) byte_class_[b] = static_cast<std::uint16_t>(classes_++);
       }
-      s = trie_[slot];
+      s = it->second;
     }
     words_.push_back({trigger, static_cast<std::uint32_t>(folded.size())});
     word_next_.push_back(first_word_[static_cast<std::size_t>(s)]);
     first_word_[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(words_.size() - 1);
+    return true;
   }
 
-  // Turns the trie into the scanning table, byte classes and all.
+  // Turns the trie into the scanning table.
   void build() {
     if (states_ == 0) return;
-    for (std::size_t b = 0; b < 256; ++b)
-      for (std::size_t s = 0; s < states_; ++s)
-        if (trie_[s * 256 + b] >= 0 && byte_class_[b] == 0)
-          byte_class_[b] = static_cast<std::uint16_t>(classes_++);
     delta_.assign(states_ * classes_, -1);
-    for (std::size_t s = 0; s < states_; ++s)
-      for (std::size_t b = 0; b < 256; ++b)
-        if (trie_[s * 256 + b] >= 0) delta_[s * classes_ + byte_class_[b]] = trie_[s * 256 + b];
-    trie_.clear();
-    trie_.shrink_to_fit();
+    for (const auto& [key, next] : edges_) delta_[(key >> 8) * classes_ + byte_class_[key & 0xFF]] = next;
+    edges_ = {};
     std::vector<std::int32_t> fail(states_, 0);
     output_link_.assign(states_, -1);
     std::vector<std::int32_t> queue;
@@ -109,19 +113,36 @@ class WordIndex {
         }
       }
     }
+    // The scanning table holds the next state's row offset, shifted, with
+    // the low bit telling whether words end there: no multiplication and no
+    // second lookup on the path from one byte to the next.
+    table_.resize(delta_.size());
+    for (std::size_t i = 0; i < delta_.size(); ++i) {
+      const auto next = static_cast<std::size_t>(delta_[i]);
+      const bool reports = first_word_[next] >= 0 || output_link_[next] >= 0;
+      table_[i] = static_cast<std::uint32_t>(next * classes_) << 1 | (reports ? 1u : 0u);
+    }
+    delta_.clear();
+    delta_.shrink_to_fit();
   }
 
-  bool empty() const { return delta_.empty(); }
+  bool empty() const { return table_.empty(); }
+  // Whether words of that many bytes in all surely fit.
+  bool can_take(std::size_t bytes) const {
+    return std::max<std::size_t>(states_, 1) + bytes <= kMaxWordStates;
+  }
 
   // Calls hit(word, end) for every word occurrence in the folded text.
   template <class Hit>
   void scan(std::string_view folded, Hit&& hit) const {
     if (empty()) return;
-    std::int32_t s = 0;
+    std::uint32_t row = 0;
     for (std::size_t i = 0; i < folded.size(); ++i) {
-      s = delta_[static_cast<std::size_t>(s) * classes_ + byte_class_[static_cast<unsigned char>(folded[i])]];
-      for (std::int32_t at =
-               first_word_[static_cast<std::size_t>(s)] >= 0 ? s : output_link_[static_cast<std::size_t>(s)];
+      const std::uint32_t v = table_[row + byte_class_[static_cast<unsigned char>(folded[i])]];
+      row = v >> 1;
+      if ((v & 1) == 0) continue;
+      const std::size_t state = row / classes_;
+      for (std::int32_t at = first_word_[state] >= 0 ? static_cast<std::int32_t>(state) : output_link_[state];
            at >= 0; at = output_link_[static_cast<std::size_t>(at)]) {
         for (std::int32_t w = first_word_[static_cast<std::size_t>(at)]; w >= 0;
              w = word_next_[static_cast<std::size_t>(w)]) {
@@ -133,16 +154,16 @@ class WordIndex {
 
  private:
   std::int32_t new_state() {
-    trie_.resize(trie_.size() + 256, -1);
     first_word_.push_back(-1);
     return static_cast<std::int32_t>(states_++);
   }
 
   std::size_t states_ = 0;
-  std::vector<std::int32_t> trie_;  // while building: state * 256 + byte
+  std::unordered_map<std::uint64_t, std::int32_t> edges_;  // while building: state << 8 | byte -> state
   std::array<std::uint16_t, 256> byte_class_{};
   std::size_t classes_ = 1;
-  std::vector<std::int32_t> delta_;        // state * classes_ + class -> state
+  std::vector<std::int32_t> delta_;        // while building: state * classes_ + class -> state
+  std::vector<std::uint32_t> table_;       // row + class -> (next row << 1) | reports
   std::vector<std::int32_t> first_word_;   // per state: a word ending there, -1 none
   std::vector<std::int32_t> word_next_;    // per word: the next word ending at its state
   std::vector<std::int32_t> output_link_;  // per state: nearest suffix state with words
@@ -222,15 +243,21 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
     const Trigger& t = m.triggers[i];
     m.color_filters[i] = lower_ascii(trim(t.color_filter));
     if (t.kind == Trigger::MatchKind::words) {
-      std::size_t added = 0;
+      std::vector<std::string> folded;
+      std::size_t bytes = 0;
       for (const std::string& w : t.words) {
-        const std::string f = fold_text(trim(w));
-        if (f.empty()) continue;
-        if (t.enabled) m.words.add(f, static_cast<std::uint32_t>(i));
-        ++added;
+        std::string f = fold_text(trim(w));
+        bytes += f.size();
+        if (!f.empty()) folded.push_back(std::move(f));
       }
-      if (added == 0) m.problems[i] = "語がありません";
-      m.active[i] = t.enabled && added > 0;
+      if (folded.empty()) {
+        m.problems[i] = "語がありません";
+      } else if (t.enabled && !m.words.can_take(bytes)) {
+        m.problems[i] = "全トリガーの語の合計が多すぎます";
+      } else if (t.enabled) {
+        for (const std::string& f : folded) m.words.add(f, static_cast<std::uint32_t>(i));
+        m.active[i] = 1;
+      }
       continue;
     }
     std::unique_ptr<RE2> re;
