@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
   };
-  if (ascii(shown) && ascii(word) && !trim(word).empty() && shown.find(trim(word)) != std::string_view::npos) {
+  if (ascii(shown) && ascii(word) && !trim(word).empty() &&
+      shown.find(trim(word)) != std::string_view::npos) {
     bool fired = false;
     for (const Firing& f : set.match({shown, "", "", ""})) fired |= f.trigger == 1;
     FUZZ_CHECK(fired);

@@ -170,6 +170,32 @@ class WordIndex {
   std::vector<Word> words_;
 };
 
+// How many groups (the whole match first) a trigger's texts use.
+std::uint32_t groups_used(const Trigger& t, const std::vector<std::pair<std::string, int>>& names) {
+  std::uint32_t most = 0;
+  const auto scan = [&](std::string_view tmpl) {
+    for (std::size_t open = tmpl.find('{'); open != std::string_view::npos; open = tmpl.find('{', open + 1)) {
+      const std::size_t close = tmpl.find('}', open + 1);
+      if (close == std::string_view::npos) return;
+      const std::string_view key = tmpl.substr(open + 1, close - open - 1);
+      int index = -1;
+      if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') index = key[0] - '0';
+      for (const auto& [name, i] : names)
+        if (name == key) index = i;
+      if (index >= 0) most = std::max(most, static_cast<std::uint32_t>(index) + 1);
+    }
+  };
+  if (t.show.on) scan(t.show.text);
+  if (t.timer.on) {
+    scan(t.timer.name);
+    scan(t.timer.text);
+    scan(t.timer.warn_text);
+  }
+  if (t.speak.on) scan(t.speak.text);
+  for (const std::string& e : t.ends_timers) scan(e);
+  return most;
+}
+
 }  // namespace
 
 std::string_view trigger_shown_text(std::string_view message, std::string& scratch) {
@@ -189,15 +215,15 @@ struct TriggerSet::Impl {
   std::vector<Trigger> triggers;
   std::vector<std::string> problems;
   std::vector<char> active;
-  std::vector<std::string> color_filters;                       // lower-cased
-  std::vector<std::unique_ptr<RE2>> patterns;                   // per trigger; null for words or off
-  std::vector<std::vector<std::pair<std::string, int>>> names;  // per trigger: named captures
+  std::vector<std::string> color_filters;      // lower-cased
+  std::vector<std::unique_ptr<RE2>> patterns;  // per trigger; null for words or off
 
   WordIndex words;
   std::unique_ptr<RE2::Set> set;
   std::vector<std::uint32_t> set_trigger;       // set index -> trigger
   std::vector<std::uint32_t> pattern_triggers;  // every trigger with a pattern, in order
   std::vector<std::uint32_t> outside_set;       // patterns the set refused: always tried
+  std::vector<char> in_set;                     // per trigger
 
   // Scratch, reused line after line.
   mutable std::string folded;
@@ -205,9 +231,11 @@ struct TriggerSet::Impl {
   mutable std::vector<std::uint32_t> word_hit_len;
   mutable std::vector<std::uint32_t> hit_list;  // word triggers hit, in hit order
   mutable std::vector<int> set_hits;
-  mutable std::vector<char> fired;  // per trigger
+  mutable std::vector<char> fired;  // per trigger: among the candidates
+  mutable std::vector<std::uint32_t> candidates;
   mutable std::vector<re2::StringPiece> groups;
-  mutable TemplateValues values;
+  mutable std::vector<TemplateValues> values;  // per trigger: its capture names, groups refilled
+  std::vector<std::uint32_t> wanted;           // per trigger: groups its texts use, {0} included; 0 none
 
   bool passes_filters(std::size_t i, const LineContext& line) const {
     const Trigger& t = triggers[i];
@@ -233,7 +261,9 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
   m.active.assign(n, 0);
   m.color_filters.resize(n);
   m.patterns.resize(n);
-  m.names.resize(n);
+  m.values.resize(n);
+  m.wanted.assign(n, 0);
+  m.in_set.assign(n, 0);
   m.word_hit_end.assign(n, 0);
   m.word_hit_len.assign(n, 0);
   m.fired.assign(n, 0);
@@ -257,6 +287,7 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
       } else if (t.enabled) {
         for (const std::string& f : folded) m.words.add(f, static_cast<std::uint32_t>(i));
         m.active[i] = 1;
+        m.wanted[i] = std::min<std::uint32_t>(groups_used(t, {}), 1);
       }
       continue;
     }
@@ -266,7 +297,9 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
     }
     m.problems[i] = pattern_problem(t.pattern, re.get());
     if (!m.problems[i].empty()) continue;
-    for (const auto& [name, index] : re->NamedCapturingGroups()) m.names[i].emplace_back(name, index);
+    for (const auto& [name, index] : re->NamedCapturingGroups()) m.values[i].names.emplace_back(name, index);
+    m.wanted[i] = std::min<std::uint32_t>(groups_used(t, m.values[i].names),
+                                          static_cast<std::uint32_t>(re->NumberOfCapturingGroups()) + 1);
     most_groups = std::max(most_groups, static_cast<std::size_t>(re->NumberOfCapturingGroups()) + 1);
     if (t.enabled) {
       m.active[i] = 1;
@@ -275,6 +308,7 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
         m.outside_set.push_back(static_cast<std::uint32_t>(i));
       } else {
         m.set_trigger.push_back(static_cast<std::uint32_t>(i));
+        m.in_set[i] = 1;
       }
       m.patterns[i] = std::move(re);
     }
@@ -283,10 +317,11 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
   if (m.set_trigger.empty() || !m.set->Compile()) {
     m.set.reset();
     m.outside_set = m.pattern_triggers;
+    m.in_set.assign(n, 0);
   }
   m.groups.resize(std::max<std::size_t>(most_groups, 1));
-  m.values.groups.reserve(m.groups.size());
   m.hit_list.reserve(n);
+  m.candidates.reserve(n);
   m.set_hits.reserve(m.set_trigger.size());
 }
 
@@ -334,35 +369,50 @@ std::size_t TriggerSet::match(const LineContext& line, std::vector<Firing>& out)
   }
   if (m.hit_list.empty() && m.set_hits.empty() && m.outside_set.empty() && !try_all_patterns) return 0;
 
-  for (const std::uint32_t t : m.hit_list) m.fired[t] = 1;
-  for (const int s : m.set_hits) m.fired[m.set_trigger[static_cast<std::size_t>(s)]] = 1;
-  for (const std::uint32_t t : try_all_patterns ? m.pattern_triggers : m.outside_set) m.fired[t] = 1;
+  // The candidates, each once, in list order.
+  std::vector<std::uint32_t>& todo = m.candidates;
+  todo.clear();
+  const auto mark = [&](std::uint32_t t) {
+    if (!m.fired[t]) {
+      m.fired[t] = 1;
+      todo.push_back(t);
+    }
+  };
+  for (const std::uint32_t t : m.hit_list) mark(t);
+  for (const int s : m.set_hits) mark(m.set_trigger[static_cast<std::size_t>(s)]);
+  for (const std::uint32_t t : try_all_patterns ? m.pattern_triggers : m.outside_set) mark(t);
+  std::sort(todo.begin(), todo.end());
 
   std::optional<FoldedText> folded_spans;  // only when a word trigger fires
-  for (std::size_t i = 0; i < m.triggers.size(); ++i) {
-    if (!m.fired[i]) continue;
+  for (const std::uint32_t i : todo) {
     m.fired[i] = 0;
     const std::uint32_t word_end = m.word_hit_end[i];
     m.word_hit_end[i] = 0;
     if (!m.passes_filters(i, line)) continue;
     const Trigger& t = m.triggers[i];
-    TemplateValues& v = m.values;
+    TemplateValues& v = m.values[i];
     v.groups.clear();
-    v.names.clear();
     if (m.patterns[i]) {
-      const RE2& re = *m.patterns[i];
-      const auto count = static_cast<std::size_t>(re.NumberOfCapturingGroups()) + 1;
-      if (!re.Match(text, 0, text.size(), RE2::UNANCHORED, m.groups.data(), static_cast<int>(count)))
+      // Submatches cost a slower search: asked for only as far as the texts
+      // use them, and not at all when the set has already said yes.
+      const std::uint32_t count = m.wanted[i];
+      const bool known = !try_all_patterns && m.in_set[i];
+      if (!(known && count == 0) && !m.patterns[i]->Match(text, 0, text.size(), RE2::UNANCHORED,
+                                                          m.groups.data(), static_cast<int>(count)))
         continue;
       for (std::size_t g = 0; g < count; ++g) {
         const re2::StringPiece& p = m.groups[g];
         v.groups.emplace_back(p.data() ? std::string_view(p.data(), p.size()) : std::string_view());
       }
-      v.names = m.names[i];
     } else if (word_end != 0) {
-      if (!folded_spans) folded_spans.emplace(line.shown);
-      const TextSpan s = folded_spans->source_span(word_end - m.word_hit_len[i], word_end);
-      v.groups.emplace_back(line.shown.substr(s.begin, s.end - s.begin));
+      // The matched characters are found again only for a text that shows them.
+      if (m.wanted[i] == 0) {
+        v.groups.emplace_back();
+      } else {
+        if (!folded_spans) folded_spans.emplace(line.shown);
+        const TextSpan s = folded_spans->source_span(word_end - m.word_hit_len[i], word_end);
+        v.groups.emplace_back(line.shown.substr(s.begin, s.end - s.begin));
+      }
     } else {
       continue;
     }
