@@ -191,6 +191,35 @@ TEST(TriggerEngine, ManyPatternsAndWordsTogetherFireInListOrder) {
   EXPECT_EQ(set.match(line("nothing here"), out), 0u);
 }
 
+TEST(TriggerEngine, WordsBeyondTheIndexBudgetKeepTheirTriggerOff) {
+  // Each trigger brings words of 4000 distinct bytes: the first several fit,
+  // the rest are off with a reason rather than growing the table without end.
+  std::vector<Trigger> ts;
+  for (int i = 0; i < 20; ++i) {
+    std::vector<std::string> words;
+    for (int w = 0; w < 20; ++w)
+      words.push_back("w" + std::to_string(i) + "_" + std::to_string(w) + std::string(190, 'x'));
+    ts.push_back(words_trigger(words));
+  }
+  ts.push_back(regex_trigger("still", "{0}"));
+  const TriggerSet set(std::move(ts));
+  EXPECT_TRUE(set.active(0));
+  EXPECT_FALSE(set.active(19));
+  EXPECT_FALSE(set.problem(19).empty());
+  EXPECT_TRUE(set.active(20));
+  EXPECT_EQ(fired(set, line("w0_3" + std::string(190, 'x') + " still")), (std::vector<std::size_t>{0, 20}));
+}
+
+TEST(TriggerEngine, MatchesTheShownTextOfTheMessage) {
+  // A line break in a message is shown as its picture; a pattern sees that.
+  std::string scratch;
+  EXPECT_EQ(trigger_shown_text("a\nb", scratch), "a␊b");
+  const std::string plain = "plain";
+  EXPECT_EQ(trigger_shown_text(plain, scratch).data(), plain.data());  // no copy
+  const TriggerSet set({regex_trigger("^a␊b$", "{0}")});
+  EXPECT_EQ(fired(set, line(trigger_shown_text("a\nb", scratch))), std::vector<std::size_t>{0});
+}
+
 TEST(TriggerEngine, HostilePatternsRunInLinearTime) {
   // Backtracking engines take exponential time on these; RE2 does not.
   const TriggerSet set(
