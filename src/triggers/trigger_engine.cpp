@@ -420,14 +420,20 @@ std::size_t TriggerSet::match(const LineContext& line, std::vector<Firing>& out)
     v.time = line.time;
     Firing& f = out.emplace_back();
     f.trigger = i;
-    if (t.show.on) expand_template_into(t.show.text, v, f.show_text);
+    // The texts come from a shared file and from chat: shown, like chat,
+    // with no line breaks or direction controls of their own.
+    const auto expand = [&v](const std::string& tmpl, std::string& into) {
+      expand_template_into(tmpl, v, into);
+      if (needs_display_change(into)) into = display_text(into);
+    };
+    if (t.show.on) expand(t.show.text, f.show_text);
     if (t.timer.on) {
-      expand_template_into(t.timer.name, v, f.timer_name);
-      expand_template_into(t.timer.text, v, f.timer_text);
-      expand_template_into(t.timer.warn_text, v, f.timer_warn_text);
+      expand(t.timer.name, f.timer_name);
+      expand(t.timer.text, f.timer_text);
+      expand(t.timer.warn_text, f.timer_warn_text);
     }
-    if (t.speak.on) expand_template_into(t.speak.text, v, f.speak_text);
-    for (const std::string& e : t.ends_timers) expand_template_into(e, v, f.ended_timers.emplace_back());
+    if (t.speak.on) expand(t.speak.text, f.speak_text);
+    for (const std::string& e : t.ends_timers) expand(e, f.ended_timers.emplace_back());
   }
   return out.size();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_text.h"
 #include "triggers/trigger_text.h"
 
 namespace zolva {
@@ -133,6 +134,17 @@ TEST(TriggerEngine, EveryActionTextIsExpanded) {
   EXPECT_EQ(f[0].timer_warn_text, "ドラゴンまもなく");
   EXPECT_EQ(f[0].speak_text, "ドラゴンです");
   EXPECT_EQ(f[0].ended_timers, std::vector<std::string>{"待ち ドラゴン"});
+}
+
+TEST(TriggerEngine, TextsFromTheFileAreShownLikeChat) {
+  // A shared file's template cannot start lines of its own or turn text round.
+  Trigger t = words_trigger({"x"}, "a\nb\u202Ec");
+  t.speak = {true, "\x1b[2J"};
+  const auto f = TriggerSet({t}).match(line("x"));
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].show_text, display_text("a\nb\u202Ec"));
+  EXPECT_EQ(f[0].show_text.find('\n'), std::string::npos);
+  EXPECT_EQ(f[0].speak_text, "␛[2J");
 }
 
 TEST(TriggerEngine, BadPatternsKeepTheirTriggerOffWithTheEngineMessage) {
