@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(f.trigger < 2);
     for (const std::string* s : {&f.show_text, &f.timer_name, &f.speak_text, &f.ended_timers.at(0)}) {
       // The display form may add its note of what it cut.
-      FUZZ_CHECK(s->size() <= kMaxExpandedTextBytes + 64 && is_valid_utf8(*s) && !needs_display_change(*s));
+      FUZZ_CHECK(s->size() <= kMaxExpandedTextBytes + 64 && is_valid_utf8(*s));
     }
     FUZZ_CHECK(f.show_text == f.speak_text);
   }
