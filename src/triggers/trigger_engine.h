@@ -29,8 +29,16 @@ struct LineContext {
   std::string_view time;       // the bracket time as written
 };
 
-// One trigger fired by one line, its action texts expanded. Only the fields
-// of actions that are on are filled.
+// What a trigger matches of a line's message: the pane's text of it
+// (display_text), the message itself for the usual line that needs no
+// change, else the display form written into `scratch`. The viewer and the
+// tool both take it from here, so they match the same text.
+std::string_view trigger_shown_text(std::string_view message, std::string& scratch);
+
+// One trigger fired by one line, its action texts expanded and in their
+// display form (display_text: no line breaks, no direction controls, cut at
+// a bound), to be shown as plain text. Only the fields of actions that are
+// on are filled.
 struct Firing {
   std::size_t trigger = 0;  // index into TriggerSet::triggers()
   std::string show_text;

@@ -75,6 +75,10 @@ struct ImportPlan {
   std::vector<Item> items;  // in file order
   std::vector<SkippedTrigger> skipped;
   std::string error;  // "" or why the file cannot be imported at all (Japanese)
+  // What was made safe on the way in (Japanese, one line each): a sound on
+  // another computer (a network path) becomes the chime, since playing it
+  // would make this one connect there.
+  std::vector<std::string> notes;
   std::size_t added() const;
   std::size_t replaced() const;
 };
@@ -84,6 +88,9 @@ ImportPlan plan_import_file(const std::vector<Trigger>& current, const std::file
 // the end. `chosen` (same length as plan.items, or empty for all) picks items.
 std::vector<Trigger> apply_import(const std::vector<Trigger>& current, const ImportPlan& plan,
                                   const std::vector<bool>& chosen = {});
+
+// A path that names another computer (\\server\share..., //server/...).
+bool is_network_path(std::string_view path);
 
 // Writes the chosen triggers as a shareable file; throws on failure.
 void export_triggers(const std::filesystem::path& path, const std::vector<Trigger>& triggers);
