@@ -157,8 +157,10 @@ void App::_on_close() {
   os::end_request_handled();
   step([&] { _unregister_global_hotkeys(); });
   step([&] { _stop_tray(); });
+  // Windows that reopen at start, and the overlays that keep their own
+  // visuals: one left up would keep the program running.
   for (const SubWindow& row : sub_windows())
-    if (!row.show_key.empty()) step([&] { _close_sub_window(row); });
+    if (!row.show_key.empty() || (row.sync && row.win->data())) step([&] { _close_sub_window(row); });
   if (_tick_timer) _tick_timer->stop();
   if (_hotkey_timer) _hotkey_timer->stop();
   _window_state_save_timer->stop();

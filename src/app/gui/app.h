@@ -256,8 +256,8 @@ class App : public QObject {
  private:
   // ---- Triggers (app_triggers.cpp)
   void _init_trigger_state();
-  // A live line, as the panes show its message.
-  void _apply_triggers(const Entry& e, std::string_view shown_message);
+  // A live line, matched on its message as the panes show it.
+  void _apply_triggers(const Entry& e);
   std::string _trigger_character() const;  // "" while none is known
   TriggerPanelHost _trigger_panel_host();
 
@@ -445,7 +445,8 @@ class App : public QObject {
   QPointer<QWidget> _content;               // gone with the main window after shutdown
   std::optional<LocalDateTime> _batch_now;  // local time shared by one tick's lines
   std::string _display_buf;
-  std::string _shown_buf;  // _display_buf as the panes show it, when that differs
+  std::string _shown_buf;        // _display_buf as the panes show it, when that differs
+  std::string _trigger_scratch;  // a message's shown form for the triggers, when that differs
 };
 
 }  // namespace zolva

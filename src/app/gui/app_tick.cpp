@@ -115,7 +115,7 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
     // Like the sounds: the catch-up of the first tick and the redisplay fire nothing.
     contained([&] {
       _trace("_apply_triggers", e.message);
-      _apply_triggers(e, std::string_view(*shown).substr(message_at));
+      _apply_triggers(e);
     });
   }
   contained([&] {

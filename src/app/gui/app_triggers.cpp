@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "app/gui/app.h"
-#include "core/display_text.h"
 #include "core/path_utf8.h"
 #include "ingest/entry.h"
 #include "ingest/line_splitter.h"
@@ -15,7 +14,8 @@ namespace zolva {
 namespace {
 
 TriggerLogLine shown_line(const Entry& e) {
-  return TriggerLogLine{e.bracket_time, e.color, display_text(e.message)};
+  std::string scratch;
+  return TriggerLogLine{e.bracket_time, e.color, std::string(trigger_shown_text(e.message, scratch))};
 }
 
 }  // namespace
@@ -66,9 +66,11 @@ std::string App::_trigger_character() const {
 
 void App::_init_trigger_state() { trigger_panel.load(); }
 
-void App::_apply_triggers(const Entry& e, std::string_view shown_message) {
+void App::_apply_triggers(const Entry& e) {
   if (trigger_panel.set().size() == 0) return;
-  trigger_panel.on_line(LineContext{shown_message, e.color, _trigger_character(), e.bracket_time});
+  // The text the tool matches too (the pane's, without its time).
+  const std::string_view shown = trigger_shown_text(e.message, _trigger_scratch);
+  trigger_panel.on_line(LineContext{shown, e.color, _trigger_character(), e.bracket_time});
 }
 
 }  // namespace zolva

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/gui/contained.h"
+#include "core/gui/prompts.h"
 #include "triggers/gui/trigger_overlays.h"
 #include "triggers/trigger_file.h"
 
@@ -254,10 +255,26 @@ QWidget* TriggerPanel::create_manager() {
       .today_log = host_.today_log,
       .toggle_adjusting = [this] { toggle_adjusting(); },
       .set_status = [this](const std::string& text) { host_.status_var.set(text); },
-      .confirm_import = import_confirm,
-      .ask_import_path = ask_import_path,
-      .ask_export_path = ask_export_path,
-      .confirm_delete = delete_confirm,
+      // The seams as they stand at each use.
+      .confirm_import =
+          [this](const ImportPlan& plan, QWidget* owner) {
+            return import_confirm ? import_confirm(plan, owner)
+                                  : ask_trigger_import(plan, set_.triggers(), owner);
+          },
+      .ask_import_path =
+          [this](QWidget* owner) {
+            return ask_import_path ? ask_import_path(owner) : ask_trigger_import_path(owner);
+          },
+      .ask_export_path =
+          [this](QWidget* owner) {
+            return ask_export_path ? ask_export_path(owner) : ask_trigger_export_path(owner);
+          },
+      .confirm_delete =
+          [this](const std::string& name, QWidget* owner) {
+            return delete_confirm
+                       ? delete_confirm(name, owner)
+                       : ask_delete_confirmation("トリガーの削除", "「" + name + "」を削除しますか?", owner);
+          },
   });
 }
 

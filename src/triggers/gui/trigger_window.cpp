@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <chrono>
@@ -159,6 +160,18 @@ std::optional<std::vector<bool>> ask_trigger_import(const ImportPlan& plan,
   TriggerImportDialog dialog(plan, current, owner);
   if (run_prompt(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.chosen();
+}
+
+std::optional<std::filesystem::path> ask_trigger_import_path(QWidget* owner) {
+  return ask_open_file(owner, "トリガーのインポート", {{"トリガーファイル", "*.json"}});
+}
+
+std::optional<std::filesystem::path> ask_trigger_export_path(QWidget* owner) {
+  const QString name = QFileDialog::getSaveFileName(owner, QStringLiteral("トリガーのエクスポート"),
+                                                    QStringLiteral("triggers-export.json"),
+                                                    QStringLiteral("トリガーファイル (*.json)"));
+  if (name.isEmpty()) return std::nullopt;
+  return std::filesystem::path(name.toStdU16String());
 }
 
 // ---- The window
@@ -385,6 +398,7 @@ void TriggerWindow::reload() {
   const TriggerSet& set = model_.set();
   list_ = set.triggers();
   if (selected_ >= static_cast<int>(list_.size())) selected_ = static_cast<int>(list_.size()) - 1;
+  if (selected_ < 0 && !list_.empty()) selected_ = 0;  // the editor shows something from the start
   filling_ = true;
   tree->clear();
   std::map<std::string, QTreeWidgetItem*> groups;
@@ -532,7 +546,8 @@ void TriggerWindow::on_item_changed(QTreeWidgetItem* item) {
   std::vector<Trigger> next = model_.set().triggers();
   next[static_cast<std::size_t>(index)].enabled = on;
   model_.store(std::move(next));
-  reload();
+  // Not from inside the item's own signal: drawing the list again deletes it.
+  QTimer::singleShot(0, this, [this] { contained([&] { reload(); }); });
 }
 
 void TriggerWindow::add_trigger() {
@@ -637,9 +652,8 @@ void TriggerWindow::test_log(const std::filesystem::path& log) {
 }
 
 void TriggerWindow::import_file() {
-  std::optional<std::filesystem::path> path =
-      model_.ask_import_path ? model_.ask_import_path(this)
-                             : ask_open_file(this, "トリガーのインポート", {{"トリガーファイル", "*.json"}});
+  const std::optional<std::filesystem::path> path =
+      model_.ask_import_path ? model_.ask_import_path(this) : ask_trigger_import_path(this);
   if (!path) return;
   const std::vector<Trigger> current = model_.set().triggers();
   const ImportPlan plan = plan_import_file(current, *path);
@@ -676,15 +690,8 @@ std::vector<Trigger> TriggerWindow::chosen_for_export() const {
 
 void TriggerWindow::export_file() {
   const std::vector<Trigger> chosen = chosen_for_export();
-  std::optional<std::filesystem::path> path;
-  if (model_.ask_export_path) {
-    path = model_.ask_export_path(this);
-  } else {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("トリガーのエクスポート"),
-                                                      QStringLiteral("triggers-export.json"),
-                                                      QStringLiteral("トリガーファイル (*.json)"));
-    if (!name.isEmpty()) path = std::filesystem::path(name.toStdU16String());
-  }
+  const std::optional<std::filesystem::path> path =
+      model_.ask_export_path ? model_.ask_export_path(this) : ask_trigger_export_path(this);
   if (!path) return;
   try {
     export_triggers(*path, chosen);

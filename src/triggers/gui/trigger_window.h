@@ -83,6 +83,10 @@ class TriggerImportDialog : public QDialog {
 std::optional<std::vector<bool>> ask_trigger_import(const ImportPlan& plan,
                                                     const std::vector<Trigger>& current, QWidget* owner);
 
+// The platform's file dialogs for both.
+std::optional<std::filesystem::path> ask_trigger_import_path(QWidget* owner);
+std::optional<std::filesystem::path> ask_trigger_export_path(QWidget* owner);
+
 class TriggerWindow : public QWidget {
  public:
   explicit TriggerWindow(TriggerWindowModel model, QWidget* parent = nullptr);
