@@ -21,6 +21,10 @@ namespace {
 // The set of all patterns gets room for all of them; when it cannot be
 // built, or its search runs out of memory, each pattern runs on its own.
 constexpr long long kPatternSetMaxMem = 64LL << 20;
+// Instructions of all patterns together: what the set and the patterns hold
+// stays within tens of megabytes however many a file brings. A typical
+// pattern takes a few dozen.
+constexpr std::size_t kMaxPatternProgramTotal = 200000;
 
 RE2::Options pattern_options(long long max_mem) {
   RE2::Options o;
@@ -268,6 +272,7 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
   m.word_hit_len.assign(n, 0);
   m.fired.assign(n, 0);
   std::size_t most_groups = 0;
+  std::size_t program_total = 0;
   m.set = std::make_unique<RE2::Set>(pattern_options(kPatternSetMaxMem), RE2::UNANCHORED);
   for (std::size_t i = 0; i < n; ++i) {
     const Trigger& t = m.triggers[i];
@@ -297,6 +302,14 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
     }
     m.problems[i] = pattern_problem(t.pattern, re.get());
     if (!m.problems[i].empty()) continue;
+    if (t.enabled) {
+      const auto program = static_cast<std::size_t>(std::max(re->ProgramSize(), 0));
+      if (program_total + program > kMaxPatternProgramTotal) {
+        m.problems[i] = "全トリガーのパターンの合計が大きすぎます";
+        continue;
+      }
+      program_total += program;
+    }
     for (const auto& [name, index] : re->NamedCapturingGroups()) m.values[i].names.emplace_back(name, index);
     m.wanted[i] = std::min<std::uint32_t>(groups_used(t, m.values[i].names),
                                           static_cast<std::uint32_t>(re->NumberOfCapturingGroups()) + 1);
