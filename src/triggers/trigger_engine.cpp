@@ -296,35 +296,32 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
       }
       continue;
     }
+    if (!t.enabled) continue;  // compiled when it is turned on; the editor checks it alone
     std::unique_ptr<RE2> re;
     if (!t.pattern.empty() && t.pattern.size() <= kMaxTriggerPatternBytes) {
       re = std::make_unique<RE2>(t.pattern, pattern_options(kTriggerPatternMaxMem));
     }
     m.problems[i] = pattern_problem(t.pattern, re.get());
     if (!m.problems[i].empty()) continue;
-    if (t.enabled) {
-      const auto program = static_cast<std::size_t>(std::max(re->ProgramSize(), 0));
-      if (program_total + program > kMaxPatternProgramTotal) {
-        m.problems[i] = "全トリガーのパターンの合計が大きすぎます";
-        continue;
-      }
-      program_total += program;
+    const auto program = static_cast<std::size_t>(std::max(re->ProgramSize(), 0));
+    if (program_total + program > kMaxPatternProgramTotal) {
+      m.problems[i] = "全トリガーのパターンの合計が大きすぎます";
+      continue;
     }
+    program_total += program;
     for (const auto& [name, index] : re->NamedCapturingGroups()) m.values[i].names.emplace_back(name, index);
     m.wanted[i] = std::min<std::uint32_t>(groups_used(t, m.values[i].names),
                                           static_cast<std::uint32_t>(re->NumberOfCapturingGroups()) + 1);
     most_groups = std::max(most_groups, static_cast<std::size_t>(re->NumberOfCapturingGroups()) + 1);
-    if (t.enabled) {
-      m.active[i] = 1;
-      m.pattern_triggers.push_back(static_cast<std::uint32_t>(i));
-      if (m.set->Add(t.pattern, nullptr) < 0) {
-        m.outside_set.push_back(static_cast<std::uint32_t>(i));
-      } else {
-        m.set_trigger.push_back(static_cast<std::uint32_t>(i));
-        m.in_set[i] = 1;
-      }
-      m.patterns[i] = std::move(re);
+    m.active[i] = 1;
+    m.pattern_triggers.push_back(static_cast<std::uint32_t>(i));
+    if (m.set->Add(t.pattern, nullptr) < 0) {
+      m.outside_set.push_back(static_cast<std::uint32_t>(i));
+    } else {
+      m.set_trigger.push_back(static_cast<std::uint32_t>(i));
+      m.in_set[i] = 1;
     }
+    m.patterns[i] = std::move(re);
   }
   m.words.build();
   if (m.set_trigger.empty() || !m.set->Compile()) {
