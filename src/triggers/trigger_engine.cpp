@@ -21,6 +21,10 @@ namespace {
 // The set of all patterns gets room for all of them; when it cannot be
 // built, or its search runs out of memory, each pattern runs on its own.
 constexpr long long kPatternSetMaxMem = 64LL << 20;
+// Instructions of all patterns together: what the set and the patterns hold
+// stays within tens of megabytes however many a file brings. A typical
+// pattern takes a few dozen.
+constexpr std::size_t kMaxPatternProgramTotal = 200000;
 
 RE2::Options pattern_options(long long max_mem) {
   RE2::Options o;
@@ -268,6 +272,7 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
   m.word_hit_len.assign(n, 0);
   m.fired.assign(n, 0);
   std::size_t most_groups = 0;
+  std::size_t program_total = 0;
   m.set = std::make_unique<RE2::Set>(pattern_options(kPatternSetMaxMem), RE2::UNANCHORED);
   for (std::size_t i = 0; i < n; ++i) {
     const Trigger& t = m.triggers[i];
@@ -291,27 +296,32 @@ TriggerSet::TriggerSet(std::vector<Trigger> triggers) : impl_(std::make_unique<I
       }
       continue;
     }
+    if (!t.enabled) continue;  // compiled when it is turned on; the editor checks it alone
     std::unique_ptr<RE2> re;
     if (!t.pattern.empty() && t.pattern.size() <= kMaxTriggerPatternBytes) {
       re = std::make_unique<RE2>(t.pattern, pattern_options(kTriggerPatternMaxMem));
     }
     m.problems[i] = pattern_problem(t.pattern, re.get());
     if (!m.problems[i].empty()) continue;
+    const auto program = static_cast<std::size_t>(std::max(re->ProgramSize(), 0));
+    if (program_total + program > kMaxPatternProgramTotal) {
+      m.problems[i] = "全トリガーのパターンの合計が大きすぎます";
+      continue;
+    }
+    program_total += program;
     for (const auto& [name, index] : re->NamedCapturingGroups()) m.values[i].names.emplace_back(name, index);
     m.wanted[i] = std::min<std::uint32_t>(groups_used(t, m.values[i].names),
                                           static_cast<std::uint32_t>(re->NumberOfCapturingGroups()) + 1);
     most_groups = std::max(most_groups, static_cast<std::size_t>(re->NumberOfCapturingGroups()) + 1);
-    if (t.enabled) {
-      m.active[i] = 1;
-      m.pattern_triggers.push_back(static_cast<std::uint32_t>(i));
-      if (m.set->Add(t.pattern, nullptr) < 0) {
-        m.outside_set.push_back(static_cast<std::uint32_t>(i));
-      } else {
-        m.set_trigger.push_back(static_cast<std::uint32_t>(i));
-        m.in_set[i] = 1;
-      }
-      m.patterns[i] = std::move(re);
+    m.active[i] = 1;
+    m.pattern_triggers.push_back(static_cast<std::uint32_t>(i));
+    if (m.set->Add(t.pattern, nullptr) < 0) {
+      m.outside_set.push_back(static_cast<std::uint32_t>(i));
+    } else {
+      m.set_trigger.push_back(static_cast<std::uint32_t>(i));
+      m.in_set[i] = 1;
     }
+    m.patterns[i] = std::move(re);
   }
   m.words.build();
   if (m.set_trigger.empty() || !m.set->Compile()) {

@@ -19,7 +19,7 @@ namespace zolva {
 
 // Memory RE2 may use for one compiled pattern; a larger program fails to
 // compile and keeps its trigger off.
-inline constexpr long long kTriggerPatternMaxMem = 1 << 20;
+inline constexpr long long kTriggerPatternMaxMem = 256 << 10;
 
 // One chat line as the viewer shows it.
 struct LineContext {
@@ -67,8 +67,9 @@ class TriggerSet {
   // Enabled and compiled: it can fire.
   bool active(std::size_t index) const;
   // Why a trigger that is enabled cannot fire ("" when it can or is off):
-  // the engine's message for a pattern that does not compile, or that a
-  // trigger has no words.
+  // the engine's message for a pattern that does not compile, that a
+  // trigger has no words, or that the set's bound on all words or all
+  // patterns together is reached.
   const std::string& problem(std::size_t index) const;
 
   // The triggers the line fires, in list order, written into `out` (cleared

@@ -425,11 +425,14 @@ void save_triggers(const fs::path& path, const std::vector<Trigger>& triggers) {
   switch (look_at(path, read)) {
     case FileLook::unreadable:
       throw std::runtime_error("cannot read " + utf8_text(path));
+    case FileLook::ok:
+      // Entries this version could not read would be lost by the write.
+      if (read.skipped.empty()) break;
+      [[fallthrough]];
     case FileLook::damaged:
       if (!keep_aside(path)) throw std::runtime_error("cannot keep " + utf8_text(path) + " aside");
       break;
     case FileLook::missing:
-    case FileLook::ok:
       break;
   }
   write_file_atomic(path, trigger_file_text(triggers));

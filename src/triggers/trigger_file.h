@@ -61,7 +61,8 @@ TriggersLoad load_triggers(const std::filesystem::path& path);
 TriggersLoad load_triggers();
 
 // Writes crash-safely; throws std::runtime_error on failure. A file there
-// that is damaged is kept aside first.
+// that is damaged, or holds entries that reading skipped, is kept aside
+// first, so nothing the player wrote is lost by the write.
 void save_triggers(const std::filesystem::path& path, const std::vector<Trigger>& triggers);
 void save_triggers(const std::vector<Trigger>& triggers);
 

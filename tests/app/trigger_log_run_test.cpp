@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "triggers/trigger_file.h"
 
 namespace zolva {
 namespace {
@@ -43,6 +44,32 @@ TEST(TriggerLogRun, FiresOnTheLinesOfALogAsTheToolReadsThem) {
   EXPECT_TRUE(few.truncated);
   EXPECT_FALSE(run_triggers_over_log(dir.path() / "none.html", set, "").error.empty());
   EXPECT_FALSE(run_triggers_over_log(dir.path(), set, "").error.empty());
+}
+
+// The shipped sample triggers stay usable: each reads, compiles and fires on
+// the sample logs, the magic eye's timer being ended by its other trigger.
+TEST(TriggerLogRun, EverySampleTriggerFiresOnTheSampleLogs) {
+  const std::filesystem::path samples = std::filesystem::path(ZOLVA_FIXTURES_DIR) / ".." / ".." / "samples";
+  const TriggersLoad load = load_triggers(samples / "triggers.json");
+  ASSERT_TRUE(load.message.empty()) << load.message;
+  ASSERT_GE(load.triggers.size(), 3u);
+  const TriggerSet set(load.triggers);
+  std::vector<std::size_t> fired(set.size(), 0);
+  bool ends_magic_eye = false;
+  for (const char* day :
+       {"ZolvaChatLog_2025_06_13.html", "ZolvaChatLog_2025_06_14.html", "ZolvaChatLog_2025_06_15.html"}) {
+    const TriggerLogRun run = run_triggers_over_log(samples / "logs" / day, set, "ソラ");
+    ASSERT_EQ(run.error, "") << day;
+    for (const LogFiring& f : run.firings) {
+      ++fired[f.firing.trigger];
+      for (const std::string& e : f.firing.ended_timers) ends_magic_eye |= e == "魔法の目";
+    }
+  }
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    EXPECT_TRUE(set.active(i)) << set.triggers()[i].name << ": " << set.problem(i);
+    EXPECT_GT(fired[i], 0u) << set.triggers()[i].name;
+  }
+  EXPECT_TRUE(ends_magic_eye);
 }
 
 }  // namespace

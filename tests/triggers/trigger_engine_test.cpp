@@ -222,6 +222,20 @@ TEST(TriggerEngine, WordsBeyondTheIndexBudgetKeepTheirTriggerOff) {
   EXPECT_EQ(fired(set, line("w0_3" + std::string(190, 'x') + " still")), (std::vector<std::size_t>{0, 20}));
 }
 
+TEST(TriggerEngine, PatternsBeyondTheProgramBudgetKeepTheirTriggerOff) {
+  // About five thousand instructions each: a file of many cannot make the
+  // set hold hundreds of megabytes.
+  std::vector<Trigger> ts;
+  for (int i = 0; i < 50; ++i)
+    ts.push_back(regex_trigger("(?:abcdefghi" + std::to_string(i % 10) + "){500}", ""));
+  ts.push_back(regex_trigger("small", ""));
+  const TriggerSet set(std::move(ts));
+  EXPECT_TRUE(set.active(0));
+  EXPECT_FALSE(set.active(49));
+  EXPECT_FALSE(set.problem(49).empty());
+  EXPECT_TRUE(set.active(50));
+}
+
 TEST(TriggerEngine, MatchesTheShownTextOfTheMessage) {
   // A line break in a message is shown as its picture; a pattern sees that.
   std::string scratch;

@@ -155,6 +155,13 @@ TEST_F(TriggerFileOnDisk, SkippedEntriesAreReportedButTheFileStays) {
   EXPECT_EQ(load.skipped.size(), 1u);
   EXPECT_FALSE(load.message.empty());
   EXPECT_TRUE(load.set_aside.empty());
+  // The first save keeps the whole file aside before it writes the rest.
+  save_triggers(load.triggers);
+  EXPECT_EQ(read_file_bytes(tmp_.path() / "triggers.json.broken"),
+            R"({"schema": 1, "triggers": [{"words": ["a"]}, {"kind": 3}]})");
+  EXPECT_EQ(load_triggers().triggers, load.triggers);
+  save_triggers(load.triggers);
+  EXPECT_FALSE(fs::exists(tmp_.path() / "triggers.json.broken.1"));  // a clean file is simply replaced
 }
 
 TEST(TriggerImport, PlanSaysWhatIsAddedAndReplacedBeforeAnythingChanges) {
