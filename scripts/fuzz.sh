@@ -24,7 +24,7 @@ cmake --build build-fuzz -j "${ZOLVA_JOBS:-$(nproc)}" --target "${targets[@]/#/f
 declare -A dict=([log_line]=log_line [contest]=log_line [tail_lines]=log_line [meter]=meter
                  [magic_eye]=magic_eye [config_file]=json [task_progress]=json [pattern_file]=json
                  [hotkey]=hotkey [command_line]=command_line [fold_text]=log_line [display_text]=log_line
-                 [session_history]=session_history [handover]=json)
+                 [session_history]=session_history [handover]=json [triggers_file]=json)
 
 # The file targets save with fsync: in memory that costs nothing.
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)

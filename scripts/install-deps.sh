@@ -9,6 +9,7 @@ packages=(
   libicu-dev nlohmann-json3-dev
   libgmp-dev libsqlite3-dev libre2-dev
   qt6-speech-dev qt6-speech-flite-plugin
+  qt6-declarative-dev  # QtTextToSpeech's header and CMake package need its QmlIntegration
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-noto-cjk
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14

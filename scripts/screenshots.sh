@@ -26,6 +26,7 @@ mkdir -p "$work/prog" "$work/game" "$work/home"
 cp "$viewer" "$work/prog/"
 cp -r resources "$work/prog/resources"
 cp -r samples/logs "$work/logs"
+cp samples/triggers.json "$work/prog/triggers.json"
 touch "$work/game/ソラ.profile"
 python3 - "$work" <<'PY'
 import json, sys
@@ -48,6 +49,8 @@ cfg = {
     "show_tasks_overlay_window": True, "tasks_overlay_window_geometry": "310x560+960+40",
     "show_abandon_window": True, "abandon_window_geometry": "980x520+60+80",
     "show_history_window": True, "history_window_geometry": "860x560+80+100",
+    "show_trigger_window": True, "trigger_window_geometry": "1000x680+100+120",
+    "trigger_text_overlay_geometry": "560x200+420+300", "trigger_timer_overlay_geometry": "320x150+1040+560",
 }
 json.dump(cfg, open(work + "/prog/ZolvaLogViewer.config.json", "w", encoding="utf-8"), ensure_ascii=False)
 
@@ -175,3 +178,24 @@ xwd -root -silent | python3 scripts/xwd_to_png.py --crop "${screen_w}x$((Y + HEI
 echo "$out/tray_menu.png"
 xdotool key Up Up Return
 shot "設定" settings_dialog.png
+xdotool key Escape
+sleep 0.5
+shot "トリガー管理" trigger_window.png
+# Lines that the sample triggers answer: texts stacked on their overlay, two
+# timers on theirs.
+python3 - "$work/logs" <<'PY'
+import sys
+from datetime import datetime
+from pathlib import Path
+now = datetime.now()
+t = f'<font color="white">[ {now.hour:02d}時 {now.minute:02d}分 {now.second:02d}秒 ]</font>'
+lines = [("#ffffff", "ボス湧きまであと5分"), ("#ffffff", "魔法の目を使用しました"),
+         ("#c896c8", "ミナトからの耳打ち: 北の砦で待ってるね")]
+with open(Path(sys.argv[1]) / now.strftime("ZolvaChatLog_%Y_%m_%d.html"), "ab") as out:
+    for color, text in lines:
+        out.write(f'{t}<font color="{color}">{text}</font><br>\n'.encode("utf-8"))
+PY
+window "トリガー表示" >/dev/null
+sleep 2
+shot "トリガー表示" trigger_overlay.png
+shot "タイマー表示" timer_overlay.png

@@ -106,7 +106,7 @@ unset WINEPATH
 
 # --- the command-line tool, byte for byte ---------------------------------
 mkdir -p "$out/logs-cmp"
-cp "$root"/samples/logs/*.html "$out/logs-cmp/"
+cp "$root"/samples/logs/*.html "$root/samples/triggers.json" "$out/logs-cmp/"
 python3 "$root/tools/make_bench_logs.py" "$out/logs-cmp" 8 >/dev/null
 compare() {  # compare LABEL ARGS...: the same command on both tools, in the logs folder
   local label=$1
@@ -130,6 +130,8 @@ compare "meter --json, sample logs" meter --json "${samples[@]}"
 for f in "${samples[@]}"; do compare "contest $f" contest "$f"; done
 compare "parse, generated large log" parse realistic.html heavy.html
 compare "meter --json, generated large log" meter --json realistic.html heavy.html
+compare "triggers, sample logs" triggers --file triggers.json --character ソラ "${samples[@]}"
+compare "triggers --json, generated large log" triggers --json --file triggers.json realistic.html heavy.html
 ver=$(wine64 "$prog/zolva-logtool.exe" --version 2>/dev/null | tr -d '\r')
 [[ $ver == *"$version"* ]] && ok "zolva-logtool.exe --version: $ver" || bad "--version said '$ver'"
 

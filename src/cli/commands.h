@@ -13,5 +13,6 @@ int cmd_follow(const Args& args);
 int cmd_meter(const Args& args);
 int cmd_contest(const Args& args);
 int cmd_history(const Args& args);
+int cmd_triggers(const Args& args);
 
 }  // namespace zolva::cli

@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "  meter FILE...        total the gains of the files as the meter would\n"
     "  contest FILE         replay a Sunday's log through the contest monitor\n"
     "  history              print the meter sessions the viewer has kept\n"
+    "  triggers LOG...      run a trigger file over the logs and print what fires\n"
     "\n"
     "Run 'zolva-logtool <command> --help' for a command's options.\n";
 
@@ -60,6 +61,7 @@ int main(int argc, char** raw_argv) {
     if (command == "meter") return zolva::cli::cmd_meter(args);
     if (command == "contest") return zolva::cli::cmd_contest(args);
     if (command == "history") return zolva::cli::cmd_history(args);
+    if (command == "triggers") return zolva::cli::cmd_triggers(args);
   } catch (const zolva::cli::OutputLost& lost) {
     // As standard tools say it; a result cut short must not pass for whole.
     std::fprintf(stderr, "zolva-logtool: write error: %s\n", std::strerror(lost.error));

@@ -71,6 +71,9 @@ App::App(QWidget* root_window, fs::path log_dir, int interval, Json initial_cfg)
   _apply_initial_config(_cfg);
   // Unless the session history could not be opened as it was.
   if (const std::string notice = meter_panel.history.notice(); !notice.empty()) status_var.set(notice);
+  // The triggers, and the timers still running from the last time; a
+  // damaged file is set aside and said so.
+  _init_trigger_state();
 
   // Timers for the life of the program.
   _hotkey_timer = new QTimer(this);
@@ -154,8 +157,10 @@ void App::_on_close() {
   os::end_request_handled();
   step([&] { _unregister_global_hotkeys(); });
   step([&] { _stop_tray(); });
+  // Windows that reopen at start, and the overlays that keep their own
+  // visuals: one left up would keep the program running.
   for (const SubWindow& row : sub_windows())
-    if (!row.show_key.empty()) step([&] { _close_sub_window(row); });
+    if (!row.show_key.empty() || (row.sync && row.win->data())) step([&] { _close_sub_window(row); });
   if (_tick_timer) _tick_timer->stop();
   if (_hotkey_timer) _hotkey_timer->stop();
   _window_state_save_timer->stop();

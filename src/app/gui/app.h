@@ -39,6 +39,7 @@
 #include "ingest/log_tail_reader.h"
 #include "meter/gui/meter_panel.h"
 #include "tasks/gui/task_panel.h"
+#include "triggers/gui/trigger_panel.h"
 
 class QBoxLayout;
 class QTimer;
@@ -252,6 +253,14 @@ class App : public QObject {
   static std::string _task_type_from_ui(std::string_view value);
   TaskPanelHost _task_panel_host();
 
+ private:
+  // ---- Triggers (app_triggers.cpp)
+  void _init_trigger_state();
+  // A live line, matched on its message as the panes show it.
+  void _apply_triggers(const Entry& e);
+  std::string _trigger_character() const;  // "" while none is known
+  TriggerPanelHost _trigger_panel_host();
+
  public:
   // ---- Contest (app_contest.cpp)
   void _refresh_abandon_status();
@@ -378,6 +387,10 @@ class App : public QObject {
   // detected character.
   std::function<std::string()> task_character_for_tests;
 
+  // ---- State: triggers
+  // The triggers, their running timers, both overlays and the trigger window.
+  TriggerPanel trigger_panel{_trigger_panel_host()};
+
   // ---- State: contest
   // The pattern monitor and the abandon window.
   AbandonPanel abandon_panel{_abandon_panel_host()};
@@ -433,6 +446,7 @@ class App : public QObject {
   std::optional<LocalDateTime> _batch_now;  // local time shared by one tick's lines
   bool _figures_stale = false;              // a line of the batch changed a figure
   std::string _display_buf;
+  std::string _trigger_scratch;  // a message's shown form for the triggers, when that differs
 };
 
 }  // namespace zolva

@@ -49,7 +49,7 @@ SubWindow App::_settings_row() {
           },
       .overlay = false,
       .menu_label = "設定",
-      .menu_group = 3,
+      .menu_group = 4,
       .open_op = "_open_settings",
   };
 }

@@ -93,6 +93,11 @@ void App::_append_entry(const Entry& e, bool count_meter, bool count_tasks, bool
       _play_tab_sound(e.color);
     });
     contained([&] { _note_keyword_alert(e.message); });
+    // Like the sounds: the catch-up of the first tick and the redisplay fire nothing.
+    contained([&] {
+      _trace("_apply_triggers", e.message);
+      _apply_triggers(e);
+    });
   }
   contained([&] {
     _trace("_apply_magic_eye_from_message", e.message);

@@ -15,6 +15,7 @@ void App::_build_window_table() {
   _sub_windows = meter_panel.sub_windows();
   for (SubWindow& row : task_panel.sub_windows()) _sub_windows.push_back(std::move(row));
   _sub_windows.push_back(abandon_panel.sub_window());
+  for (SubWindow& row : trigger_panel.sub_windows()) _sub_windows.push_back(std::move(row));
   _sub_windows.push_back(_settings_row());
 }
 
@@ -83,6 +84,7 @@ void App::_toggle_sub_window(const SubWindow& row) {
 void App::_sync_sub_window_visuals(const SubWindow& row) {
   QWidget* win = _window_of(row).data();
   if (!win) return;
+  if (row.sync) return row.sync();
   contained([&] { set_window_topmost(win, topmost_var.get()); });
   if (!row.overlay) return;
   const bool overlay = overlay_var.get();

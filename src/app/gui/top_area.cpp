@@ -90,12 +90,15 @@ TopArea::TopArea(const TopAreaModel& m, QWidget* parent) : QFrame(parent) {
   settings_button = window_button("設定", "設定");
   tasks_button = window_button("課題管理", "課題管理画面");
   tasks_overlay_button = window_button("日課追跡", "課題追跡画面");
+  triggers_button = window_button("トリガー", "トリガー管理");
   set_style_role(tasks_overlay_button, "Accent");
   actions->addWidget(settings_button);
   actions->addSpacing(8);
   actions->addWidget(tasks_button);
   actions->addSpacing(8);
   actions->addWidget(tasks_overlay_button);
+  actions->addSpacing(8);
+  actions->addWidget(triggers_button);
   rows->addLayout(actions);
 
   hotkey_line_label = new QLabel(this);

@@ -53,6 +53,7 @@ class TopArea : public QFrame {
   QCheckBox* overlay_check = nullptr;
   QCheckBox* collapse_check = nullptr;
   QPushButton* tasks_overlay_button = nullptr;
+  QPushButton* triggers_button = nullptr;
   QPushButton* tasks_button = nullptr;
   QPushButton* settings_button = nullptr;
 };

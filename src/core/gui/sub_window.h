@@ -38,6 +38,9 @@ struct SubWindow {
   std::function<void(bool fresh)> refresh = [](bool) {};
   bool take_focus = true;  // false: comes forward leaving the focus where it is
   bool overlay = true;     // follows overlay mode; false: "always on top" only
+  // Set: the window keeps its own visuals (always on top, click-through)
+  // and this lays them on again, instead of the switches.
+  std::function<void()> sync = {};
   // Both tray menus: the label, and the group (a separator between groups);
   // no label, no entry.
   std::string_view menu_label = {};

@@ -173,14 +173,48 @@ const std::optional<std::string>& DesktopPanel::load_notify_wav() {
 
 void DesktopPanel::play_notify_sound() {
   if (!desktop || !desktop->sound_available()) return;
+  play_wav_image(load_notify_wav());
+}
+
+const std::optional<std::string>& DesktopPanel::load_player_wav(const std::filesystem::path& path) {
+  if (_player_wav_path == path && _player_wav_raw) return _player_wav_raw;
+  _player_wav_path = path;
+  _player_wav_raw.reset();
+  contained([&] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0 && size <= MAX_PLAYER_WAV_BYTES) _player_wav_raw = read_file_bytes(path);
+  });
+  return _player_wav_raw;
+}
+
+void DesktopPanel::play_sound_file(const std::filesystem::path& wav) {
+  if (!desktop || !desktop->sound_available()) return;
+  if (wav.empty()) return play_notify_sound();
+  const std::optional<std::string>& image = load_player_wav(wav);
+  // A file that is gone or too big still sounds: the chime.
+  if (!image || image->empty()) return play_notify_sound();
+  play_wav_image(image);
+}
+
+void DesktopPanel::play_wav_image(const std::optional<std::string>& wav) {
+  if (!desktop || !desktop->sound_available()) return;
   if (_tick_dispatching && _tick_sound_started) return;
-  const std::optional<std::string>& wav = load_notify_wav();
   if (!wav || wav->empty()) return;
   // Raised here, before the worker exists, so a second line of the same
   // tick finds it up.
   if (_notify_sound_busy->exchange(true)) return;
   _tick_sound_started = _tick_dispatching;
   start_notify_sound(desktop, _notify_sound_busy, *wav, host_.volume());
+}
+
+bool DesktopPanel::speak(const std::string& text) {
+  bool spoken = false;
+  contained([&] {
+    if (!speaker) speaker = create_speaker();
+    spoken = speaker && speaker->available() && speaker->speak(text);
+  });
+  return spoken;
 }
 
 // ---- Click-through

@@ -22,6 +22,7 @@
 #include "desktop/gui/tray.h"
 #include "desktop/hotkey.h"
 #include "desktop/hotkey_edges.h"
+#include "desktop/speaker.h"
 
 class QMenu;
 class QWidget;
@@ -87,6 +88,16 @@ class DesktopPanel {
   // The one-at-a-time sound path shared by the colour switches and the alert words.
   void play_notify_sound();
   const std::optional<std::string>& load_notify_wav();
+  // A WAV file of the player's at the set volume, through the same path; the
+  // chime when `wav` is empty or cannot be read. The last file read is kept.
+  void play_sound_file(const std::filesystem::path& wav);
+  static constexpr std::uintmax_t MAX_PLAYER_WAV_BYTES = 16 * 1024 * 1024;
+
+  // ---- Speech
+  // Starts saying `text` with the system's voice; false where there is none.
+  bool speak(const std::string& text);
+  // Made on first use; tests install a fake through set_speaker_factory.
+  std::shared_ptr<Speaker> speaker;
 
   // ---- Click-through
   bool set_window_click_through(QWidget* win, bool enable, double alpha);
@@ -103,11 +114,15 @@ class DesktopPanel {
   QPointer<TrayIcon> tray_icon;  // absent where there is no notification area
   QPointer<QMenu> popup_menu;    // while the left-click menu is up
   std::optional<std::string> _notify_wav_raw;
+  std::filesystem::path _player_wav_path;
+  std::optional<std::string> _player_wav_raw;
   // Raised on the GUI thread, lowered by the sound worker, which may outlive us.
   std::shared_ptr<std::atomic<bool>> _notify_sound_busy = std::make_shared<std::atomic<bool>>(false);
 
  private:
   void run_hotkey_actions(const std::vector<HotkeyAction>& actions);
+  void play_wav_image(const std::optional<std::string>& wav);
+  const std::optional<std::string>& load_player_wav(const std::filesystem::path& path);
 
   DesktopPanelHost host_;
   HotkeyEdges _hotkey_edges;  // combo_o_down, combo_s_down, combo_r_down

@@ -8,6 +8,10 @@ std::function<std::shared_ptr<DesktopPlatform>()>& factory() {
   static std::function<std::shared_ptr<DesktopPlatform>()> f;
   return f;
 }
+std::function<std::shared_ptr<Speaker>()>& speaker_factory() {
+  static std::function<std::shared_ptr<Speaker>()> f;
+  return f;
+}
 }  // namespace
 
 std::shared_ptr<DesktopPlatform> create_desktop_platform() {
@@ -18,5 +22,12 @@ std::shared_ptr<DesktopPlatform> create_desktop_platform() {
 void set_desktop_platform_factory(std::function<std::shared_ptr<DesktopPlatform>()> f) {
   factory() = std::move(f);
 }
+
+std::shared_ptr<Speaker> create_speaker() {
+  if (speaker_factory()) return speaker_factory()();
+  return make_native_speaker();
+}
+
+void set_speaker_factory(std::function<std::shared_ptr<Speaker>()> f) { speaker_factory() = std::move(f); }
 
 }  // namespace zolva

@@ -55,10 +55,10 @@ TEST_F(TickTest, StepsAndConsumersRunInTheirOrder) {
     calls.emplace_back(std::string(op), std::string(arg));
   };
   probe(a)._tick();
-  EXPECT_EQ(call_names(),
-            (Names{"_poll_logged_in_character", "_refresh_task_period_if_needed", "_refresh_abandon_status",
-                   "_play_tab_sound", "_apply_magic_eye_from_message", "abandon_monitor.feed",
-                   "_apply_task_rules_from_message", "meter.apply_message", "_update_stats"}));
+  EXPECT_EQ(call_names(), (Names{"_poll_logged_in_character", "_refresh_task_period_if_needed",
+                                 "_refresh_abandon_status", "_play_tab_sound", "_apply_triggers",
+                                 "_apply_magic_eye_from_message", "abandon_monitor.feed",
+                                 "_apply_task_rules_from_message", "meter.apply_message", "_update_stats"}));
   EXPECT_EQ(all_lines_at_first_consumer, 1);  // shown before anyone hears of it
   EXPECT_EQ(args_of("meter.apply_message"), (Names{"[ 0時 0分 3秒 ] whisper"}));
 }

@@ -19,8 +19,10 @@ class SmallScreenTest : public AppFixture {
  protected:
   ~SmallScreenTest() override { QApplication::setFont(font_); }
 
-  // What the layout asks at least, before any cap at the screen.
+  // What the layout asks at least, before any cap at the screen; a window
+  // that draws itself (an overlay) has no layout, only its own least size.
   static QSize least_of(QWidget* w) {
+    if (!w->layout()) return w->minimumSize();
     w->layout()->activate();
     return w->layout()->totalMinimumSize();
   }

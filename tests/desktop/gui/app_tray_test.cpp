@@ -48,6 +48,11 @@ const std::vector<std::string> kEntries = {"オーバーレイ",
                                            "-",
                                            "争奪戦補助",
                                            "-",
+                                           "トリガー管理",
+                                           "位置調整",
+                                           "トリガー表示",
+                                           "タイマー表示",
+                                           "-",
                                            "設定",
                                            "終了"};
 
@@ -92,6 +97,10 @@ TEST_F(AppTrayTest, EachEntryReachesItsOperation) {
       {"課題管理画面", "_toggle_tasks_window", "_open_tasks_window"},
       {"課題追跡画面", "_toggle_tasks_overlay_window", "_open_tasks_overlay_window"},
       {"争奪戦補助", "_toggle_abandon_window", "_open_abandon_window"},
+      {"トリガー管理", "_toggle_trigger_window", "_open_trigger_window"},
+      {"位置調整", "_toggle_trigger_adjusting", "_toggle_trigger_adjusting"},
+      {"トリガー表示", "_toggle_trigger_text_overlay", "_open_trigger_text_overlay"},
+      {"タイマー表示", "_toggle_trigger_timer_overlay", "_open_trigger_timer_overlay"},
       {"設定", "_open_settings", "_open_settings"},
       {"終了", "_on_close", "_on_close"},
   };

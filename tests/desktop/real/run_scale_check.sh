@@ -31,7 +31,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
-titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
+titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助" "トリガー管理")
 window_id() { "$probe" window "$1" | head -1; }
 has_window() { [[ -n $(window_id "$1") ]]; }
 no_window() { [[ -z $(window_id "$1") ]]; }
@@ -72,7 +72,7 @@ run() {
   python3 - "$dir/prog/ZolvaLogViewer.config.json" <<'PY'
 import json, sys
 keys = ["show_meter_window", "show_history_window", "show_tasks_window", "show_tasks_overlay_window",
-        "show_abandon_window"]
+        "show_abandon_window", "show_trigger_window"]
 json.dump({k: True for k in keys}, open(sys.argv[1], "w", encoding="utf-8"))
 PY
   start_display "$dir" "$size" || { bad "$name: no display"; stop_all; return; }
