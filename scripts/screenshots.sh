@@ -50,7 +50,7 @@ cfg = {
     "show_abandon_window": True, "abandon_window_geometry": "980x520+60+80",
     "show_history_window": True, "history_window_geometry": "860x560+80+100",
     "show_trigger_window": True, "trigger_window_geometry": "1000x680+100+120",
-    "trigger_text_overlay_geometry": "560x200+420+300", "trigger_timer_overlay_geometry": "320x150+1040+560",
+    "trigger_text_overlay_geometry": "520x160+860+830", "trigger_timer_overlay_geometry": "280x120+1110+120",
 }
 json.dump(cfg, open(work + "/prog/ZolvaLogViewer.config.json", "w", encoding="utf-8"), ensure_ascii=False)
 
