@@ -152,6 +152,18 @@ cat >"$appdata/ZolvaLogViewer/config.json" <<JSON
  "task_rules": [{"id": "winecheck", "title": "ワイン", "keyword": "$keyword", "task_type": "daily",
                  "target_count": 99, "color": "#ffcc00"}]}
 JSON
+# One trigger of the player's: text over the game, a timer, and the voice (or,
+# where Wine has none, the chime in its place).
+trigger_word="トリガー確認"
+trigger_timer="ワイン確認タイマー"
+cat >"$prog/triggers.json" <<JSON
+{"schema": 1, "triggers": [{"id": "winecheck", "name": "ワイン確認", "kind": "words",
+  "words": ["$trigger_word"],
+  "show": {"on": true, "text": "確認 {time}", "color": "#ffd000", "size": 32, "seconds": 600},
+  "timer": {"on": true, "name": "$trigger_timer", "seconds": 3600, "text": "確認タイマー"},
+  "speak": {"on": true, "text": "確認しました"}}]}
+JSON
+rm -f "$prog/trigger_timers.json"
 python3 "$root/scripts/demo_writer.py" "$logs" --interval 0.5 --backlog 20 >/dev/null 2>&1 &
 writer=$!
 pids+=($writer)
@@ -217,6 +229,27 @@ progress=""
 await counted winecheck "$today"
 [[ $progress == *winecheck* ]] && ok "new lines arrive (a task counted them)" || bad "no task progress from new lines"
 
+# fired: a line holding the trigger's word is added until its timer is kept.
+fired() {
+  line_no=$((line_no + 1))
+  printf '<font color="white">[ 12時 01分 %02d秒 ]</font><font color="#ffffff">%s %d</font><br>\n' \
+    $((line_no % 60)) "$trigger_word" "$line_no" >>"$today"
+  sleep 1
+  [[ $(cat "$prog/trigger_timers.json" 2>/dev/null) == *"$trigger_timer"* ]]
+}
+shown() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
+if await fired; then
+  ok "a trigger fired on a new line: its timer is kept in trigger_timers.json"
+else
+  bad "the trigger did not fire (no timer in trigger_timers.json)"
+fi
+for title in "トリガー表示" "タイマー表示"; do
+  await shown "$title" && ok "the overlay '$title' is up" || bad "the overlay '$title' did not show"
+done
+# The voice (or the chime) never holds the ticks: lines still count after it.
+await counted winecheck "$today" && ok "lines still count after the trigger spoke" ||
+  bad "no task progress after the trigger spoke"
+
 # A hotkey pressed while the game (here: the viewer) has the keyboard.
 overlay_on() { [[ $(cfg overlay) == true ]]; }
 overlay_off() { [[ $(cfg overlay) != true ]]; }
@@ -273,6 +306,8 @@ geometry=$(cfg window_geometry)
   bad "saved geometry $geometry"
 start_viewer "$logs"
 if [[ -n $win ]]; then
+  await shown "タイマー表示" && ok "the trigger's timer came back after the restart" ||
+    bad "no timer overlay after the restart"
   close_viewer || bad "the restarted viewer did not close"
   again=$(cfg window_geometry)
   [[ ${again%%+*} == "${geometry%%+*}" ]] && ok "the next start restored ${geometry%%+*}\" (up in $startup s)" ||
@@ -368,7 +403,8 @@ framed() {  # title: the window manager put a frame around it
 for dpi in 120 144; do
   prog=$out/scale-$dpi config=$out/scale-$dpi/ZolvaLogViewer.config.json
   cp -r "$prog_saved" "$prog"
-  rm -rf "$prog/task_checks"
+  # The trigger's timer would come back over the windows measured here.
+  rm -rf "$prog/task_checks" "$prog/trigger_timers.json"
   echo '{"show_meter_window": true, "show_history_window": true, "show_tasks_window": true,
          "show_tasks_overlay_window": true, "show_abandon_window": true}' >"$config"
   wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
