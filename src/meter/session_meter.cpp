@@ -35,42 +35,41 @@ unsigned family_pairs(std::string_view text) {
   const std::size_t n = text.size();
   const auto byte = [](int w, int k) { return static_cast<unsigned char>(kFamilyWords[w][k]); };
 #if defined(__GNUC__)
-  using Bytes = unsigned char __attribute__((vector_size(16)));
-  using Mask = signed char __attribute__((vector_size(16)));
-  Bytes first[4], second[4];
-  for (int w = 0; w < 4; ++w) {
-    first[w] = Bytes{} + byte(w, 0);
-    second[w] = Bytes{} + byte(w, 1);
+  if (n >= 17) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    using Mask = signed char __attribute__((vector_size(16)));
+    const auto splat = [&](int w, int k) { return Bytes{} + byte(w, k); };
+    const Bytes f0 = splat(0, 0), f1 = splat(1, 0), f2 = splat(2, 0), f3 = splat(3, 0);
+    const Bytes s0 = splat(0, 1), s1 = splat(1, 1), s2 = splat(2, 1), s3 = splat(3, 1);
+    // Four named masks stay in registers; an array of them went to memory.
+    Mask h0 = {}, h1 = {}, h2 = {}, h3 = {};
+    const auto block = [&](std::size_t i) {
+      Bytes a, b;
+      std::memcpy(&a, p + i, 16);
+      std::memcpy(&b, p + i + 1, 16);
+      h0 |= (a == f0) & (b == s0);
+      h1 |= (a == f1) & (b == s1);
+      h2 |= (a == f2) & (b == s2);
+      h3 |= (a == f3) & (b == s3);
+    };
+    std::size_t i = 0;
+    for (; i + 17 <= n; i += 16) block(i);
+    // The rest as one last block that overlaps the one before: a pair seen
+    // twice is still one bit.
+    if (i + 1 < n) block(n - 17);
+    const auto any = [](Mask m) {
+      std::uint64_t half[2];
+      std::memcpy(half, &m, 16);
+      return (half[0] | half[1]) != 0;
+    };
+    return unsigned{any(h0)} | unsigned{any(h1)} << 1 | unsigned{any(h2)} << 2 | unsigned{any(h3)} << 3;
   }
-  Mask hit[4] = {};
-  const auto block = [&](const unsigned char* q) {
-    Bytes a, b;
-    std::memcpy(&a, q, 16);
-    std::memcpy(&b, q + 1, 16);
-    for (int w = 0; w < 4; ++w) hit[w] |= (a == first[w]) & (b == second[w]);
-  };
-  std::size_t i = 0;
-  for (; i + 17 <= n; i += 16) block(p + i);
-  if (i + 1 < n) {
-    // The rest, padded with zero bytes, which no word's first two bytes hold.
-    unsigned char rest[33] = {};
-    std::memcpy(rest, p + i, n - i);
-    block(rest);
-  }
-  unsigned seen = 0;
-  for (int w = 0; w < 4; ++w) {
-    std::uint64_t half[2];
-    std::memcpy(half, &hit[w], 16);
-    if (half[0] | half[1]) seen |= 1u << w;
-  }
-  return seen;
-#else
+#endif
   unsigned seen = 0;
   for (std::size_t i = 0; i + 1 < n; ++i)
     for (int w = 0; w < 4; ++w)
       if (p[i] == byte(w, 0) && p[i + 1] == byte(w, 1)) seen |= 1u << w;
   return seen;
-#endif
 }
 
 // Which families' fixed words the text holds. Nearly every line holds none,
