@@ -274,6 +274,20 @@ constexpr std::string_view kStored = "持続時間が保存されました";
 }  // namespace
 
 Tally parse_int(std::string_view text) {
+  // Nearly every amount is ASCII digits and commas that fit 64 bits: summed
+  // in place, without the copies and the decimal conversion below.
+  std::uint64_t small = 0;
+  int digit_count = 0;
+  bool plain_ascii = true;
+  for (const char c : text) {
+    if (c == ',') continue;
+    if (c < '0' || c > '9' || ++digit_count > 19) {
+      plain_ascii = false;
+      break;
+    }
+    small = small * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (plain_ascii) return Tally(small);
   const std::string plain = without_commas(text);
   std::vector<std::uint8_t> digits;
   const std::string_view trimmed = trim(plain);
