@@ -6,6 +6,7 @@
 #include "meter/meter_figures.h"
 #include "meter/recognizers.h"
 #include "meter/session_meter.h"
+#include "meter/text_scan.h"
 
 using namespace zolva;
 
@@ -61,6 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view message : fuzz::split(fuzz::as_text(data, size), '\n')) {
     for (const GainPattern* pattern : kPatterns) check_match(message, *pattern);
     check_amount(parse_int(message));
+    // A leading blank sends an amount past the 64-bit shortcut to the general
+    // reading, which trims it: both must read the same number.
+    FUZZ_CHECK(parse_int(message) == parse_int(" " + std::string(message)));
+    // The literal search against the library's, at the recognizers' words and
+    // at pieces of the message itself.
+    for (std::string_view needle :
+         {std::string_view("経験値"), std::string_view("ELSO"), message.substr(message.size() / 2, 5)})
+      for (std::size_t from : {std::size_t{0}, message.size() / 3})
+        FUZZ_CHECK(scan::find(message, needle, from) == message.find(needle, from));
     check_amount(parse_japanese_amount(message, std::nullopt));
     check_amount(parse_japanese_amount(message, "万"));
     if (const auto d = parse_duration_seconds(message)) FUZZ_CHECK(*d >= 0);

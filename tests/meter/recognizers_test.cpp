@@ -128,7 +128,11 @@ TEST(Amounts, ParseInt) {
       {"12 ", "12"},
       {"1２", "12"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_int(c.text).to_string(), c.value) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_int(c.text).to_string(), c.value) << c.text;
+    // A leading blank takes the general reading, past the 64-bit shortcut.
+    EXPECT_EQ(parse_int(std::string(" ") + c.text).to_string(), c.value) << c.text;
+  }
 }
 
 TEST(Amounts, JapaneseAmountIsExactAndTruncated) {
