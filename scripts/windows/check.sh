@@ -246,6 +246,19 @@ fi
 for title in "トリガー表示" "タイマー表示"; do
   await shown "$title" && ok "the overlay '$title' is up" || bad "the overlay '$title' did not show"
 done
+# The text overlay draws with per-pixel alpha; once made click-through it
+# must still show its text (more than one colour where it lies; it is always
+# on top, and a click-through window is not "on top" to the pointer).
+overlay_drawn() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^トリガー表示\$" 2>/dev/null | head -1)
+  [[ -n $id ]] || return 1
+  read -r colours commonest < <("$probe" colours "$id") || return 1
+  ((colours > 1))
+}
+colours="" commonest=""
+await overlay_drawn && ok "the text overlay shows its text ($colours colours)" ||
+  bad "the text overlay drew nothing (${colours:-no} colours, #${commonest:-?})"
 # The voice (or the chime) never holds the ticks: lines still count after it.
 await counted winecheck "$today" && ok "lines still count after the trigger spoke" ||
   bad "no task progress after the trigger spoke"

@@ -26,6 +26,18 @@ bool Win32Desktop::set_click_through(NativeWindowId id, bool enable, double alph
   if (!hwnd) return false;
   if (HWND top = GetAncestor(hwnd, GA_ROOT)) hwnd = top;
   LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  // A window that the toolkit draws with per-pixel alpha (a translucent
+  // background: UpdateLayeredWindow) has no layered attributes to read, and
+  // setting them would make its every later update fail: it stays blank. Only
+  // its input changes.
+  BYTE unused_alpha = 0;
+  DWORD unused_flags = 0;
+  if ((style & WS_EX_LAYERED) && !GetLayeredWindowAttributes(hwnd, nullptr, &unused_alpha, &unused_flags)) {
+    style = enable ? (style | WS_EX_TRANSPARENT) : (style & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT));
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_STYLE_ONLY);
+    return true;
+  }
   if (enable) {
     style |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style);
