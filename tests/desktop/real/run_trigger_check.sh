@@ -68,7 +68,9 @@ start_viewer viewer.log
 
 # The first tick's lines are a catch-up that fires nothing: the line is said
 # again until one comes after it.
-fired() { say "ボスが出現しました"; sleep 0.5; has_window "トリガー表示"; }
+# A firing line, said again only when a busy machine showed no overlay for it
+# within 20 s.
+fired() { say "ボスが出現しました"; AWAIT_SECONDS=20 await has_window "トリガー表示"; }
 if await fired; then ok "the trigger's text opened the trigger overlay"; else
   bad "no trigger overlay after a firing line"
 fi
