@@ -27,6 +27,15 @@ void draw_outlined(QPainter& p, const QFont& font, const QPointF& at, const QStr
   p.drawPath(path);
 }
 
+// Each paint starts from a fully transparent window: what is not drawn lets
+// the game show through.
+void clear_to_transparent(QPainter& p, const QRect& area) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(area, Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 }  // namespace
 
 Qt::WindowFlags trigger_overlay_flags(bool adjusting) {
@@ -94,10 +103,7 @@ double TriggerTextOverlay::opacity_at(const OverlayText& text, double now) {
 
 void TriggerTextOverlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  clear_to_transparent(p, rect());
   if (paint_adjusting(p)) return;
   // From the bottom up, newest first, as far as there is room.
   double bottom = height() - 6.0;
@@ -140,10 +146,7 @@ std::string TimerOverlay::remaining_text(double seconds) {
 
 void TimerOverlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  clear_to_transparent(p, rect());
   if (paint_adjusting(p)) return;
   QFont font = this->font();
   font.setPointSize(11);
