@@ -79,7 +79,7 @@ bool geometry_is_visible(const Geometry& g, std::optional<ScreenSize> screen) {
   if (g.width <= 0 || g.height <= 0) return false;
   if (!screen) return true;
   const std::int64_t m = GEOMETRY_VISIBILITY_MARGIN;
-  const std::int64_t x = g.x, y = g.y;
+  const std::int64_t x = std::int64_t{g.x} - screen->x, y = std::int64_t{g.y} - screen->y;
   if (x > screen->width - m || y > screen->height - m) return false;
   if (x + g.width < m || y + g.height < m) return false;
   return true;

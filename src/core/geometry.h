@@ -20,6 +20,10 @@ struct Geometry {
 struct ScreenSize {
   int width = 0;
   int height = 0;
+  // Where the screen starts on the desktop: a second monitor does not start
+  // at the origin.
+  int x = 0;
+  int y = 0;
 };
 
 // The part of the screen that windows may take (the available geometry:

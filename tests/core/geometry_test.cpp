@@ -40,6 +40,8 @@ TEST(GeometryTest, ParsesOnlyTheWholeFormAndRoundTrips) {
 
 TEST(GeometryTest, VisibleOnlyWithEightyPixelsOnScreen) {
   const ScreenSize fhd{1920, 1080};
+  const ScreenSize right{1920, 1080, 1920, 0};
+  const ScreenSize above{1920, 1080, 0, -1080};
   struct Case {
     const char* text;
     std::optional<ScreenSize> screen;
@@ -55,7 +57,13 @@ TEST(GeometryTest, VisibleOnlyWithEightyPixelsOnScreen) {
       {"800x600+100+1000", fhd, true},
       {"800x600-721+0", fhd, false},  // right edge at 79
       {"800x600-720-520", fhd, true},
-      {"800x600+2000+100", fhd, false},  // a monitor right of the primary one
+      {"800x600+2000+100", fhd, false},   // a monitor right of the primary one
+      {"800x600+2000+100", right, true},  // ...seen on that monitor
+      {"800x600+3770+100", right, false},
+      {"800x600+1130+100", right, false},  // right edge 1930 < 1920 + 80
+      {"800x600+1200+100", right, true},
+      {"800x600+100-700", above, true},
+      {"800x600+100-1700", above, false},
       {"0x600+0+0", fhd, false},
       {"800x600+5000+5000", std::nullopt, true},  // screen unknown
       {"800x600+-8+-8", fhd, false},              // does not parse

@@ -2,12 +2,14 @@
 // start-up application of the stored state, sub-window geometry and the
 // chat collapse.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/config_keys.h"
 #include "app/gui/app.h"
@@ -33,17 +35,36 @@ void remember_applied(QWidget* win) {
   win->setProperty(APPLIED_GEOMETRY, QString::fromStdString(format_geometry(geometry_of(win))));
 }
 
-std::optional<ScreenSize> screen_size_of(const QWidget* win) {
-  const QScreen* screen = screen_of_window(win);
+// The screen a stored place stands on (the one it covers most): a window the
+// player put on a second monitor opens there again, judged by that monitor.
+// A place on no screen is judged by the window's own screen, which refuses it.
+const QScreen* screen_for(const Json& stored, const QWidget* win) {
+  const QScreen* best = nullptr;
+  if (stored.is_string())
+    if (const auto g = parse_geometry_string(trim(stored.get_ref<const std::string&>()))) {
+      const QRect r(g->x, g->y, std::max(g->width, 1), std::max(g->height, 1));
+      std::int64_t most = 0;
+      for (QScreen* s : QGuiApplication::screens()) {
+        const QRect common = r.intersected(s->geometry());
+        const std::int64_t area = std::int64_t{common.width()} * common.height();
+        if (!common.isEmpty() && area > most) {
+          most = area;
+          best = s;
+        }
+      }
+    }
+  return best ? best : screen_of_window(win);
+}
+
+std::optional<ScreenSize> screen_size_of(const QScreen* screen) {
   if (!screen) return std::nullopt;
-  const QSize s = screen->size();
-  if (s.width() <= 0 || s.height() <= 0) return std::nullopt;
-  return ScreenSize{s.width(), s.height()};
+  const QRect r = screen->geometry();
+  if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
+  return ScreenSize{r.width(), r.height(), r.x(), r.y()};
 }
 
 // Where windows may go on that screen: without task bars and docks.
-std::optional<ScreenArea> screen_area_of(const QWidget* win) {
-  const QScreen* screen = screen_of_window(win);
+std::optional<ScreenArea> screen_area_of(const QScreen* screen) {
   const QRect r = screen ? screen->availableGeometry() : QRect();
   if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
   return ScreenArea{r.x(), r.y(), r.width(), r.height()};
@@ -133,7 +154,8 @@ void App::_queue_save_window_state() {
 void App::_on_root_configure() { _queue_save_window_state(); }
 
 void App::_apply_initial_config(const Json& cfg) {
-  const InitialWindowState s = read_initial_window_state(cfg, screen_size_of(root), screen_area_of(root));
+  const QScreen* screen = screen_for(cfg_value(cfg, cfgkey::WINDOW_GEOMETRY), root);
+  const InitialWindowState s = read_initial_window_state(cfg, screen_size_of(screen), screen_area_of(screen));
   if (!s.geometry.empty()) _apply_geometry_text(root, s.geometry);
   _expanded_geometry = s.expanded_geometry;
   if (s.alpha) alpha_var.set(*s.alpha);
@@ -189,8 +211,9 @@ void App::_restore_aux_window_visibility(const Json& cfg) {
 
 void App::_restore_window_geometry(QWidget* win, const std::string& key) {
   try {
-    const std::string text =
-        restorable_geometry(cfg_value(load_config(), key), screen_size_of(win), screen_area_of(win));
+    const Json stored = cfg_value(load_config(), key);
+    const QScreen* screen = screen_for(stored, win);
+    const std::string text = restorable_geometry(stored, screen_size_of(screen), screen_area_of(screen));
     if (!text.empty()) _apply_geometry_text(win, text);
   } catch (...) {
     report_current_exception("restore window geometry");

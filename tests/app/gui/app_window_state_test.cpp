@@ -231,6 +231,44 @@ TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves
   EXPECT_TRUE(a._window_save_after_ids.empty());
 }
 
+// A window the player left on the second monitor comes back there, fitted
+// to that monitor, not refused as being off the first one.
+TEST_F(WindowStateTest, PlacesOnTheSecondMonitorComeBack) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_GE(screens.size(), 2);
+  const QRect second = screens[1]->geometry();
+  ASSERT_GT(second.x(), 0);
+  const auto on_second = [&](const QWidget* w) {
+    return w->x() >= second.x() && w->x() + w->width() <= second.x() + second.width();
+  };
+  const int x = second.x() + 100;
+  const std::string main_place = format_geometry({900, 450, x, 100});
+  App& a = start(Json{{"window_geometry", main_place}});
+  EXPECT_EQ(geometry_of(a.root), main_place);
+
+  QWidget sub;
+  sub.resize(300, 200);
+  struct Case {
+    Geometry stored;
+    bool restored;
+  };
+  const Case cases[] = {
+      {{500, 400, x + 200, 50}, true},
+      {{500, 400, second.x() + second.width() - 200, 50}, true},   // hangs over the edge: moved in
+      {{500, 400, second.x() + second.width() + 900, 50}, false},  // on no screen
+  };
+  for (const Case& c : cases) {
+    sub.move(10, 10);
+    persist_config(Json{{"meter_window_geometry", format_geometry(c.stored)}});
+    probe(a)._restore_window_geometry(&sub, "meter_window_geometry");
+    SCOPED_TRACE(format_geometry(c.stored));
+    EXPECT_EQ(on_second(&sub), c.restored) << geometry_of(&sub);
+    if (c.restored) {
+      EXPECT_EQ(sub.size(), QSize(500, 400));
+    }
+  }
+}
+
 TEST_F(WindowStateTest, WindowIconFromTheResourceFolder) {
   {
     App& a = start();  // no icon files: nothing fails
