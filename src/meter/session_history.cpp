@@ -58,6 +58,7 @@ std::string SessionHistory::keep(const SessionMeter& meter, const LocalDateTime&
     record->id = store_.save(*record);
     recorder_.stored_as(record->id);
     last_kept_ = std::move(record);
+    ++writes_;
     return {};
   } catch (const std::exception& e) {
     if (log_failure) report_failure("record session", e.what());

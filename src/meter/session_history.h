@@ -45,6 +45,10 @@ class SessionHistory {
   // minutes of running time, oldest first.
   ChartSeries recent_chart(const SessionMeter& meter) const;
 
+  // Grows with every write to the store: an open history window shows a
+  // running session anew after each minute's keep.
+  std::uint64_t writes() const { return writes_; }
+
   SessionStore& store() { return store_; }
   const SessionRecorder& recorder() const { return recorder_; }
 
@@ -58,6 +62,7 @@ class SessionHistory {
   std::optional<SessionRecord> last_kept_;  // its end aside
   std::int64_t kept_minute_ = 0;            // minutes of running time when last kept by a tick
   std::string tick_failure_;                // the last failed tick's save, said once
+  std::uint64_t writes_ = 0;
 };
 
 inline constexpr std::string_view SESSION_SAVE_FAILED_STATUS = "計測履歴に保存できませんでした";

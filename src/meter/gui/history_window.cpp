@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -121,6 +122,9 @@ void HistoryWindow::refresh() {
     say(std::string(HISTORY_READ_FAILED_STATUS) + ": " + e.what());
   }
   const QSignalBlocker block(list);
+  // A refresh comes each minute while a session runs: the player's place in
+  // a long list stays.
+  const int scrolled = list->verticalScrollBar()->value();
   list->clear();
   QTreeWidgetItem* reselect = nullptr;
   for (const SessionRecord& r : shown_) {
@@ -137,6 +141,7 @@ void HistoryWindow::refresh() {
     list->setCurrentItem(reselect);
     reselect->setSelected(true);
   }
+  list->verticalScrollBar()->setValue(scrolled);
   totals_label->setText(q(history_totals_text(history_totals(shown_))));
   period_chart->set_series(sessions_exp_per_hour(shown_));
   // The chart runs oldest first, the list newest first.

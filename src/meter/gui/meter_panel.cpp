@@ -39,8 +39,10 @@ std::string MeterPanel::keep_session() {
 }
 
 void MeterPanel::record_tick() {
+  const std::uint64_t writes = history.writes();
   if (const std::string failed = history.tick(meter, host_.local(), host_.character()); !failed.empty())
     host_.status(failed);
+  if (history.writes() != writes) refresh_history_window();
 }
 
 void MeterPanel::refresh() {

@@ -118,6 +118,33 @@ TEST_F(AppHistoryTest, EveryEndOfASessionKeepsItAndTheOpenWindowShowsIt) {
   }
 }
 
+// A running session is kept once a minute; the open window shows it then,
+// and again with each later minute, without being reopened.
+TEST_F(AppHistoryTest, TheOpenWindowFollowsTheMinutesKeptWhileTheMeterRuns) {
+  App& a = start();
+  probe(a)._open_window(HISTORY_WINDOW_TITLE);
+  ASSERT_TRUE(history_window());
+  run_a_session();
+  EXPECT_EQ(history_window()->list->topLevelItemCount(), 0);
+  const auto total_shown = [&] {
+    const auto shown = history_window()->shown();
+    return shown.empty() ? std::string() : shown[0].totals[SessionTotal::exp_total].to_string();
+  };
+
+  clock.advance(10);  // past the first minute of running time
+  now.minute = 2;
+  probe(a)._tick();
+  EXPECT_EQ(history_window()->list->topLevelItemCount(), 1);
+  EXPECT_EQ(total_shown(), "12000");
+
+  append_log(kToday, exp_line(200, 1000));
+  clock.advance(60);
+  now.minute = 3;
+  probe(a)._tick();
+  EXPECT_EQ(history_window()->list->topLevelItemCount(), 1);
+  EXPECT_EQ(total_shown(), "13000");
+}
+
 TEST_F(AppHistoryTest, AResetStartsTheNextSessionAndACloseAfterAStopKeepsNothingMore) {
   App& a = start();
   run_a_session();

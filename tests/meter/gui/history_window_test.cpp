@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -113,6 +114,28 @@ TEST_F(HistoryWindowTest, SelectingASessionShowsItsMinutesAndMarksItsBar) {
                                  0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(w.session_chart->marks(), minutes_from_start_marks(60));
   EXPECT_TRUE(w.delete_button->isEnabled());
+}
+
+// The window is refreshed every minute while a session runs: the player's
+// place in a long list and the chosen session stay.
+TEST_F(HistoryWindowTest, ARefreshKeepsThePlaceInTheListAndTheChosenSession) {
+  for (int i = 0; i < 60; ++i) add("Alice", local_time(2026, 12, 16, 0, i), 60, 10, {});
+  HistoryWindow& w = open();
+  w.resize(700, 300);
+  w.show();
+  QScrollBar* bar = w.list->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 10);
+  QTreeWidgetItem* chosen = w.list->topLevelItem(40);
+  w.list->setCurrentItem(chosen);
+  const std::int64_t id = chosen->data(0, Qt::UserRole).toLongLong();
+  bar->setValue(bar->maximum() / 2);
+  const int place = bar->value();
+
+  add("Alice", local_time(2026, 12, 16, 21), 60, 10, {});  // the running session's first keep
+  w.refresh();
+  EXPECT_EQ(bar->value(), place);
+  ASSERT_TRUE(w.list->currentItem());
+  EXPECT_EQ(w.list->currentItem()->data(0, Qt::UserRole).toLongLong(), id);
 }
 
 TEST_F(HistoryWindowTest, DeletesOnlyAfterTheConfirmation) {
