@@ -141,6 +141,7 @@ void ChatTabs::clear() {
   lane_of_color_.clear();
   lane_panes_.resize(1);
   all_pane().clear();
+  _clearing = true;
   for (auto it = tab_frames.begin(); it != tab_frames.end();) {
     if (it->first == ALL_TAB_KEY) {
       ++it;
@@ -153,6 +154,8 @@ void ChatTabs::clear() {
     if (index >= 0) notebook->removeTab(index);
     delete frame;
   }
+  _clearing = false;
+  _selected_frame = notebook->currentWidget();
 }
 
 std::optional<std::string> ChatTabs::tab_key_from_tab_id(int tab_id) const {
@@ -226,6 +229,7 @@ void ChatTabs::on_tab_release() {
 void ChatTabs::on_tab_changed(int tab_index) {
   // Moving tabs renumbers them and the notebook reports that as a change;
   // only another tab being selected counts.
+  if (_clearing) return;
   QWidget* frame = notebook->widget(tab_index);
   if (frame == _selected_frame) return;
   _selected_frame = frame;

@@ -80,6 +80,9 @@ class ChatTabs : public QObject {
   std::string _preferred_selected_tab = std::string(ALL_TAB_KEY);
   std::optional<int> _drag_tab_index;
   QPointer<QWidget> _selected_frame;  // the tab selected as last reported
+  // While clear() takes tabs away: the notebook's move to a neighbour is no
+  // choice of the player's.
+  bool _clearing = false;
   // One tick's lines laid out at once; the panes hold its address.
   PaneBatch pane_batch;
 

@@ -152,5 +152,20 @@ TEST_F(TabsTest, SelectingATabIsRemembered) {
   EXPECT_EQ(stored()["selected_tab"], "#f7b73c");
 }
 
+// "表示リセット" takes every colour tab away and brings them back with the
+// day's lines: the tab the player had chosen is chosen again, and taking it
+// away never stores a neighbour as the choice.
+TEST_F(TabsTest, ARedisplayKeepsTheChosenTab) {
+  write_log(kDay, "");
+  App& a = start(Json{{"tab_order", {"ALL", "#f7b73c", "#ffffff"}}});
+  lines({"#f7b73c", "#ffffff"});
+  a.chat_tabs.notebook->setCurrentIndex(2);
+  ASSERT_EQ(stored()["selected_tab"], "#ffffff");
+
+  probe(a)._reset_display();
+  EXPECT_EQ(stored()["selected_tab"], "#ffffff");
+  EXPECT_EQ(a._current_selected_tab_key(), "#ffffff");
+}
+
 }  // namespace
 }  // namespace zolva::test
