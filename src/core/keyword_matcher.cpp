@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/aho_corasick.h"
 #include "core/unicode.h"
 
 namespace zolva {
@@ -54,35 +55,10 @@ KeywordMatcher::KeywordMatcher(const std::vector<std::string>& words) {
     longest_[static_cast<std::size_t>(state)] = static_cast<std::uint32_t>(f.size());
   }
 
-  // Breadth first, every missing edge becomes the edge of the longest proper
-  // suffix that is in the trie, so scanning is one lookup per byte.
-  std::vector<std::int32_t> fail(longest_.size(), 0);
-  std::vector<std::int32_t> queue;
-  queue.reserve(longest_.size());
-  for (std::size_t c = 0; c < classes_; ++c) {
-    std::int32_t& next = delta_[c];
-    if (next < 0) {
-      next = 0;
-    } else {
-      queue.push_back(next);
-    }
-  }
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const std::int32_t s = queue[head];
-    const auto su = static_cast<std::size_t>(s);
-    const auto f = static_cast<std::size_t>(fail[su]);
-    longest_[su] = std::max(longest_[su], longest_[f]);
-    for (std::size_t c = 0; c < classes_; ++c) {
-      std::int32_t& next = delta_[su * classes_ + c];
-      const std::int32_t via_fail = delta_[f * classes_ + c];
-      if (next < 0) {
-        next = via_fail;
-      } else {
-        fail[static_cast<std::size_t>(next)] = via_fail;
-        queue.push_back(next);
-      }
-    }
-  }
+  // A state reports a word when its longest suffix in the trie does.
+  complete_automaton(delta_, classes_, longest_.size(), [this](std::size_t s, std::size_t fail) {
+    longest_[s] = std::max(longest_[s], longest_[fail]);
+  });
 }
 
 bool KeywordMatcher::contains_folded(std::string_view folded) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/aho_corasick.h"
 #include "core/display_text.h"
 #include "core/fold_text.h"
 #include "core/unicode.h"
@@ -91,32 +92,11 @@ class WordIndex {
     delta_.assign(states_ * classes_, -1);
     for (const auto& [key, next] : edges_) delta_[(key >> 8) * classes_ + byte_class_[key & 0xFF]] = next;
     edges_ = {};
-    std::vector<std::int32_t> fail(states_, 0);
     output_link_.assign(states_, -1);
-    std::vector<std::int32_t> queue;
-    for (std::size_t c = 0; c < classes_; ++c) {
-      std::int32_t& next = delta_[c];
-      if (next < 0) {
-        next = 0;
-      } else {
-        queue.push_back(next);
-      }
-    }
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-      const auto s = static_cast<std::size_t>(queue[head]);
-      const auto f = static_cast<std::size_t>(fail[s]);
-      if (s != 0) output_link_[s] = first_word_[f] >= 0 ? static_cast<std::int32_t>(f) : output_link_[f];
-      for (std::size_t c = 0; c < classes_; ++c) {
-        std::int32_t& next = delta_[s * classes_ + c];
-        const std::int32_t via_fail = delta_[f * classes_ + c];
-        if (next < 0) {
-          next = via_fail;
-        } else {
-          fail[static_cast<std::size_t>(next)] = via_fail;
-          queue.push_back(next);
-        }
-      }
-    }
+    // The nearest suffix state where words end: a match reports them too.
+    complete_automaton(delta_, classes_, states_, [this](std::size_t s, std::size_t f) {
+      output_link_[s] = first_word_[f] >= 0 ? static_cast<std::int32_t>(f) : output_link_[f];
+    });
     // The scanning table holds the next state's row offset, shifted, with
     // the low bit telling whether words end there: no multiplication and no
     // second lookup on the path from one byte to the next.
