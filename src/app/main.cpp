@@ -104,6 +104,16 @@ int main(int argc, char** argv) {
   }
   // Construction ends with texts of its own; this one must be seen.
   if (!refused.empty()) app.status_var.set(refused);
+  // What the status line shows goes to standard error as well: a player
+  // who starts the viewer from a terminal (or a check that runs it) reads
+  // there what the window says.
+  const auto echo_status = [](const std::string& text) {
+    if (text.empty()) return;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  };
+  echo_status(app.status_var.get());
+  const auto status_echo = app.status_var.all().subscribe(echo_status);
   app._serve_second_starts(instance);
   root->show();
   const int status = qt_app.exec();
