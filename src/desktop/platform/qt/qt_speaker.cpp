@@ -2,7 +2,9 @@
 // or flite on Linux). The engine is made on first use, on the GUI thread
 // that asks, and speaks asynchronously from that thread's event loop.
 #include <QTextToSpeech>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "desktop/platform/native_desktop.h"
 
@@ -12,23 +14,43 @@ namespace {
 
 class QtSpeaker : public Speaker {
  public:
+  ~QtSpeaker() override {
+    // Nothing is told while the engine goes.
+    if (engine_) QObject::disconnect(engine_.get(), nullptr, nullptr, nullptr);
+  }
+
   bool available() override {
     if (!tried_) {
       tried_ = true;
       engine_ = std::make_unique<QTextToSpeech>();
+      // An engine with voices but no sound device (flite without a sound
+      // server) is Ready until it tries to play: the error comes from the
+      // event loop after say() returned.
+      QObject::connect(engine_.get(), &QTextToSpeech::stateChanged, [this](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::Error) {
+          if (auto unheard = std::exchange(unheard_, {})) unheard();
+        } else if (state == QTextToSpeech::Ready) {
+          unheard_ = {};  // said to the end
+        }
+      });
     }
     return engine_ && engine_->state() != QTextToSpeech::Error && !engine_->availableVoices().isEmpty();
   }
 
-  bool speak(const std::string& text) override {
+  bool speak(const std::string& text, std::function<void()> unheard) override {
     if (!available()) return false;
+    // A new text ends the one before: only the newest can go unheard.
+    unheard_ = std::move(unheard);
     engine_->say(QString::fromStdString(text));
-    return engine_->state() != QTextToSpeech::Error;
+    if (engine_->state() != QTextToSpeech::Error) return true;
+    unheard_ = {};
+    return false;
   }
 
  private:
   bool tried_ = false;
   std::unique_ptr<QTextToSpeech> engine_;
+  std::function<void()> unheard_;
 };
 
 }  // namespace

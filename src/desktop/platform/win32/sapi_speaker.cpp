@@ -9,6 +9,7 @@
 // needs windows.h first
 #include <sapi.h>
 
+#include <functional>
 #include <string>
 
 #include "desktop/platform/native_desktop.h"
@@ -48,7 +49,9 @@ class SapiSpeaker : public Speaker {
     return voice_ != nullptr;
   }
 
-  bool speak(const std::string& text) override {
+  // Speak queues the text or refuses at once (Wine's SAPI answers
+  // E_NOTIMPL); a sound device lost after it queued is not followed.
+  bool speak(const std::string& text, std::function<void()>) override {
     if (!available()) return false;
     const std::wstring wide = widen(text);
     // Plain text: chat captures must not steer the voice with SAPI's XML tags.
