@@ -1,12 +1,15 @@
 // The voice through the toolkit's text-to-speech module (speech-dispatcher
 // or flite on Linux). The engine is made on first use, on the GUI thread
 // that asks, and speaks asynchronously from that thread's event loop.
+#include <QLocale>
 #include <QTextToSpeech>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "desktop/platform/native_desktop.h"
+#include "desktop/speech_text.h"
 
 namespace zolva {
 
@@ -23,6 +26,9 @@ class QtSpeaker : public Speaker {
     if (!tried_) {
       tried_ = true;
       engine_ = std::make_unique<QTextToSpeech>();
+      default_locale_ = engine_->locale();
+      for (const QLocale& l : engine_->availableLocales())
+        if (l.language() == QLocale::Japanese) japanese_locale_ = l;
       // An engine with voices but no sound device (flite without a sound
       // server) is Ready until it tries to play: the error comes from the
       // event loop after say() returned.
@@ -39,6 +45,12 @@ class QtSpeaker : public Speaker {
 
   bool speak(const std::string& text, std::function<void()> unheard) override {
     if (!available()) return false;
+    // Kana and kanji need a Japanese voice: the English ones (flite's) stay
+    // silent on them, without an error.
+    const bool japanese = needs_japanese_voice(text);
+    if (japanese && !japanese_locale_) return false;
+    const QLocale want = japanese ? *japanese_locale_ : default_locale_;
+    if (engine_->locale() != want) engine_->setLocale(want);
     // A new text ends the one before: only the newest can go unheard.
     unheard_ = std::move(unheard);
     engine_->say(QString::fromStdString(text));
@@ -51,6 +63,8 @@ class QtSpeaker : public Speaker {
   bool tried_ = false;
   std::unique_ptr<QTextToSpeech> engine_;
   std::function<void()> unheard_;
+  QLocale default_locale_;
+  std::optional<QLocale> japanese_locale_;
 };
 
 }  // namespace
