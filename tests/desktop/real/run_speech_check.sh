@@ -32,9 +32,10 @@ cat >"$prog/ZolvaLogViewer.config.json" <<JSON
 JSON
 # English: flite's voices are. A text that Debian's flite backend (Qt 6.4)
 # plays: it ends some others in "Audio streaming error" (then the fallback
-# rightly takes over).
+# rightly takes over). The shown text tells when a line fired.
 cat >"$prog/triggers.json" <<JSON
 {"schema": 1, "triggers": [{"id": "0000000000000001", "name": "耳打ち", "kind": "words", "words": ["耳打ち確認"],
+  "show": {"on": true, "text": "{0}", "color": "#ffffff", "size": 24, "seconds": 600},
   "speak": {"on": true, "text": "a whisper from a friend"}}]}
 JSON
 # The chime goes to ALSA: added to a file, so that it can be counted.
@@ -143,8 +144,12 @@ wait "$pulse_pid" 2>/dev/null
 no_server() { ! pactl info >/dev/null 2>&1; }
 await no_server || bad "the sound server did not end"
 start_viewer viewer2.log
-told() { say "耳打ち確認"; AWAIT_SECONDS=20 await chimed 1; }
-if await told; then ok "without a sound server the chime sounded in the voice's place"; else
+# The first firing meets a voice that starts and fails only afterwards, from
+# the event loop: that firing itself must chime. (The line is said again only
+# when a busy machine showed no text for it within 20 s.)
+fired() { say "耳打ち確認"; AWAIT_SECONDS=20 await has_window "トリガー表示"; }
+await fired || bad "the trigger did not fire"
+if await chimed 1; then ok "without a sound server the chime sounded in the voice's place"; else
   bad "no chime in the voice's place (chimes: $(chimes))"
   tail -5 "$out/viewer2.log"
 fi
