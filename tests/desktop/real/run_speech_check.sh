@@ -161,5 +161,7 @@ again() { say "耳打ち確認"; AWAIT_SECONDS=20 await chimed 2; }
 await again && ok "a later firing chimed again" || bad "no chime for a later firing ($(chimes))"
 [[ $(status_count viewer2.log) == 1 ]] && ok "and the status line was not said again" ||
   bad "the status line said $(status_count viewer2.log) times that the voice was missing"
+why=$(grep -a 'speak: ' "$prog/ZolvaLogViewer.log" 2>/dev/null | head -1)
+echo "note: the program's log: ${why:-nothing on the voice}"
 stop_viewer
 exit $failed

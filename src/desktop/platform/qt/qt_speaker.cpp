@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/failure_log.h"
 #include "desktop/platform/native_desktop.h"
 #include "desktop/speech_text.h"
 
@@ -39,6 +40,13 @@ class QtSpeaker : public Speaker {
           unheard_ = {};  // said to the end
         }
       });
+      // Once: the player's trace of why the voice is silent.
+      QObject::connect(engine_.get(), &QTextToSpeech::errorOccurred,
+                       [this](QTextToSpeech::ErrorReason, const QString& message) {
+                         if (!told_error_)
+                           report_failure("speak", "text-to-speech: " + message.toStdString());
+                         told_error_ = true;
+                       });
     }
     return engine_ && engine_->state() != QTextToSpeech::Error && !engine_->availableVoices().isEmpty();
   }
@@ -61,6 +69,7 @@ class QtSpeaker : public Speaker {
 
  private:
   bool tried_ = false;
+  bool told_error_ = false;
   std::unique_ptr<QTextToSpeech> engine_;
   std::function<void()> unheard_;
   QLocale default_locale_;
