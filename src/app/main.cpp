@@ -15,6 +15,7 @@
 #include "app/handover.h"
 #include "app/path_text.h"
 #include "core/config_store.h"
+#include "core/display_text.h"
 #include "core/failure_log.h"
 #include "core/os.h"
 #include "desktop/command_args.h"
@@ -106,10 +107,11 @@ int main(int argc, char** argv) {
   if (!refused.empty()) app.status_var.set(refused);
   // What the status line shows goes to standard error as well: a player
   // who starts the viewer from a terminal (or a check that runs it) reads
-  // there what the window says.
+  // there what the window says. One row each, and no name from a shared
+  // file or from chat may steer the terminal.
   const auto echo_status = [](const std::string& text) {
     if (text.empty()) return;
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", zolva::display_text(text).c_str());
     std::fflush(stderr);
   };
   echo_status(app.status_var.get());
