@@ -15,6 +15,7 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14
   libx11-dev libxext-dev libasound2-dev
   g++-mingw-w64-x86-64 wine64 xdotool openbox alsa-utils trayer
+  pulseaudio pulseaudio-utils  # a private sound server for the check of the voice
   lintian desktop-file-utils appstream
   qt6-translations-l10n
 )

@@ -5,9 +5,11 @@
 #   - runs the cross-built test suites;
 #   - compares zolva-logtool.exe's output with the Linux tool's, byte for byte;
 #   - starts the viewer on a copy of the sample logs while lines arrive, and
-#     checks its window, lines, files, hotkey, tray icon, second start and
-#     remembered window state, the move of an old configuration from APPDATA,
-#     and program, log and task paths past 260 characters;
+#     checks its window, lines, files, a trigger (its overlays, and the
+#     chime with a status line where Wine has no voice), hotkey, tray icon,
+#     second start and remembered window state, the move of an old
+#     configuration from APPDATA, and program, log and task paths past 260
+#     characters;
 #   - starts it again at 120 and 144 DPI on a 1920x1080 screen, where every
 #     window must fit and, brought alone to the top, show what it drew (a
 #     screenshot at 144 DPI in build-win64/check);
@@ -148,7 +150,7 @@ wgame=$(win_path "$game" | sed 's/\\/\\\\/g')
 # A configuration from the older place: the first start moves it beside the exe.
 mkdir -p "$appdata/ZolvaLogViewer"
 cat >"$appdata/ZolvaLogViewer/config.json" <<JSON
-{"show_meter_window": true, "zolva_install_dir": "$wgame",
+{"show_meter_window": true, "zolva_install_dir": "$wgame", "sound_volume": 0.5,
  "task_rules": [{"id": "winecheck", "title": "ワイン", "keyword": "$keyword", "task_type": "daily",
                  "target_count": 99, "color": "#ffcc00"}]}
 JSON
@@ -164,6 +166,17 @@ cat >"$prog/triggers.json" <<JSON
   "speak": {"on": true, "text": "確認しました"}}]}
 JSON
 rm -f "$prog/trigger_timers.json"
+# The viewer's sounds go to ALSA, into a file where they can be counted:
+# Wine's PulseAudio driver finds no server and hands over to its ALSA one.
+cat >"$out/asound.conf" <<ALSA
+pcm.!default { type file; slave { pcm { type null } } file "|cat >>$out/sound.raw" format "raw" }
+ALSA
+export ALSA_CONFIG_PATH=$out/asound.conf PULSE_SERVER=unix:$out/no-sound-server
+chimes() { python3 "$root/tests/desktop/real/expected_sound.py" "$root/resources/0080.wav" 0.5 "$out/sound.raw" 2>/dev/null; }
+# chimed_more N: whole chimes only, more than N of them.
+chimed_more() { local n; n=$(chimes) && ((n > $1)); }
+no_voice_status="音声の読み上げが使えません"
+no_voice_told() { grep -ac "$no_voice_status" "$out/viewer.log"; }
 python3 "$root/scripts/demo_writer.py" "$logs" --interval 0.5 --backlog 20 >/dev/null 2>&1 &
 writer=$!
 pids+=($writer)
@@ -262,6 +275,28 @@ await overlay_drawn && ok "the text overlay shows its text ($colours colours)" |
 # The voice (or the chime) never holds the ticks: lines still count after it.
 await counted winecheck "$today" && ok "lines still count after the trigger spoke" ||
   bad "no task progress after the trigger spoke"
+# Wine's SAPI makes SpVoice but refuses Speak: the speak action says once in
+# the status line (on standard error too) that there is no voice, and chimes
+# at each firing instead. The refusal's HRESULT is in the program's log.
+refusal=$(grep -a 'speak: ' "$prog/ZolvaLogViewer.log" 2>/dev/null | head -1 | tr -d '\r')
+[[ -n $refusal ]] && ok "Wine's voice: ${refusal#* speak: }" || echo "note: no refusal of the voice in the program's log"
+told() { (($(no_voice_told) >= 1)); }
+await told && ok "the status line said that there is no voice" || bad "the status line never said that there is no voice"
+await chimed_more 0 && ok "the chime sounded in the voice's place ($(chimes))" ||
+  bad "no chime in the voice's place ($(wc -c <"$out/sound.raw" 2>/dev/null || echo 0) bytes)"
+# One more firing: the chime again, the status line not again. (A chime that
+# still sounds takes no second one: the line is said again after 20 s.)
+before=$(chimes)
+another() {
+  line_no=$((line_no + 1))
+  printf '<font color="white">[ 12時 02分 %02d秒 ]</font><font color="#ffffff">%s %d</font><br>\n' \
+    $((line_no % 60)) "$trigger_word" "$line_no" >>"$today"
+  AWAIT_SECONDS=20 await chimed_more "${before:-0}"
+}
+await another && ok "a later firing chimed again ($(chimes))" || bad "no chime for a later firing ($(chimes))"
+[[ $(no_voice_told) == 1 ]] && ok "the status line said it once" ||
+  bad "the status line said $(no_voice_told) times that there is no voice"
+unset ALSA_CONFIG_PATH PULSE_SERVER
 
 # A hotkey pressed while the game (here: the viewer) has the keyboard.
 overlay_on() { [[ $(cfg overlay) == true ]]; }

@@ -15,6 +15,7 @@
 #include "app/handover.h"
 #include "app/path_text.h"
 #include "core/config_store.h"
+#include "core/display_text.h"
 #include "core/failure_log.h"
 #include "core/os.h"
 #include "desktop/command_args.h"
@@ -104,6 +105,17 @@ int main(int argc, char** argv) {
   }
   // Construction ends with texts of its own; this one must be seen.
   if (!refused.empty()) app.status_var.set(refused);
+  // What the status line shows goes to standard error as well: a player
+  // who starts the viewer from a terminal (or a check that runs it) reads
+  // there what the window says. One row each, and no name from a shared
+  // file or from chat may steer the terminal.
+  const auto echo_status = [](const std::string& text) {
+    if (text.empty()) return;
+    std::fprintf(stderr, "%s\n", zolva::display_text(text).c_str());
+    std::fflush(stderr);
+  };
+  echo_status(app.status_var.get());
+  const auto status_echo = app.status_var.all().subscribe(echo_status);
   app._serve_second_starts(instance);
   root->show();
   const int status = qt_app.exec();

@@ -16,8 +16,9 @@ class Speaker {
   // out late that it has none.
   virtual bool available() = 0;
   // Starts saying `text` (UTF-8) and returns at once; false when it could
-  // not start.
-  virtual bool speak(const std::string& text) = 0;
+  // not start. A voice may fail only after it started (no sound device):
+  // then `unheard` is called later, once, on the thread that spoke.
+  virtual bool speak(const std::string& text, std::function<void()> unheard) = 0;
 };
 
 // The build's backend, or the one a test installed. Made on first use: a

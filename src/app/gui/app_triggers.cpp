@@ -31,9 +31,9 @@ TriggerPanelHost App::_trigger_panel_host() {
             desktop_panel.play_sound_file(path_from_utf8(wav));
           },
       .speak =
-          [this](const std::string& text) {
+          [this](const std::string& text, std::function<void()> unheard) {
             _trace("_speak_trigger_text", text);
-            return desktop_panel.speak(text);
+            return desktop_panel.speak(text, std::move(unheard));
           },
       .set_click_through = [this](QWidget* win,
                                   bool enable) { return _set_window_click_through(win, enable, 1.0); },

@@ -208,11 +208,11 @@ void DesktopPanel::play_wav_image(const std::optional<std::string>& wav) {
   start_notify_sound(desktop, _notify_sound_busy, *wav, host_.volume());
 }
 
-bool DesktopPanel::speak(const std::string& text) {
+bool DesktopPanel::speak(const std::string& text, std::function<void()> unheard) {
   bool spoken = false;
   contained([&] {
     if (!speaker) speaker = create_speaker();
-    spoken = speaker && speaker->available() && speaker->speak(text);
+    spoken = speaker && speaker->available() && speaker->speak(text, std::move(unheard));
   });
   return spoken;
 }

@@ -95,7 +95,8 @@ class DesktopPanel {
 
   // ---- Speech
   // Starts saying `text` with the system's voice; false where there is none.
-  bool speak(const std::string& text);
+  // `unheard` is called later when the voice fails after it started.
+  bool speak(const std::string& text, std::function<void()> unheard);
   // Made on first use; tests install a fake through set_speaker_factory.
   std::shared_ptr<Speaker> speaker;
 

@@ -95,7 +95,16 @@ void TriggerPanel::show_text(std::string text, const std::string& color, int siz
 }
 
 void TriggerPanel::speak(const std::string& text) {
-  if (host_.speak && host_.speak(text)) return;
+  // The voice may find out late that nothing can be heard: the same
+  // fallback then, from the event loop (the panel may be gone by then).
+  auto unheard = [alive = std::weak_ptr<bool>(alive_), this] {
+    if (alive.lock()) contained([&] { no_voice(); });
+  };
+  if (host_.speak && host_.speak(text, unheard)) return;
+  no_voice();
+}
+
+void TriggerPanel::no_voice() {
   if (!told_no_voice_) {
     told_no_voice_ = true;
     host_.status_var.set(std::string(NO_VOICE_STATUS));

@@ -33,7 +33,9 @@ struct TriggerPanelHost {
   // Colour key and tab name of every tab, for the editor's tab filter.
   std::function<std::vector<std::pair<std::string, std::string>>()> tab_names = {};
   std::function<void(const std::string& wav)> play_sound = {};  // "" the chime
-  std::function<bool(const std::string& text)> speak = {};      // false where no voice exists
+  // False where no voice exists; `unheard` is called later when the voice
+  // fails after it started.
+  std::function<bool(const std::string& text, std::function<void()> unheard)> speak = {};
   // Click-through on the window (the desktop's), always on for the overlays.
   std::function<bool(QWidget* win, bool enable)> set_click_through = {};
   // Opens a window of the window table by title (the overlays, when a
@@ -106,6 +108,8 @@ class TriggerPanel {
   void act(const Firing& firing);
   void show_text(std::string text, const std::string& color, int size, double seconds);
   void speak(const std::string& text);
+  // The status line once, the chime each time.
+  void no_voice();
   void refresh_timer_overlay(double now);
   void draw_timers(TimerOverlay& overlay, double now) const;
   void persist_timers();
@@ -119,6 +123,8 @@ class TriggerPanel {
   std::unique_ptr<QTimer> animation_;
   bool adjusting_ = false;
   bool told_no_voice_ = false;
+  // Held weakly by what a late failure of the voice calls back.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool told_timer_save_ = false;
 };
 

@@ -175,6 +175,34 @@ TEST_F(TriggerPanelTest, WithoutAVoiceTheSpeakActionSaysSoOnceAndChimes) {
   EXPECT_TRUE(args_of("_play_trigger_sound").empty());
 }
 
+// An engine with voices but no sound device starts, and fails afterwards
+// from the event loop: the same fallback then, still said once.
+TEST_F(TriggerPanelTest, AVoiceThatFailsAfterItStartedFallsBackAsWithoutOne) {
+  Trigger t = words_trigger("w", {"耳打ち"});
+  t.speak = {.on = true, .text = "{0}"};
+  speaker->fails_late = true;
+  App& a = start_with({t});
+  int told = 0;
+  auto sub = a.status_var.all().subscribe([&](const std::string& text) {
+    if (text == TriggerPanel::NO_VOICE_STATUS) ++told;
+  });
+  say(1, "耳打ちです");
+  EXPECT_EQ(speaker->spoken, (Names{"耳打ち"}));
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(args_of("_play_trigger_sound").empty());
+
+  speaker->fail_late();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(args_of("_play_trigger_sound"), (Names{""}));
+  // Found out late again, or refused at once from then on.
+  say(2, "耳打ちです");
+  speaker->fail_late();
+  speaker->voice = false;
+  say(3, "耳打ちです");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(args_of("_play_trigger_sound"), (Names{"", "", ""}));
+}
+
 TEST_F(TriggerPanelTest, ABadPatternShowsTheEnginesMessageAndKeepsTheTriggerOff) {
   Trigger t = words_trigger("p", {"x"});
   App& a = start_with({t});

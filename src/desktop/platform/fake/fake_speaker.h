@@ -1,7 +1,10 @@
 #pragma once
 // A voice for tests: keeps what it was asked to say; `voice` says whether
-// one exists.
+// one exists. With `fails_late` it starts, and a test calls fail_late() for
+// the engine that finds out afterwards that nothing can be heard.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/speaker.h"
@@ -11,6 +14,7 @@ namespace zolva {
 class FakeSpeaker : public Speaker {
  public:
   bool voice = true;
+  bool fails_late = false;
   int availability_asks = 0;
   std::vector<std::string> spoken;
 
@@ -18,11 +22,19 @@ class FakeSpeaker : public Speaker {
     ++availability_asks;
     return voice;
   }
-  bool speak(const std::string& text) override {
+  bool speak(const std::string& text, std::function<void()> unheard) override {
     if (!voice) return false;
     spoken.push_back(text);
+    if (fails_late) pending_.push_back(std::move(unheard));
     return true;
   }
+  void fail_late() {
+    for (auto& f : std::exchange(pending_, {}))
+      if (f) f();
+  }
+
+ private:
+  std::vector<std::function<void()>> pending_;
 };
 
 }  // namespace zolva

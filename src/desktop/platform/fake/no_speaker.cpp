@@ -8,7 +8,7 @@ namespace {
 class NoSpeaker : public Speaker {
  public:
   bool available() override { return false; }
-  bool speak(const std::string&) override { return false; }
+  bool speak(const std::string&, std::function<void()>) override { return false; }
 };
 
 }  // namespace

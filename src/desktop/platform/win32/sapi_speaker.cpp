@@ -9,13 +9,22 @@
 // needs windows.h first
 #include <sapi.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
+#include "core/failure_log.h"
 #include "desktop/platform/native_desktop.h"
 
 namespace zolva {
 
 namespace {
+
+std::string hresult_text(const char* call, HRESULT hr) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s: HRESULT 0x%08lx", call, static_cast<unsigned long>(hr));
+  return text;
+}
 
 std::wstring widen(const std::string& text) {
   if (text.empty()) return {};
@@ -42,23 +51,34 @@ class SapiSpeaker : public Speaker {
       const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
       com_entered_ = SUCCEEDED(init);
       void* made = nullptr;
-      if (SUCCEEDED(CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, &made)))
+      const HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, &made);
+      if (SUCCEEDED(hr))
         voice_ = static_cast<ISpVoice*>(made);
+      else
+        report_failure("speak", hresult_text("CoCreateInstance(SpVoice)", hr));
     }
     return voice_ != nullptr;
   }
 
-  bool speak(const std::string& text) override {
+  // Speak queues the text or refuses at once (Wine's SAPI answers
+  // E_NOTIMPL); a sound device lost after it queued is not followed.
+  bool speak(const std::string& text, std::function<void()>) override {
     if (!available()) return false;
     const std::wstring wide = widen(text);
     // Plain text: chat captures must not steer the voice with SAPI's XML tags.
     const DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML;
-    return SUCCEEDED(voice_->Speak(wide.c_str(), flags, nullptr));
+    const HRESULT hr = voice_->Speak(wide.c_str(), flags, nullptr);
+    if (SUCCEEDED(hr)) return true;
+    // Once: the player's trace of why the voice is silent.
+    if (!told_refusal_) report_failure("speak", hresult_text("ISpVoice::Speak", hr));
+    told_refusal_ = true;
+    return false;
   }
 
  private:
   bool tried_ = false;
   bool com_entered_ = false;
+  bool told_refusal_ = false;
   ISpVoice* voice_ = nullptr;
 };
 
