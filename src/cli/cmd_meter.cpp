@@ -96,7 +96,7 @@ int cmd_meter(const Args& args) {
           text.assign(e.bracket_time).append(" ").append(e.message);
           meter.apply_message(text);
         },
-        &error);
+        &error, EntryFields::time_and_message);
     // Totals that silently miss a file would mislead: nothing is printed.
     if (!read) {
       std::fprintf(stderr, "zolva-logtool meter: %s\n", error.c_str());
