@@ -296,6 +296,31 @@ Tally parse_int(std::string_view text) {
 }
 
 Tally parse_japanese_amount(std::optional<std::string_view> text, std::optional<std::string_view> unit_man) {
+  const bool man = unit_man && !unit_man->empty();
+  // Nearly every amount is ASCII digits, commas and one point that fit 64
+  // bits: read in place, without the copies below.
+  std::uint64_t small = 0;
+  int digit_count = 0, fraction_digits = 0;
+  bool plain_ascii = text.has_value(), in_fraction = false;
+  for (const char c : text.value_or(std::string_view{})) {
+    if (c == ',') continue;
+    if (c == '.' && !in_fraction) {
+      in_fraction = true;
+      continue;
+    }
+    if (c < '0' || c > '9') {
+      plain_ascii = false;
+      break;
+    }
+    ++digit_count;
+    if (!in_fraction || (man && fraction_digits < 4))
+      small = small * 10 + static_cast<std::uint64_t>(c - '0');
+    if (in_fraction) ++fraction_digits;
+  }
+  // Times ten thousand: the first four fraction digits, zeros where there are fewer.
+  if (plain_ascii && man)
+    for (; fraction_digits < 4; ++fraction_digits) small *= 10;
+  if (plain_ascii && digit_count > 0 && digit_count + (man ? 4 : 0) <= 19) return Tally(small);
   const std::string plain = without_commas(text.value_or(std::string_view{}));
   const std::string_view amount = trim(plain);
   if (amount.empty()) return Tally{};

@@ -13,7 +13,15 @@ namespace zolva {
 namespace {
 
 void keep_recent(std::deque<std::string>& log, std::string_view text) {
-  log.emplace_back(text);
+  if (log.size() < METER_LOG_LIMIT) {
+    log.emplace_back(text);
+    return;
+  }
+  // The oldest text's storage takes the newest: a full log allocates nothing.
+  std::string reused = std::move(log.front());
+  log.pop_front();
+  reused.assign(text);
+  log.push_back(std::move(reused));
   while (log.size() > METER_LOG_LIMIT) log.pop_front();
 }
 
