@@ -164,9 +164,13 @@ std::optional<PatternMatch> elso_scroll(std::string_view text) {
 }
 
 std::optional<PatternMatch> elso_direct(std::string_view text) {
-  // A match needs "ELSOを" after its amount, so amounts past the last one cannot start one.
-  const std::size_t limit = text.rfind("ELSOを");
+  // A match needs "ELSOを" after its amount, so amounts past the last one
+  // cannot start one. Found forwards: the library's backward search compares
+  // at every position from the end.
+  constexpr std::string_view kElsoWo = "ELSOを";
+  std::size_t limit = scan::find(text, kElsoWo);
   if (limit == npos) return std::nullopt;
+  for (std::size_t next; (next = scan::find(text, kElsoWo, limit + 1)) != npos;) limit = next;
   // Every start inside one run of [0-9,] reaches the same end of the run, so
   // trying the first position of each run finds the leftmost match.
   for (std::size_t p = 0; p < limit; ++p) {
