@@ -66,6 +66,51 @@ void BM_SessionMeterApplyMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionMeterApplyMessage);
 
+// A farming day: nearly half the lines are gains of every family, the rest
+// system notices and chat, in the proportions of the benchmark log day.
+std::vector<std::string> farming_mix() {
+  const std::vector<std::string> shapes = {
+      "12,345 ELSOを追加で獲得しました",
+      "[ELSO 1,500 ポイント]を[3]個獲得しました",
+      "経験値が 1,234,567 上がりました",
+      "[偽・月の女王の軍の地図の切れ端] アイテムを手に入れました",
+      "ルーン経験値が 4,321 上がりました",
+      "[ELSOスクロール(2,000ポイント)] アイテムを 2個獲得しました",
+      "[ルビコナコアの粉]を[2]個獲得しました",
+      "[ルビコナコアの結晶]を[1]個獲得しました",
+      "[偽・月の女王の軍の地図の切れ端] アイテムを 3 個獲得しました",
+      "所持重量が80%を超えました",
+      "1.5万ELSOを獲得しました",
+      "【ガイド】魔法の目は使用中のみ効果時間が減ります",
+      "【売】エルソスクロール 安くします",
+      "接続が不安定です",
+      "【買】ルビコナコアの結晶 高価買取",
+      "この地域では攻撃できません",
+      "3万ELSOを獲得しました",
+      "ソラ : 北の砦、人が多いですね",
+      "Grimm : 誰か月の女王の地図の切れ端いりませんか？",
+      "ルナ : ありがとう！助かりました",
+  };
+  std::vector<std::string> lines;
+  for (int sec = 0; sec < 1200; ++sec)
+    lines.push_back("[ 21時 " + std::to_string(sec / 60 % 60) + "分 " + std::to_string(sec % 60) + "秒 ] " +
+                    shapes[static_cast<std::size_t>(sec * 7) % shapes.size()]);
+  return lines;
+}
+
+void BM_SessionMeterFarmingDay(benchmark::State& state) {
+  const std::vector<std::string> lines = farming_mix();
+  zolva::SessionMeter meter;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    meter.apply_message(lines[i]);
+    if (++i == lines.size()) i = 0;
+  }
+  benchmark::DoNotOptimize(meter.totals[zolva::SessionTotal::elso_total]);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SessionMeterFarmingDay);
+
 void BM_SessionMeterPlainChatOnly(benchmark::State& state) {
   const std::string line =
       "[ 21時 05分 13秒 ] ギルドメンバー : こんばんは！今日は月の女王のダンジョンに行きますか？";

@@ -1,7 +1,8 @@
 // A chat-log file's bytes, cut into lines as the reader cuts them; each line
 // decoded and parsed. The shortcuts (vector UTF-8 check, the usual line's
-// scan, parsing into a reused entry, the code page 932 table, the JSON
-// writer) must agree with the general paths.
+// scan, parsing into a reused entry, the meter's reading of time and message
+// only, the code page 932 table, the JSON writer) must agree with the general
+// paths.
 #include <string>
 
 #include "core/json_file.h"
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(parse_log_line(raw) == entry);
     FUZZ_CHECK(parse_log_line(raw, reused) == entry.has_value());
     FUZZ_CHECK(!entry || reused == *entry);
+    // The meter's reading: the same time and message, nothing else.
+    Entry time_and_message{"[x]", "#x", "x", 1};
+    FUZZ_CHECK(parse_log_line(raw, time_and_message, EntryFields::time_and_message) == entry.has_value());
+    FUZZ_CHECK(!entry || (time_and_message == Entry{entry->bracket_time, "", entry->message, std::nullopt}));
     if (!entry) continue;
     // The log tool writes the strings as JSON without checking them again.
     std::string json;

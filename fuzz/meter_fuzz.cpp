@@ -73,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(scan::find(message, needle, from) == message.find(needle, from));
     check_amount(parse_japanese_amount(message, std::nullopt));
     check_amount(parse_japanese_amount(message, "万"));
+    // Likewise for the ELSO amount's shortcut.
+    for (const std::optional<std::string_view> unit :
+         {std::optional<std::string_view>{}, std::optional<std::string_view>{"万"}})
+      FUZZ_CHECK(parse_japanese_amount(message, unit) ==
+                 parse_japanese_amount(" " + std::string(message), unit));
     if (const auto d = parse_duration_seconds(message)) FUZZ_CHECK(*d >= 0);
 
     const SessionMeter before = meter;

@@ -20,9 +20,9 @@ namespace zolva::cli {
 // tail reader does, handed to on_entry one at a time as the file is read in
 // bounded steps; "-" reads standard input. False when the file cannot be
 // read, with a one-line reason in `error` (entries before a read failure
-// have been handed on).
+// have been handed on). `fields` says which of the entry's fields are filled.
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&& entry)>& on_entry,
-                        std::string* error = nullptr);
+                        std::string* error = nullptr, EntryFields fields = EntryFields::all);
 
 // {"bracket_time": ..., "color": ..., "message": ..., "sec_of_day": N or null
 // as json_line(entry_json(entry)) writes it, without the closing brace, so a

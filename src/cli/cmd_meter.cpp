@@ -89,14 +89,15 @@ int cmd_meter(const Args& args) {
   meter.start();
   for (const std::string& path : opts.positional) {
     std::string error;
-    std::string text;  // its capacity is reused from line to line
     const bool read = for_each_log_entry(
         path,
         [&](Entry&& e) {
-          text.assign(e.bracket_time).append(" ").append(e.message);
-          meter.apply_message(text);
+          // The displayed line, built on the time: the next line's time
+          // overwrites that string anyway, and its capacity serves every line.
+          e.bracket_time.append(" ").append(e.message);
+          meter.apply_message(e.bracket_time);
         },
-        &error);
+        &error, EntryFields::time_and_message);
     // Totals that silently miss a file would mislead: nothing is printed.
     if (!read) {
       std::fprintf(stderr, "zolva-logtool meter: %s\n", error.c_str());

@@ -243,10 +243,10 @@ std::optional<Entry> parse_log_line(std::string_view raw) {
   return parse_entry_line(decode_bytes(raw));
 }
 
-bool parse_log_line(std::string_view raw, Entry& entry) {
+bool parse_log_line(std::string_view raw, Entry& entry, EntryFields fields) {
   const std::string_view body = without_bom(raw);
-  if (utf8_is_well_formed(body)) return parse_entry_line(body, entry);
-  return parse_entry_line(decode_bytes(raw), entry);
+  if (utf8_is_well_formed(body)) return parse_entry_line(body, entry, fields);
+  return parse_entry_line(decode_bytes(raw), entry, fields);
 }
 
 std::string decode_bytes(std::string_view raw) {

@@ -196,11 +196,15 @@ std::optional<Entry> parse_entry_line(std::string_view line) {
   return entry;
 }
 
-bool parse_entry_line(std::string_view line, Entry& entry) {
+bool parse_entry_line(std::string_view line, Entry& entry, EntryFields fields) {
   const auto match = scan_entry_line(line);
   if (!match) return false;
+  const bool all = fields == EntryFields::all;
   entry.bracket_time.assign(match->bracket_time);
-  assign_lower(entry.color, match->color);
+  if (all)
+    assign_lower(entry.color, match->color);
+  else
+    entry.color.clear();
   const std::string_view markup = match->markup;
   if (match->plain ||
       (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos)) {
@@ -208,7 +212,7 @@ bool parse_entry_line(std::string_view line, Entry& entry) {
   } else {
     entry.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
   }
-  entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
+  entry.sec_of_day = all ? parse_hms_seconds(entry.bracket_time) : std::nullopt;
   return true;
 }
 

@@ -32,11 +32,16 @@ std::optional<Entry> parse_entry_line(std::string_view line);
 // already UTF-8: how the reader and the tools read every line of a file.
 std::optional<Entry> parse_log_line(std::string_view raw);
 
+// What a reader takes of each line. The meter reads only the time and the
+// message: `time_and_message` leaves the colour empty and sec_of_day absent,
+// sparing their work on every line.
+enum class EntryFields { all, time_and_message };
+
 // The same two into an existing entry, whose strings keep their capacity from
 // line to line; false (the entry then holds anything) when there is no chat
 // message.
-bool parse_entry_line(std::string_view line, Entry& entry);
-bool parse_log_line(std::string_view raw, Entry& entry);
+bool parse_entry_line(std::string_view line, Entry& entry, EntryFields fields = EntryFields::all);
+bool parse_log_line(std::string_view raw, Entry& entry, EntryFields fields = EntryFields::all);
 
 // "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
 std::string chat_log_file_name(int year, int month, int day);

@@ -27,15 +27,15 @@ std::optional<Entry> parse_log_line(std::string_view raw, bool cut) {
   return entry;
 }
 
-bool parse_log_line(std::string_view raw, bool cut, Entry& entry) {
-  if (parse_log_line(raw, entry)) return true;
+bool parse_log_line(std::string_view raw, bool cut, Entry& entry, EntryFields fields) {
+  if (parse_log_line(raw, entry, fields)) return true;
   if (!cut) return false;
   // The cut took the message's closing tag with it: close it where the cut fell.
   std::string closed;
   closed.reserve(raw.size() + 7);
   closed.append(raw);
   closed.append("</font>");
-  if (!parse_log_line(closed, entry)) return false;
+  if (!parse_log_line(closed, entry, fields)) return false;
   entry.message.append(kCutLineMark);
   return true;
 }

@@ -29,7 +29,7 @@ std::size_t utf8_cut_point(std::string_view bytes, std::size_t limit);
 // element closed where the cut fell, and its message ends in kCutLineMark.
 std::optional<Entry> parse_log_line(std::string_view raw, bool cut);
 // The same into `entry`, whose strings keep their capacity.
-bool parse_log_line(std::string_view raw, bool cut, Entry& entry);
+bool parse_log_line(std::string_view raw, bool cut, Entry& entry, EntryFields fields = EntryFields::all);
 
 class LineSplitter {
  public:

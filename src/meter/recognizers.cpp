@@ -164,9 +164,13 @@ std::optional<PatternMatch> elso_scroll(std::string_view text) {
 }
 
 std::optional<PatternMatch> elso_direct(std::string_view text) {
-  // A match needs "ELSOを" after its amount, so amounts past the last one cannot start one.
-  const std::size_t limit = text.rfind("ELSOを");
+  // A match needs "ELSOを" after its amount, so amounts past the last one
+  // cannot start one. Found forwards: the library's backward search compares
+  // at every position from the end.
+  constexpr std::string_view kElsoWo = "ELSOを";
+  std::size_t limit = scan::find(text, kElsoWo);
   if (limit == npos) return std::nullopt;
+  for (std::size_t next; (next = scan::find(text, kElsoWo, limit + 1)) != npos;) limit = next;
   // Every start inside one run of [0-9,] reaches the same end of the run, so
   // trying the first position of each run finds the leftmost match.
   for (std::size_t p = 0; p < limit; ++p) {
@@ -296,6 +300,31 @@ Tally parse_int(std::string_view text) {
 }
 
 Tally parse_japanese_amount(std::optional<std::string_view> text, std::optional<std::string_view> unit_man) {
+  const bool man = unit_man && !unit_man->empty();
+  // Nearly every amount is ASCII digits, commas and one point that fit 64
+  // bits: read in place, without the copies below.
+  std::uint64_t small = 0;
+  int digit_count = 0, fraction_digits = 0;
+  bool plain_ascii = text.has_value(), in_fraction = false;
+  for (const char c : text.value_or(std::string_view{})) {
+    if (c == ',') continue;
+    if (c == '.' && !in_fraction) {
+      in_fraction = true;
+      continue;
+    }
+    if (c < '0' || c > '9') {
+      plain_ascii = false;
+      break;
+    }
+    ++digit_count;
+    if (!in_fraction || (man && fraction_digits < 4))
+      small = small * 10 + static_cast<std::uint64_t>(c - '0');
+    if (in_fraction) ++fraction_digits;
+  }
+  // Times ten thousand: the first four fraction digits, zeros where there are fewer.
+  if (plain_ascii && man)
+    for (; fraction_digits < 4; ++fraction_digits) small *= 10;
+  if (plain_ascii && digit_count > 0 && digit_count + (man ? 4 : 0) <= 19) return Tally(small);
   const std::string plain = without_commas(text.value_or(std::string_view{}));
   const std::string_view amount = trim(plain);
   if (amount.empty()) return Tally{};

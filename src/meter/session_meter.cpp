@@ -13,11 +13,20 @@ namespace zolva {
 namespace {
 
 void keep_recent(std::deque<std::string>& log, std::string_view text) {
-  log.emplace_back(text);
+  if (log.size() < METER_LOG_LIMIT) {
+    log.emplace_back(text);
+    return;
+  }
+  // The oldest text's storage takes the newest: a full log allocates nothing.
+  std::string reused = std::move(log.front());
+  log.pop_front();
+  reused.assign(text);
+  log.push_back(std::move(reused));
   while (log.size() > METER_LOG_LIMIT) log.pop_front();
 }
 
-// The recognizer families whose fixed words a message holds.
+// The recognizer families that may match a message: every pattern of a
+// family holds its word, and the message holds the word's pair.
 struct Families {
   bool exp = false;       // "経験値"
   bool fragment = false;  // "地図の切れ端]"
@@ -26,14 +35,19 @@ struct Families {
 };
 
 constexpr std::string_view kFamilyWords[4] = {"経験値", "地図の切れ端]", "ELSO", "[ルビコナコアの"};
+// Two bytes of each word that other text seldom holds: not a kanji's lead
+// bytes, which its whole block of 64 shares ("経" starts as "結" and "続" do).
+constexpr std::string_view kFamilyPairs[4] = {kFamilyWords[0].substr(1, 2),
+                                              kFamilyWords[1].substr(kFamilyWords[1].size() - 2),
+                                              kFamilyWords[2].substr(0, 2), kFamilyWords[3].substr(0, 2)};
 
-// Bit w set when some byte pair of the text equals the first two bytes of
-// kFamilyWords[w]. Sixteen positions at a time where the compiler offers
-// vectors: kanji lead bytes are everywhere and defeat a byte-wise branch.
+// Bit w set when some byte pair of the text equals kFamilyPairs[w]. Sixteen
+// positions at a time where the compiler offers vectors: kanji lead bytes
+// are everywhere and defeat a byte-wise branch.
 unsigned family_pairs(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const auto byte = [](int w, int k) { return static_cast<unsigned char>(kFamilyWords[w][k]); };
+  const auto byte = [](int w, int k) { return static_cast<unsigned char>(kFamilyPairs[w][k]); };
 #if defined(__GNUC__)
   if (n >= 17) {
     using Bytes = unsigned char __attribute__((vector_size(16)));
@@ -72,13 +86,13 @@ unsigned family_pairs(std::string_view text) {
   return seen;
 }
 
-// Which families' fixed words the text holds. Nearly every line holds none,
-// and one pass for all four costs less than four searches' setup.
+// Which families may match the text. Nearly every line holds none of the
+// pairs, and one pass for all four costs less than four searches' setup. A
+// line with a pair goes to the family's recognizers without a search for the
+// word first: on the gain lines that would be one search more.
 Families families_in(std::string_view text) {
   const unsigned pairs = family_pairs(text);
-  bool found[4] = {};
-  for (int w = 0; w < 4; ++w) found[w] = (pairs >> w & 1) && scan::contains(text, kFamilyWords[w]);
-  return {found[0], found[1], found[2], found[3]};
+  return {(pairs & 1) != 0, (pairs & 2) != 0, (pairs & 4) != 0, (pairs & 8) != 0};
 }
 
 }  // namespace

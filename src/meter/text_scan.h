@@ -19,44 +19,64 @@ inline constexpr std::size_t npos = std::string_view::npos;
 inline std::size_t find(std::string_view hay, std::string_view needle, std::size_t from = 0) {
   if (from > hay.size()) return npos;
   const std::size_t n = needle.size();
-#if defined(__GNUC__)
   if (n >= 2 && hay.size() - from >= n) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
     const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
     const auto head = static_cast<unsigned char>(needle[0]);
     const auto tail = static_cast<unsigned char>(needle[n - 1]);
-    const Bytes heads = Bytes{} + head;
-    const Bytes tails = Bytes{} + tail;
     const std::size_t end = hay.size() - n + 1;  // one past the last possible start
-    std::size_t i = from;
-    for (; i + 16 <= end; i += 16) {
-      Bytes a, b;
-      std::memcpy(&a, h + i, 16);
-      std::memcpy(&b, h + i + n - 1, 16);
-      const auto hit = (a == heads) & (b == tails);
-      std::uint64_t half[2];
-      std::memcpy(half, &hit, 16);
-      for (int k = 0; k < 2; ++k)
-        for (std::uint64_t bits = half[k]; bits != 0;) {
-          const int low = std::countr_zero(bits);  // a hit is a whole 0xFF byte
-          const std::size_t at = i + 8 * static_cast<std::size_t>(k) + static_cast<std::size_t>(low / 8);
+#if defined(__GNUC__)
+    if (end - from >= 16) {
+      using Bytes = unsigned char __attribute__((vector_size(16)));
+      const Bytes heads = Bytes{} + head;
+      const Bytes tails = Bytes{} + tail;
+      // Bit k: position i + k holds the first and the last byte.
+      const auto hits_at = [&](std::size_t i) -> std::uint32_t {
+        Bytes a, b;
+        std::memcpy(&a, h + i, 16);
+        std::memcpy(&b, h + i + n - 1, 16);
+        const Bytes hit = reinterpret_cast<Bytes>((a == heads) & (b == tails));
+#if defined(__SSE2__)
+        return static_cast<std::uint32_t>(
+            __builtin_ia32_pmovmskb128(reinterpret_cast<__attribute__((vector_size(16))) char>(hit)));
+#else
+        std::uint32_t bits = 0;
+        for (int k = 0; k < 16; ++k) bits |= std::uint32_t{hit[k] & 1u} << k;
+        return bits;
+#endif
+      };
+      const auto first_match = [&](std::size_t i, std::uint32_t bits) -> std::size_t {
+        for (; bits != 0; bits &= bits - 1) {
+          const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
           if (std::memcmp(h + at + 1, needle.data() + 1, n - 2) == 0) return at;
-          bits &= ~(std::uint64_t{0xFF} << low);
         }
+        return npos;
+      };
+      std::size_t i = from;
+      for (; i + 16 <= end; i += 16)
+        if (const std::uint32_t bits = hits_at(i))
+          if (const std::size_t at = first_match(i, bits); at != npos) return at;
+      if (i == end) return npos;
+      // The last starts as one block that overlaps the one before, whose
+      // starts held no match.
+      const std::size_t last = end - 16;
+      return first_match(last, hits_at(last) & (~std::uint32_t{0} << (i - last)));
     }
-    for (; i < end; ++i)
+#endif
+    for (std::size_t i = from; i < end; ++i)
       if (h[i] == head && h[i + n - 1] == tail && std::memcmp(h + i + 1, needle.data() + 1, n - 2) == 0)
         return i;
     return npos;
   }
-#endif
   return hay.find(needle, from);
 }
 
 inline bool contains(std::string_view hay, std::string_view needle) { return find(hay, needle) != npos; }
 
+// The first byte alone settles nearly every miss without a call.
 inline bool at(std::string_view text, std::size_t pos, std::string_view lit) {
-  return pos <= text.size() && text.substr(pos).starts_with(lit);
+  if (pos > text.size() || text.size() - pos < lit.size()) return false;
+  return lit.empty() ||
+         (text[pos] == lit[0] && std::memcmp(text.data() + pos + 1, lit.data() + 1, lit.size() - 1) == 0);
 }
 
 inline bool is_ascii_number_char(char c) { return (c >= '0' && c <= '9') || c == ','; }

@@ -7,6 +7,7 @@
 
 #include "ingest/entry.h"
 #include "ingest/line_scanner.h"
+#include "ingest/line_splitter.h"
 #include "support/entry_printer.h"
 
 namespace zolva {
@@ -86,14 +87,24 @@ TEST(LineShortcuts, ReusedEntryEqualsAFreshOne) {
       "\xEF\xBB\xBF" + kHead + "<font color=\"#3\"><b>z</b></font>",
   };
   Entry reused{"[ stale ]", "#stale", "stale message", 99};
+  // The meter's reading takes the same time and message, nothing else.
+  Entry time_and_message = reused;
   for (const std::string& line : lines) {
     const std::optional<Entry> fresh = parse_log_line(line);
     const bool parsed = parse_log_line(line, reused);
     ASSERT_EQ(parsed, fresh.has_value()) << line;
+    ASSERT_EQ(parse_log_line(line, time_and_message, EntryFields::time_and_message), parsed) << line;
     if (parsed) {
       EXPECT_EQ(reused, *fresh) << line;
+      EXPECT_EQ(time_and_message, (Entry{fresh->bracket_time, "", fresh->message, std::nullopt})) << line;
     }
   }
+  // A cut line, closed where the cut fell, likewise.
+  const std::string cut = kHead + "<font color=\"#4\">cut &amp; short";
+  const std::optional<Entry> fresh = parse_log_line(cut, true);
+  ASSERT_TRUE(fresh);
+  ASSERT_TRUE(parse_log_line(cut, true, time_and_message, EntryFields::time_and_message));
+  EXPECT_EQ(time_and_message, (Entry{fresh->bracket_time, "", fresh->message, std::nullopt}));
 }
 
 }  // namespace

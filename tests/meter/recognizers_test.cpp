@@ -155,9 +155,28 @@ TEST(Amounts, JapaneseAmountIsExactAndTruncated) {
       {",", std::nullopt, "0"},
       {std::nullopt, std::nullopt, "0"},
       {"12345678901234567890.5", "万", "123456789012345678905000"},
+      // Around the end of the 64-bit shortcut, with and without the unit.
+      {"999999999999999.9999", "万", "9999999999999999999"},
+      {"9999999999999999.9999", "万", "99999999999999999999"},
+      {"1,844,674,407,370,955.1616", "万", "18446744073709551616"},
+      {"9999999999999999999.99", std::nullopt, "9999999999999999999"},
+      {"18446744073709551616", std::nullopt, "18446744073709551616"},
+      {".5", "万", "5000"},
+      {"5.", "万", "50000"},
+      {"5.", std::nullopt, "5"},
+      {".", "万", "0"},
+      {"", "万", "0"},
+      {"1.2.3", "万", "0"},
+      {"1.2a", std::nullopt, "0"},
+      {"00012.3", "万", "123000"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(parse_japanese_amount(c.text, c.unit).to_string(), c.value) << c.text.value_or("<absent>");
+    // A leading blank takes the general reading, past the 64-bit shortcut.
+    if (c.text) {
+      EXPECT_EQ(parse_japanese_amount(" " + std::string(*c.text), c.unit).to_string(), c.value) << *c.text;
+    }
+  }
 }
 
 TEST(MagicEye, DurationTable) {

@@ -88,3 +88,58 @@ TEST(Tally, ReadsDecimalTextAndSubtractsNeverBelowZero) {
 
 }  // namespace
 }  // namespace zolva
+
+namespace zolva {
+namespace {
+
+// Values on both sides of 2^64, where a tally changes how it is held: every
+// operation must give what the decimal arithmetic gives, whichever form its
+// operands and its result take.
+TEST(Tally, SameResultsEitherSideOf64Bits) {
+  const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+  const Tally two64 = *Tally::from_decimal("18446744073709551616");
+  const Tally big = *Tally::from_decimal("36893488147419103230");  // 2 * max
+
+  EXPECT_EQ((Tally{max} + Tally{max}).to_string(), "36893488147419103230");
+  EXPECT_EQ(Tally{max} + Tally{max}, big);
+  EXPECT_EQ(Tally{1} + two64, two64 + Tally{1});
+  EXPECT_EQ((Tally{1} + two64).to_string(), "18446744073709551617");
+  EXPECT_EQ((Tally{4294967296} * Tally{4294967296}), two64);
+  EXPECT_EQ((Tally{4294967296} * Tally{4294967295}).to_u64(), max - 4294967295);
+
+  // Results that come back below 2^64 compare and convert as small ones.
+  EXPECT_EQ(saturating_minus(two64, 1), Tally{max});
+  EXPECT_EQ(saturating_minus(two64, 1).to_u64(), max);
+  EXPECT_EQ(saturating_minus(big, Tally{max}), Tally{max});
+  EXPECT_EQ(two64.divided_by(2), Tally{9223372036854775808u});
+  EXPECT_EQ(two64.divided_by(2).to_u64(), 9223372036854775808u);
+  EXPECT_EQ(from_text("000000000000000000000042"), Tally{42});
+  EXPECT_EQ(Tally::from_decimal("0000000000000000000000000")->to_u64(), 0u);
+  EXPECT_TRUE(Tally::from_decimal("0000000000000000000000000")->is_zero());
+  EXPECT_FALSE(two64.is_zero());
+  EXPECT_EQ(from_text("18446744073709551615").to_u64(), max);
+  EXPECT_FALSE(from_text("18446744073709551616").to_u64());
+
+  EXPECT_LT(Tally{max}, two64);
+  EXPECT_GT(big, two64);
+  EXPECT_NE(two64, Tally{0});
+  EXPECT_DOUBLE_EQ(two64.to_double(), 18446744073709551616.0);
+
+  // Copies and moves keep the value; a moved-from tally is still usable.
+  Tally a = big;
+  Tally b = std::move(a);
+  EXPECT_EQ(b, big);
+  a = b;
+  a += Tally{1};
+  EXPECT_EQ(a.to_string(), "36893488147419103231");
+  a = Tally{3};
+  EXPECT_EQ(a.to_u64(), 3u);
+  b = std::move(a);
+  EXPECT_EQ(b.to_u64(), 3u);
+  Tally self = big;
+  self += self;
+  EXPECT_EQ(self.to_string(), "73786976294838206460");
+}
+
+}  // namespace
+}  // namespace zolva
