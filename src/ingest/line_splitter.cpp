@@ -46,7 +46,7 @@ constexpr std::size_t kReadStep = std::size_t{1} << 20;
 
 template <class Read>
 bool split_all(Read&& read, const LineHandler& on_line) {
-  std::string buffer(kReadStep, '\0');
+  ReadBuffer buffer(kReadStep);
   LineSplitter splitter;
   while (true) {
     const long long got = read(buffer.data(), buffer.size());

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <istream>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +99,33 @@ class LineSplitter {
   std::string carry_;
   bool skipping_;
   std::size_t max_line_;
+};
+
+// Room for reads from a file, starting on a page of its own. The kernel's
+// copy into a buffer that starts 16 bytes into a page (where the allocator
+// puts a large block) runs several times slower than into an aligned one.
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(std::size_t size) { resize(size); }
+  char* data() { return data_.get(); }
+  std::size_t size() const { return size_; }
+  // The contents are not kept.
+  void resize(std::size_t size) {
+    if (size > capacity_) {
+      data_.reset(new (std::align_val_t{kAlign}) char[size]);
+      capacity_ = size;
+    }
+    size_ = size;
+  }
+
+ private:
+  static constexpr std::size_t kAlign = 4096;
+  struct Free {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
+  };
+  std::unique_ptr<char[], Free> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 using LineHandler = std::function<void(std::string_view line, bool cut)>;
