@@ -15,6 +15,31 @@
 
 namespace zolva::cli {
 
+namespace {
+
+// Opens the file as for_each_log_entry() does and hands it to `read`.
+template <class Read>
+bool read_log(const std::string& path, std::string* error, Read&& read) {
+  bool done = false;
+  if (path == "-") {
+    done = read(stdin);
+  } else {
+    const std::filesystem::path p = path_from_utf8(path);
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) {
+      if (error) *error = path + ": no such file";
+      return false;
+    }
+    std::ifstream in;
+    if (!std::filesystem::is_directory(p, ec)) in.open(p, std::ios::binary);
+    done = in.is_open() && read(in);
+  }
+  if (!done && error) *error = path + ": cannot read the file";
+  return done;
+}
+
+}  // namespace
+
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&&)>& on_entry,
                         std::string* error) {
   Entry reused;  // its strings' capacity serves every line
@@ -25,22 +50,17 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
       on_entry(std::move(*entry));
     }
   };
-  bool read = false;
-  if (path == "-") {
-    read = for_each_line(stdin, on_line);
-  } else {
-    const std::filesystem::path p = path_from_utf8(path);
-    std::error_code ec;
-    if (!std::filesystem::exists(p, ec)) {
-      if (error) *error = path + ": no such file";
-      return false;
-    }
-    std::ifstream in;
-    if (!std::filesystem::is_directory(p, ec)) in.open(p, std::ios::binary);
-    read = in.is_open() && for_each_line(in, on_line);
-  }
-  if (!read && error) *error = path + ": cannot read the file";
-  return read;
+  return read_log(path, error, [&on_line](auto& in) { return for_each_line(in, on_line); });
+}
+
+bool for_each_log_entry_view(const std::string& path, const std::function<void(const EntryView&)>& on_entry,
+                             std::string* error) {
+  EntryViewReader reader;
+  EntryView view;
+  const CheckedLineHandler on_line = [&](std::string_view line, bool cut, bool utf8) {
+    if (reader.parse(line, cut, utf8, view)) on_entry(view);
+  };
+  return read_log(path, error, [&on_line](auto& in) { return for_each_checked_line(in, on_line); });
 }
 
 Json tally_json(const Tally& t) {
@@ -48,9 +68,13 @@ Json tally_json(const Tally& t) {
   return Json(t.to_string());
 }
 
+void append_entry_members(std::string& out, const Entry& entry) {
+  append_entry_members(out, EntryView{entry.bracket_time, entry.color, entry.message, entry.sec_of_day});
+}
+
 // An entry's strings are well-formed UTF-8 (decoding guarantees it), so they
 // are escaped without a second check.
-void append_entry_members(std::string& out, const Entry& entry) {
+void append_entry_members(std::string& out, const EntryView& entry) {
   out += "{\"bracket_time\": ";
   append_valid_json_string(out, entry.bracket_time);
   out += ", \"color\": ";

@@ -24,10 +24,17 @@ namespace zolva::cli {
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&& entry)>& on_entry,
                         std::string* error = nullptr);
 
+// for_each_log_entry() with each entry as views (EntryView) that last until
+// the next entry: no field is copied that the line holds as it is.
+bool for_each_log_entry_view(const std::string& path,
+                             const std::function<void(const EntryView& entry)>& on_entry,
+                             std::string* error = nullptr);
+
 // {"bracket_time": ..., "color": ..., "message": ..., "sec_of_day": N or null
 // as json_line(entry_json(entry)) writes it, without the closing brace, so a
 // caller may add members.
 void append_entry_members(std::string& out, const Entry& entry);
+void append_entry_members(std::string& out, const EntryView& entry);
 
 // Standard output can take nothing more (a full disk, a closed stream, a
 // reader that has gone). Thrown by every write so that the command stops at

@@ -35,9 +35,9 @@ int cmd_parse(const Args& args) {
   OutputBuffer out;
   for (const std::string& path : opts.positional) {
     std::string error;
-    const bool read = for_each_log_entry(
+    const bool read = for_each_log_entry_view(
         path,
-        [&out](Entry&& entry) {
+        [&out](const EntryView& entry) {
           append_entry_members(out.text(), entry);
           out.text() += "}\n";
           out.spill();

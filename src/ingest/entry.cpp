@@ -196,19 +196,50 @@ std::optional<Entry> parse_entry_line(std::string_view line) {
   return entry;
 }
 
-bool parse_entry_line(std::string_view line, Entry& entry) {
+namespace {
+
+// ASCII without upper-case letters: what assign_lower() leaves as it is.
+bool lower_ascii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
+  return true;
+}
+
+}  // namespace
+
+bool parse_entry_line(std::string_view line, EntryView& view, Entry& scratch) {
   const auto match = scan_entry_line(line);
   if (!match) return false;
-  entry.bracket_time.assign(match->bracket_time);
-  assign_lower(entry.color, match->color);
+  view.bracket_time = match->bracket_time;
+  if (lower_ascii(match->color)) {
+    view.color = match->color;
+  } else {
+    assign_lower(scratch.color, match->color);
+    view.color = scratch.color;
+  }
   const std::string_view markup = match->markup;
   if (match->plain ||
       (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos)) {
-    entry.message.assign(trim_message(markup));
+    view.message = trim_message(markup);
   } else {
-    entry.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
+    scratch.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
+    view.message = scratch.message;
   }
-  entry.sec_of_day = parse_hms_seconds(entry.bracket_time);
+  view.sec_of_day = parse_hms_seconds(view.bracket_time);
+  return true;
+}
+
+bool parse_entry_line(std::string_view line, Entry& entry) {
+  EntryView view;
+  if (!parse_entry_line(line, view, entry)) return false;
+  // A view of the entry's own string is that string already.
+  const auto take = [](std::string& field, std::string_view part) {
+    if (part.data() != field.data() || part.size() != field.size()) field.assign(part);
+  };
+  take(entry.bracket_time, view.bracket_time);
+  take(entry.color, view.color);
+  take(entry.message, view.message);
+  entry.sec_of_day = view.sec_of_day;
   return true;
 }
 

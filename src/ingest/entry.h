@@ -38,6 +38,20 @@ std::optional<Entry> parse_log_line(std::string_view raw);
 bool parse_entry_line(std::string_view line, Entry& entry);
 bool parse_log_line(std::string_view raw, Entry& entry);
 
+// An entry's fields as views: into the line where a field is the line's own
+// bytes unchanged (the usual case), else into the strings of a scratch entry.
+// Valid while neither the line nor the scratch entry changes.
+struct EntryView {
+  std::string_view bracket_time;
+  std::string_view color;
+  std::string_view message;
+  std::optional<std::int64_t> sec_of_day;
+};
+
+// parse_entry_line(line, entry), copying only the fields that differ from
+// the line's bytes (into `scratch`); the same fields, as views.
+bool parse_entry_line(std::string_view line, EntryView& view, Entry& scratch);
+
 // "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
 std::string chat_log_file_name(int year, int month, int day);
 

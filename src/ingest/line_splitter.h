@@ -136,4 +136,21 @@ using LineHandler = std::function<void(std::string_view line, bool cut)>;
 bool for_each_line(std::istream& in, const LineHandler& on_line);
 bool for_each_line(std::FILE* in, const LineHandler& on_line);
 
+// The same, also telling each line whether it is known to be well-formed
+// UTF-8: each read is checked once from its first line feed to its last, so
+// the lines between need no check of their own.
+using CheckedLineHandler = std::function<void(std::string_view line, bool cut, bool utf8)>;
+bool for_each_checked_line(std::istream& in, const CheckedLineHandler& on_line);
+bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line);
+
+// A line as the follower reads it, into views (EntryView): `utf8` says the
+// line is known to be well-formed UTF-8. The views last until the next call.
+class EntryViewReader {
+ public:
+  bool parse(std::string_view raw, bool cut, bool utf8, EntryView& view);
+
+ private:
+  Entry scratch_;
+};
+
 }  // namespace zolva
