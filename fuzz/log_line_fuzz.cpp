@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string json;
     append_valid_json_string(json, entry->message);
     FUZZ_CHECK(json == Json(entry->message).dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string room(6 * entry->message.size() + 16, '\0');
+    const char* end = put_valid_json_chars(room.data(), entry->message);
+    FUZZ_CHECK(json == "\"" + room.substr(0, static_cast<std::size_t>(end - room.data())) + "\"");
     FUZZ_CHECK(is_valid_utf8(entry->message) && is_valid_utf8(entry->color));
     FUZZ_CHECK(entry->bracket_time.starts_with('[') && entry->bracket_time.ends_with(']'));
     // A line break inside a message can only come from a character reference.

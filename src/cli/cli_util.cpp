@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "core/os.h"
 #include "core/path_utf8.h"
@@ -120,6 +121,83 @@ void OutputBuffer::flush() {
     throw;
   }
   text_.clear();  // keeps its capacity for the next lines
+}
+
+void LineOutput::flush() {
+  const std::size_t used = std::exchange(used_, 0);  // never tried again
+  write_out(std::string_view(data_.get(), used));
+}
+
+void LineOutput::make_room(std::size_t n) {
+  flush();
+  if (n > capacity_) {
+    data_.reset();
+    data_.reset(new char[n]);
+    capacity_ = n;
+  }
+}
+
+namespace {
+
+// Each string goes in pieces of bounded size, so that a huge line asks for
+// room of a few times the piece, not of the line.
+constexpr std::size_t kPiece = 16 * 1024;
+
+class EntryLineWriter {
+ public:
+  explicit EntryLineWriter(LineOutput& out) : out_(out), p_(out.room(kRoom)), end_(p_ + kRoom) {}
+
+  template <std::size_t N>
+  void literal(const char (&text)[N]) {
+    need(N);
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
+  }
+  void string(std::string_view text) {
+    do {
+      const std::string_view piece = text.substr(0, kPiece);
+      need(6 * piece.size() + 16);
+      p_ = put_valid_json_chars(p_, piece);
+      text.remove_prefix(piece.size());
+    } while (!text.empty());
+  }
+  void number(std::int64_t value) {
+    need(24);
+    p_ = std::to_chars(p_, p_ + 24, value).ptr;
+  }
+  void end() { out_.commit(p_); }
+
+ private:
+  void need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) >= n) return;
+    out_.commit(p_);
+    p_ = out_.room(std::max(n, kRoom));
+    end_ = p_ + std::max(n, kRoom);
+  }
+  static constexpr std::size_t kRoom = 4 * kPiece + 64;
+  LineOutput& out_;
+  char* p_;
+  char* end_;
+};
+
+}  // namespace
+
+void write_entry_line(LineOutput& out, const EntryView& entry) {
+  EntryLineWriter w(out);
+  w.literal("{\"bracket_time\": \"");
+  w.string(entry.bracket_time);
+  w.literal("\", \"color\": \"");
+  w.string(entry.color);
+  w.literal("\", \"message\": \"");
+  w.string(entry.message);
+  w.literal("\", \"sec_of_day\": ");
+  if (entry.sec_of_day) {
+    w.number(*entry.sec_of_day);
+  } else {
+    w.literal("null");
+  }
+  w.literal("}\n");
+  w.end();
 }
 
 Json entry_json(const Entry& entry) {

@@ -3,6 +3,7 @@
 // viewer does, JSON lines on standard output, and option parsing.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,6 +73,45 @@ class OutputBuffer {
   static constexpr std::size_t kSpillBytes = 256 * 1024;
   std::string text_;
 };
+
+// Output written straight into a buffer of its own, for the commands that
+// write a line for every log line; written out in large pieces like
+// OutputBuffer.
+class LineOutput {
+ public:
+  LineOutput() { data_.reset(new char[capacity_]); }
+  ~LineOutput() {
+    try {
+      flush();
+    } catch (const OutputLost&) {
+    }
+  }
+  LineOutput(const LineOutput&) = delete;
+  LineOutput& operator=(const LineOutput&) = delete;
+
+  // Room for at least n bytes at the end, written through the pointer and
+  // kept by commit(); may write out what came before.
+  char* room(std::size_t n) {
+    if (n > capacity_ - used_) make_room(n);
+    return data_.get() + used_;
+  }
+  // Keeps what was written up to `end` (a pointer from room() on).
+  void commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - data_.get());
+    if (used_ >= kSpillBytes) flush();
+  }
+  void flush();
+
+ private:
+  static constexpr std::size_t kSpillBytes = 256 * 1024;
+  void make_room(std::size_t n);
+  std::size_t capacity_ = 2 * kSpillBytes;
+  std::size_t used_ = 0;
+  std::unique_ptr<char[]> data_;
+};
+
+// The entry's JSON line, as append_entry_members() and a closing "}\n".
+void write_entry_line(LineOutput& out, const EntryView& entry);
 
 // Text for a terminal, from a log or a history: control characters (C0
 // but tab, DEL, C1) written as "\x1B" or "\u009B", so that no chat line or

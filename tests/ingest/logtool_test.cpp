@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/json_file.h"
 #include "core/zolva_version.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -41,6 +42,30 @@ TEST(LogtoolParse, PrintsOneObjectPerChatLine) {
             "\"sec_of_day\": 75909}\n"
             "{\"bracket_time\": \"[21時]\", \"color\": \"#2\", \"message\": \"あ\", \"sec_of_day\": null}\n");
   EXPECT_EQ(r.err, "");
+}
+
+TEST(LogtoolParse, LongAndEscapedMessagesAreWhatTheLibraryWrites) {
+  // The writer takes strings in pieces of 16 KiB: escapes on both sides of
+  // a piece's end, and a message whose escapes outgrow the output's buffer.
+  std::string messages[] = {
+      std::string(16380, 'a') + "\"\\\x01\t\"\\b",
+      std::string(16384, 'a') + "\x1b",
+      "\xE3\x81\x82" + std::string(16382, 'a') + "\xE3\x81\x82\"",
+      std::string(100000, '\x01'),
+      "\x01",
+  };
+  std::string log;
+  std::string expected;
+  for (const std::string& message : messages) {
+    log += chat("#1", message) + "\n";
+    expected +=
+        "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#1\", \"message\": " + Json(message).dump() +
+        ", \"sec_of_day\": 75909}\n";
+  }
+  test::TempDir dir;
+  const auto r = test::run_process({kTool, "parse", dir.write("a.html", log).string()}, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected);  // megabytes: no dump of the difference
 }
 
 TEST(LogtoolParse, ExitStatuses) {
