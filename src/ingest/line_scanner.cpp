@@ -225,6 +225,29 @@ std::size_t find_markup_byte(std::string_view s, std::size_t i) {
   return npos;
 }
 
+// s[0, word.size()) == word for a short fixed word, a machine word at a time
+// (a call to memcmp costs more than the comparison).
+[[gnu::always_inline]] inline bool starts_with_word(const char* s, std::string_view word) {
+  const std::size_t n = word.size();
+  std::uint64_t differ = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s + i, 8);
+    std::memcpy(&b, word.data() + i, 8);
+    differ |= a ^ b;
+  }
+  if (i < n && n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s + n - 8, 8);
+    std::memcpy(&b, word.data() + n - 8, 8);
+    differ |= a ^ b;
+  } else {
+    for (; i < n; ++i) differ |= static_cast<unsigned char>(s[i] ^ word[i]);
+  }
+  return differ == 0;
+}
+
 // The line as the game writes it:
 //   <font color="white">[...]</font><font color="VALUE">MESSAGE</font>...
 // The general scanner finds exactly this match here; anything else (another
@@ -233,8 +256,7 @@ std::size_t find_markup_byte(std::string_view s, std::size_t i) {
 std::optional<LineMatch> usual_shape(std::string_view s) {
   constexpr std::string_view kFirst = "<font color=\"white\">";
   constexpr std::string_view kSecond = "<font color=\"";
-  if (s.size() < kFirst.size() || std::memcmp(s.data(), kFirst.data(), kFirst.size()) != 0)
-    return std::nullopt;
+  if (s.size() < kFirst.size() || !starts_with_word(s.data(), kFirst)) return std::nullopt;
   const std::size_t p = skip_spaces(s, kFirst.size());
   if (p >= s.size() || s[p] != '[') return std::nullopt;
   const std::size_t q = find_byte(s, p + 1, ']');
@@ -242,8 +264,7 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   const std::size_t r = skip_spaces(s, q + 1);
   if (match_word(s, r, kClose) == npos) return std::nullopt;
   const std::size_t t = skip_spaces(s, r + kClose.size());
-  if (s.size() - t < kSecond.size() || std::memcmp(s.data() + t, kSecond.data(), kSecond.size()) != 0)
-    return std::nullopt;
+  if (s.size() - t < kSecond.size() || !starts_with_word(s.data() + t, kSecond)) return std::nullopt;
   const std::size_t value = t + kSecond.size();
   std::size_t quote = value;
   while (quote < s.size() && s[quote] != '"') {
