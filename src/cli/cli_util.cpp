@@ -163,6 +163,15 @@ class EntryLineWriter {
   }
   void number(std::int64_t value) {
     need(24);
+    if (value >= 0 && value < 100000) {  // a time of day: at most five digits, as to_chars writes them
+      const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+      for (int k = count - 1; k >= 0; --k) {
+        p_[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      }
+      p_ += count;
+      return;
+    }
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
   void end() { out_.commit(p_); }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "core/json_file.h"
 #include "core/zolva_version.h"
@@ -44,7 +45,7 @@ TEST(LogtoolParse, PrintsOneObjectPerChatLine) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(LogtoolParse, LongAndEscapedMessagesAreWhatTheLibraryWrites) {
+TEST(LogtoolParse, LongAndEscapedMessagesAndEveryWidthOfSecondsAreWhatTheLibraryWrites) {
   // The writer takes strings in pieces of 16 KiB: escapes on both sides of
   // a piece's end, and a message whose escapes outgrow the output's buffer.
   std::string messages[] = {
@@ -61,6 +62,17 @@ TEST(LogtoolParse, LongAndEscapedMessagesAreWhatTheLibraryWrites) {
     expected +=
         "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#1\", \"message\": " + Json(message).dump() +
         ", \"sec_of_day\": 75909}\n";
+  }
+  // Seconds of every width, and past the day.
+  const std::pair<std::string, std::string> times[] = {
+      {"[ 00時 00分 00秒 ]", "0"},      {"[ 00時 00分 09秒 ]", "9"},      {"[ 00時 01分 05秒 ]", "65"},
+      {"[ 00時 16分 40秒 ]", "1000"},   {"[ 02時 46分 40秒 ]", "10000"},  {"[ 23時 59分 59秒 ]", "86399"},
+      {"[ 27時 46分 40秒 ]", "100000"}, {"[99999時0分0秒]", "359996400"}, {"[0時0分-1秒]", "null"},
+  };
+  for (const auto& [time, seconds] : times) {
+    log += "<font color=\"white\">" + time + "</font><font color=\"#2\">t</font>\n";
+    expected += "{\"bracket_time\": \"" + time +
+                "\", \"color\": \"#2\", \"message\": \"t\", \"sec_of_day\": " + seconds + "}\n";
   }
   test::TempDir dir;
   const auto r = test::run_process({kTool, "parse", dir.write("a.html", log).string()}, "");
