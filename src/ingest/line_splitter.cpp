@@ -46,6 +46,7 @@ bool parse_log_line(std::string_view raw, bool cut, Entry& entry) {
 namespace {
 
 constexpr std::size_t kReadStep = std::size_t{1} << 20;
+constexpr std::size_t kProbeBytes = std::size_t{16} << 10;
 
 template <class Read>
 bool split_all(Read&& read, const LineHandler& on_line) {
@@ -79,11 +80,15 @@ bool split_all_checked(Read&& read, const CheckedLineHandler& on_line) {
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
     // Lines start after a line feed: a read starting inside a character
     // does not spoil the check of the lines after it.
+    // The first lines are tried alone: a read of a day with lines in other
+    // encodings fails there, and its lines are checked one by one.
     known_begin = known_end = 0;
     const std::size_t first = chunk.find('\n');
     if (first != std::string_view::npos) {
       const std::size_t last = chunk.rfind('\n');
-      if (utf8_is_well_formed(chunk.substr(first + 1, last - first))) {
+      const std::size_t probe = std::max(first, chunk.rfind('\n', first + kProbeBytes));
+      if (utf8_is_well_formed(chunk.substr(first + 1, probe - first)) &&
+          utf8_is_well_formed(chunk.substr(probe + 1, last - probe))) {
         known_begin = reinterpret_cast<std::uintptr_t>(chunk.data() + first + 1);
         known_end = reinterpret_cast<std::uintptr_t>(chunk.data() + last);
       }

@@ -138,8 +138,8 @@ TEST(LineShortcuts, EntryViewsEqualAFreshEntry) {
 
 TEST(LineShortcuts, ReadsCheckedAsAWholeClaimOnlyWellFormedLines) {
   // Reads of a megabyte end inside characters and inside lines; lines in
-  // another encoding fill the first and the last read, the one between is
-  // UTF-8 throughout.
+  // another encoding fill the first read and all but the start of the last,
+  // the one between is UTF-8 throughout.
   const std::string utf8_line = kHead + "<font color=\"#1\">\xE3\x81\x82\xE3\x81\x84 message</font>\r";
   const std::string cp932_line = kHead + "<font color=\"#2\">\x82\xA0\x82\xA2</font>";
   std::string text;
