@@ -125,14 +125,13 @@ void OutputBuffer::flush() {
 
 void LineOutput::flush() {
   const std::size_t used = std::exchange(used_, 0);  // never tried again
-  write_out(std::string_view(data_.get(), used));
+  write_out(std::string_view(data_.data(), used));
 }
 
 void LineOutput::make_room(std::size_t n) {
   flush();
   if (n > capacity_) {
-    data_.reset();
-    data_.reset(new char[n]);
+    data_.resize(n);
     capacity_ = n;
   }
 }

@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "core/json_file.h"
 #include "ingest/entry.h"
+#include "ingest/line_splitter.h"
 #include "meter/tally.h"
 
 namespace zolva::cli {
@@ -79,7 +80,7 @@ class OutputBuffer {
 // OutputBuffer.
 class LineOutput {
  public:
-  LineOutput() { data_.reset(new char[capacity_]); }
+  LineOutput() = default;
   ~LineOutput() {
     try {
       flush();
@@ -93,11 +94,11 @@ class LineOutput {
   // kept by commit(); may write out what came before.
   char* room(std::size_t n) {
     if (n > capacity_ - used_) make_room(n);
-    return data_.get() + used_;
+    return data_.data() + used_;
   }
   // Keeps what was written up to `end` (a pointer from room() on).
   void commit(const char* end) {
-    used_ = static_cast<std::size_t>(end - data_.get());
+    used_ = static_cast<std::size_t>(end - data_.data());
     if (used_ >= kSpillBytes) flush();
   }
   void flush();
@@ -107,7 +108,7 @@ class LineOutput {
   void make_room(std::size_t n);
   std::size_t capacity_ = 2 * kSpillBytes;
   std::size_t used_ = 0;
-  std::unique_ptr<char[]> data_;
+  ReadBuffer data_{capacity_};  // on a page of its own, as the kernel copies it fastest
 };
 
 // The entry's JSON line, as append_entry_members() and a closing "}\n".

@@ -284,6 +284,17 @@ char* put_valid_json_chars(char* p, std::string_view text) {
       std::memcpy(p + rest - 8, &last, 8);
       return p + rest;
     }
+  } else if (rest >= 4) {  // the same with words of four, each widened
+    std::uint32_t first, last;
+    std::memcpy(&first, s + i, 4);
+    std::memcpy(&last, s + n - 4, 4);
+    // Four bytes of 'a' above each word: they need no escape.
+    constexpr std::uint64_t kFill = 0x6161616100000000ull;
+    if (!needs_escape(kFill | first) && !needs_escape(kFill | last)) {
+      std::memcpy(p, &first, 4);
+      std::memcpy(p + rest - 4, &last, 4);
+      return p + rest;
+    }
   }
   for (; i < n; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
