@@ -1,8 +1,9 @@
 // A chat-log file's bytes, cut into lines as the reader cuts them; each line
 // decoded and parsed. The shortcuts (vector UTF-8 check, the usual line's
-// scan, parsing into a reused entry, the meter's reading of time and message
-// only, the code page 932 table, the JSON writer) must agree with the general
-// paths.
+// scan, parsing into a reused entry or into views, the per-read UTF-8 check,
+// the meter's reading of time and message only, the code page 932 table, the
+// JSON writer) must agree with the general paths.
+#include <sstream>
 #include <string>
 
 #include "core/json_file.h"
@@ -12,11 +13,13 @@
 #include "ingest/cp932_decode.h"
 #include "ingest/entry.h"
 #include "ingest/line_scanner.h"
+#include "ingest/line_splitter.h"
 
 using namespace zolva;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Entry reused;
+  EntryViewReader view_reader;  // one for all lines, as the log tool reads
   for (std::string_view raw : fuzz::split(fuzz::as_text(data, size), '\n')) {
     while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     FUZZ_CHECK(utf8_is_well_formed(raw) == utf8_is_well_formed_portable(raw));
@@ -41,11 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Entry time_and_message{"[x]", "#x", "x", 1};
     FUZZ_CHECK(parse_log_line(raw, time_and_message, EntryFields::time_and_message) == entry.has_value());
     FUZZ_CHECK(!entry || (time_and_message == Entry{entry->bracket_time, "", entry->message, std::nullopt}));
+    EntryView view;
+    FUZZ_CHECK(view_reader.parse(raw, false, utf8_is_well_formed(raw), view) == entry.has_value());
+    FUZZ_CHECK(!entry || (view.bracket_time == entry->bracket_time && view.color == entry->color &&
+                          view.message == entry->message && view.sec_of_day == entry->sec_of_day));
     if (!entry) continue;
     // The log tool writes the strings as JSON without checking them again.
     std::string json;
     append_valid_json_string(json, entry->message);
     FUZZ_CHECK(json == Json(entry->message).dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string room(6 * entry->message.size() + 16, '\0');
+    const char* end = put_valid_json_chars(room.data(), entry->message);
+    FUZZ_CHECK(json == "\"" + room.substr(0, static_cast<std::size_t>(end - room.data())) + "\"");
     FUZZ_CHECK(is_valid_utf8(entry->message) && is_valid_utf8(entry->color));
     FUZZ_CHECK(entry->bracket_time.starts_with('[') && entry->bracket_time.ends_with(']'));
     // A line break inside a message can only come from a character reference.
@@ -53,5 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(trim(entry->message) == entry->message);
     FUZZ_CHECK(!entry->sec_of_day || *entry->sec_of_day >= 0);
   }
+  // A line the reader calls UTF-8 without checking it must be so.
+  std::istringstream in{std::string(fuzz::as_text(data, size))};
+  for_each_checked_line(
+      in, [](std::string_view line, bool, bool utf8) { FUZZ_CHECK(!utf8 || utf8_is_well_formed(line)); });
   return 0;
 }

@@ -8,12 +8,38 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "core/os.h"
 #include "core/path_utf8.h"
 #include "ingest/line_splitter.h"
 
 namespace zolva::cli {
+
+namespace {
+
+// Opens the file as for_each_log_entry() does and hands it to `read`.
+template <class Read>
+bool read_log(const std::string& path, std::string* error, Read&& read) {
+  bool done = false;
+  if (path == "-") {
+    done = read(stdin);
+  } else {
+    const std::filesystem::path p = path_from_utf8(path);
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) {
+      if (error) *error = path + ": no such file";
+      return false;
+    }
+    std::ifstream in;
+    if (!std::filesystem::is_directory(p, ec)) in.open(p, std::ios::binary);
+    done = in.is_open() && read(in);
+  }
+  if (!done && error) *error = path + ": cannot read the file";
+  return done;
+}
+
+}  // namespace
 
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&&)>& on_entry,
                         std::string* error, EntryFields fields) {
@@ -25,22 +51,17 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
       on_entry(std::move(reused));
     }
   };
-  bool read = false;
-  if (path == "-") {
-    read = for_each_line(stdin, on_line);
-  } else {
-    const std::filesystem::path p = path_from_utf8(path);
-    std::error_code ec;
-    if (!std::filesystem::exists(p, ec)) {
-      if (error) *error = path + ": no such file";
-      return false;
-    }
-    std::ifstream in;
-    if (!std::filesystem::is_directory(p, ec)) in.open(p, std::ios::binary);
-    read = in.is_open() && for_each_line(in, on_line);
-  }
-  if (!read && error) *error = path + ": cannot read the file";
-  return read;
+  return read_log(path, error, [&on_line](auto& in) { return for_each_line(in, on_line); });
+}
+
+bool for_each_log_entry_view(const std::string& path, const std::function<void(const EntryView&)>& on_entry,
+                             std::string* error) {
+  EntryViewReader reader;
+  EntryView view;
+  const CheckedLineHandler on_line = [&](std::string_view line, bool cut, bool utf8) {
+    if (reader.parse(line, cut, utf8, view)) on_entry(view);
+  };
+  return read_log(path, error, [&on_line](auto& in) { return for_each_checked_line(in, on_line); });
 }
 
 Json tally_json(const Tally& t) {
@@ -48,9 +69,13 @@ Json tally_json(const Tally& t) {
   return Json(t.to_string());
 }
 
+void append_entry_members(std::string& out, const Entry& entry) {
+  append_entry_members(out, EntryView{entry.bracket_time, entry.color, entry.message, entry.sec_of_day});
+}
+
 // An entry's strings are well-formed UTF-8 (decoding guarantees it), so they
 // are escaped without a second check.
-void append_entry_members(std::string& out, const Entry& entry) {
+void append_entry_members(std::string& out, const EntryView& entry) {
   out += "{\"bracket_time\": ";
   append_valid_json_string(out, entry.bracket_time);
   out += ", \"color\": ";
@@ -96,6 +121,91 @@ void OutputBuffer::flush() {
     throw;
   }
   text_.clear();  // keeps its capacity for the next lines
+}
+
+void LineOutput::flush() {
+  const std::size_t used = std::exchange(used_, 0);  // never tried again
+  write_out(std::string_view(data_.data(), used));
+}
+
+void LineOutput::make_room(std::size_t n) {
+  flush();
+  if (n > capacity_) {
+    data_.resize(n);
+    capacity_ = n;
+  }
+}
+
+namespace {
+
+// Each string goes in pieces of bounded size, so that a huge line asks for
+// room of a few times the piece, not of the line.
+constexpr std::size_t kPiece = 16 * 1024;
+
+class EntryLineWriter {
+ public:
+  explicit EntryLineWriter(LineOutput& out) : out_(out), p_(out.room(kRoom)), end_(p_ + kRoom) {}
+
+  template <std::size_t N>
+  void literal(const char (&text)[N]) {
+    need(N);
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
+  }
+  void string(std::string_view text) {
+    do {
+      const std::string_view piece = text.substr(0, kPiece);
+      need(6 * piece.size() + 16);
+      p_ = put_valid_json_chars(p_, piece);
+      text.remove_prefix(piece.size());
+    } while (!text.empty());
+  }
+  void number(std::int64_t value) {
+    need(24);
+    if (value >= 0 && value < 100000) {  // a time of day: at most five digits, as to_chars writes them
+      const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+      for (int k = count - 1; k >= 0; --k) {
+        p_[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      }
+      p_ += count;
+      return;
+    }
+    p_ = std::to_chars(p_, p_ + 24, value).ptr;
+  }
+  void end() { out_.commit(p_); }
+
+ private:
+  void need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) >= n) return;
+    out_.commit(p_);
+    p_ = out_.room(std::max(n, kRoom));
+    end_ = p_ + std::max(n, kRoom);
+  }
+  static constexpr std::size_t kRoom = 4 * kPiece + 64;
+  LineOutput& out_;
+  char* p_;
+  char* end_;
+};
+
+}  // namespace
+
+void write_entry_line(LineOutput& out, const EntryView& entry) {
+  EntryLineWriter w(out);
+  w.literal("{\"bracket_time\": \"");
+  w.string(entry.bracket_time);
+  w.literal("\", \"color\": \"");
+  w.string(entry.color);
+  w.literal("\", \"message\": \"");
+  w.string(entry.message);
+  w.literal("\", \"sec_of_day\": ");
+  if (entry.sec_of_day) {
+    w.number(*entry.sec_of_day);
+  } else {
+    w.literal("null");
+  }
+  w.literal("}\n");
+  w.end();
 }
 
 Json entry_json(const Entry& entry) {

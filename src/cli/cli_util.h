@@ -3,6 +3,7 @@
 // viewer does, JSON lines on standard output, and option parsing.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cli/commands.h"
 #include "core/json_file.h"
 #include "ingest/entry.h"
+#include "ingest/line_splitter.h"
 #include "meter/tally.h"
 
 namespace zolva::cli {
@@ -24,10 +26,17 @@ namespace zolva::cli {
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&& entry)>& on_entry,
                         std::string* error = nullptr, EntryFields fields = EntryFields::all);
 
+// for_each_log_entry() with each entry as views (EntryView) that last until
+// the next entry: no field is copied that the line holds as it is.
+bool for_each_log_entry_view(const std::string& path,
+                             const std::function<void(const EntryView& entry)>& on_entry,
+                             std::string* error = nullptr);
+
 // {"bracket_time": ..., "color": ..., "message": ..., "sec_of_day": N or null
 // as json_line(entry_json(entry)) writes it, without the closing brace, so a
 // caller may add members.
 void append_entry_members(std::string& out, const Entry& entry);
+void append_entry_members(std::string& out, const EntryView& entry);
 
 // Standard output can take nothing more (a full disk, a closed stream, a
 // reader that has gone). Thrown by every write so that the command stops at
@@ -65,6 +74,45 @@ class OutputBuffer {
   static constexpr std::size_t kSpillBytes = 256 * 1024;
   std::string text_;
 };
+
+// Output written straight into a buffer of its own, for the commands that
+// write a line for every log line; written out in large pieces like
+// OutputBuffer.
+class LineOutput {
+ public:
+  LineOutput() = default;
+  ~LineOutput() {
+    try {
+      flush();
+    } catch (const OutputLost&) {
+    }
+  }
+  LineOutput(const LineOutput&) = delete;
+  LineOutput& operator=(const LineOutput&) = delete;
+
+  // Room for at least n bytes at the end, written through the pointer and
+  // kept by commit(); may write out what came before.
+  char* room(std::size_t n) {
+    if (n > capacity_ - used_) make_room(n);
+    return data_.data() + used_;
+  }
+  // Keeps what was written up to `end` (a pointer from room() on).
+  void commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - data_.data());
+    if (used_ >= kSpillBytes) flush();
+  }
+  void flush();
+
+ private:
+  static constexpr std::size_t kSpillBytes = 256 * 1024;
+  void make_room(std::size_t n);
+  std::size_t capacity_ = 2 * kSpillBytes;
+  std::size_t used_ = 0;
+  ReadBuffer data_{capacity_};  // on a page of its own, as the kernel copies it fastest
+};
+
+// The entry's JSON line, as append_entry_members() and a closing "}\n".
+void write_entry_line(LineOutput& out, const EntryView& entry);
 
 // Text for a terminal, from a log or a history: control characters (C0
 // but tab, DEL, C1) written as "\x1B" or "\u009B", so that no chat line or

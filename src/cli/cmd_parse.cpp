@@ -32,17 +32,11 @@ int cmd_parse(const Args& args) {
     return 2;
   }
   int status = 0;
-  OutputBuffer out;
+  LineOutput out;
   for (const std::string& path : opts.positional) {
     std::string error;
-    const bool read = for_each_log_entry(
-        path,
-        [&out](Entry&& entry) {
-          append_entry_members(out.text(), entry);
-          out.text() += "}\n";
-          out.spill();
-        },
-        &error);
+    const bool read = for_each_log_entry_view(
+        path, [&out](const EntryView& entry) { write_entry_line(out, entry); }, &error);
     if (!read) {
       out.flush();
       std::fprintf(stderr, "zolva-logtool parse: %s\n", error.c_str());

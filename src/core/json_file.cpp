@@ -211,6 +211,102 @@ void append_valid_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+namespace {
+
+// One byte that needs an escape, as append_valid_json_string() writes it.
+inline char* put_escape(char* p, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *p++ = '\\';
+  switch (c) {
+    case '"':
+    case '\\':
+      *p++ = static_cast<char>(c);
+      break;
+    case '\b':
+      *p++ = 'b';
+      break;
+    case '\f':
+      *p++ = 'f';
+      break;
+    case '\n':
+      *p++ = 'n';
+      break;
+    case '\r':
+      *p++ = 'r';
+      break;
+    case '\t':
+      *p++ = 't';
+      break;
+    default:
+      std::memcpy(p, "u00", 3);
+      p[3] = kHex[c >> 4];
+      p[4] = kHex[c & 15];
+      p += 5;
+  }
+  return p;
+}
+
+}  // namespace
+
+// Each block of sixteen is stored whole before its escapes are looked at;
+// the output moves on by the bytes that needed none, so the copy and the
+// search are one pass.
+char* put_valid_json_chars(char* p, std::string_view text) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i + 16 <= n) {
+    Bytes v;
+    std::memcpy(&v, s + i, 16);
+    std::memcpy(p, &v, 16);
+    const Bytes hit = (v < 0x20) | (v == '"') | (v == '\\');
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (!(half[0] | half[1])) {
+      p += 16;
+      i += 16;
+      continue;
+    }
+    const std::size_t k = half[0] ? static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8
+                                  : 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+    p = put_escape(p + k, static_cast<unsigned char>(s[i + k]));
+    i += k + 1;
+  }
+  // The rest, under 16 bytes: two words that may overlap, as in next_escape().
+  const std::size_t rest = n - i;
+  if (rest >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, s + i, 8);
+    std::memcpy(&last, s + n - 8, 8);
+    if (!needs_escape(first) && !needs_escape(last)) {
+      std::memcpy(p, &first, 8);
+      std::memcpy(p + rest - 8, &last, 8);
+      return p + rest;
+    }
+  } else if (rest >= 4) {  // the same with words of four, each widened
+    std::uint32_t first, last;
+    std::memcpy(&first, s + i, 4);
+    std::memcpy(&last, s + n - 4, 4);
+    // Four bytes of 'a' above each word: they need no escape.
+    constexpr std::uint64_t kFill = 0x6161616100000000ull;
+    if (!needs_escape(kFill | first) && !needs_escape(kFill | last)) {
+      std::memcpy(p, &first, 4);
+      std::memcpy(p + rest - 4, &last, 4);
+      return p + rest;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == '"' || c == '\\') {
+      p = put_escape(p, c);
+    } else {
+      *p++ = static_cast<char>(c);
+    }
+  }
+  return p;
+}
+
 std::string dump_json_text(const Json& value) {
   std::string out;
   append_json(out, value, 0);

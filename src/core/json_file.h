@@ -27,6 +27,11 @@ void append_json_string(std::string& out, std::string_view text);
 // decoded log entry's strings): the same bytes, without checking again.
 void append_valid_json_string(std::string& out, std::string_view text);
 
+// The characters of append_valid_json_string(text), without the quotes,
+// written to `out`, which has room for 6 * text.size() + 16 bytes (whole
+// blocks are stored past the end); returns the end of what was written.
+char* put_valid_json_chars(char* out, std::string_view text);
+
 // FNV-1a: the same on every platform and in every version, so names derived
 // from it stay put.
 std::uint64_t stable_hash(std::string_view bytes);

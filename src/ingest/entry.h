@@ -43,6 +43,21 @@ enum class EntryFields { all, time_and_message };
 bool parse_entry_line(std::string_view line, Entry& entry, EntryFields fields = EntryFields::all);
 bool parse_log_line(std::string_view raw, Entry& entry, EntryFields fields = EntryFields::all);
 
+// An entry's fields as views: into the line where a field is the line's own
+// bytes unchanged (the usual case), else into the strings of a scratch entry.
+// Valid while neither the line nor the scratch entry changes.
+struct EntryView {
+  std::string_view bracket_time;
+  std::string_view color;
+  std::string_view message;
+  std::optional<std::int64_t> sec_of_day;
+};
+
+// parse_entry_line(line, entry), copying only the fields that differ from
+// the line's bytes (into `scratch`); the same fields, as views.
+bool parse_entry_line(std::string_view line, EntryView& view, Entry& scratch,
+                      EntryFields fields = EntryFields::all);
+
 // "ZolvaChatLog_YYYY_MM_DD.html" for a local calendar date.
 std::string chat_log_file_name(int year, int month, int day);
 

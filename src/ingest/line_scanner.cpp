@@ -11,6 +11,36 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// s[0, word.size()) == word for a short fixed word, a machine word at a time
+// (a call to memcmp costs more than the comparison).
+[[gnu::always_inline]] inline bool starts_with_word(const char* s, std::string_view word) {
+  const std::size_t n = word.size();
+  std::uint64_t differ = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s + i, 8);
+    std::memcpy(&b, word.data() + i, 8);
+    differ |= a ^ b;
+  }
+  if (i < n && n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s + n - 8, 8);
+    std::memcpy(&b, word.data() + n - 8, 8);
+    differ |= a ^ b;
+  } else if (n >= 4 && n < 8) {  // two words of four that may overlap
+    std::uint32_t a, b, c, d;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, word.data(), 4);
+    std::memcpy(&c, s + n - 4, 4);
+    std::memcpy(&d, word.data() + n - 4, 4);
+    differ = (a ^ b) | (c ^ d);
+  } else {
+    for (; i < n; ++i) differ |= static_cast<unsigned char>(s[i] ^ word[i]);
+  }
+  return differ == 0;
+}
+
 // Case-insensitive match of `word` (lower-case ASCII) at s[i]: the end, or npos.
 // Letters compare as a Unicode-aware regex engine ignoring case compares them
 // (checked against Python's re.IGNORECASE over every code point): each ASCII
@@ -21,7 +51,8 @@ constexpr std::size_t npos = std::string_view::npos;
 // and s, which do not occur.
 [[gnu::always_inline]] inline std::size_t match_word(std::string_view s, std::size_t i,
                                                      std::string_view word) {
-  if (s.substr(std::min(i, s.size()), word.size()) == word) return i + word.size();  // the usual lower case
+  if (i <= s.size() && s.size() - i >= word.size() && starts_with_word(s.data() + i, word))
+    return i + word.size();  // the usual lower case
   for (const char w : word) {
     if (i >= s.size()) return npos;
     const char c = s[i];
@@ -233,8 +264,7 @@ std::size_t find_markup_byte(std::string_view s, std::size_t i) {
 std::optional<LineMatch> usual_shape(std::string_view s) {
   constexpr std::string_view kFirst = "<font color=\"white\">";
   constexpr std::string_view kSecond = "<font color=\"";
-  if (s.size() < kFirst.size() || std::memcmp(s.data(), kFirst.data(), kFirst.size()) != 0)
-    return std::nullopt;
+  if (s.size() < kFirst.size() || !starts_with_word(s.data(), kFirst)) return std::nullopt;
   const std::size_t p = skip_spaces(s, kFirst.size());
   if (p >= s.size() || s[p] != '[') return std::nullopt;
   const std::size_t q = find_byte(s, p + 1, ']');
@@ -242,8 +272,7 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   const std::size_t r = skip_spaces(s, q + 1);
   if (match_word(s, r, kClose) == npos) return std::nullopt;
   const std::size_t t = skip_spaces(s, r + kClose.size());
-  if (s.size() - t < kSecond.size() || std::memcmp(s.data() + t, kSecond.data(), kSecond.size()) != 0)
-    return std::nullopt;
+  if (s.size() - t < kSecond.size() || !starts_with_word(s.data() + t, kSecond)) return std::nullopt;
   const std::size_t value = t + kSecond.size();
   std::size_t quote = value;
   while (quote < s.size() && s[quote] != '"') {

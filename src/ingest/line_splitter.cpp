@@ -1,6 +1,9 @@
 #include "ingest/line_splitter.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "core/utf8_check.h"
 
 namespace zolva {
 
@@ -43,10 +46,11 @@ bool parse_log_line(std::string_view raw, bool cut, Entry& entry, EntryFields fi
 namespace {
 
 constexpr std::size_t kReadStep = std::size_t{1} << 20;
+constexpr std::size_t kProbeBytes = std::size_t{16} << 10;
 
 template <class Read>
 bool split_all(Read&& read, const LineHandler& on_line) {
-  std::string buffer(kReadStep, '\0');
+  ReadBuffer buffer(kReadStep);
   LineSplitter splitter;
   while (true) {
     const long long got = read(buffer.data(), buffer.size());
@@ -58,26 +62,85 @@ bool split_all(Read&& read, const LineHandler& on_line) {
   return true;
 }
 
+template <class Read>
+bool split_all_checked(Read&& read, const CheckedLineHandler& on_line) {
+  ReadBuffer buffer(kReadStep);
+  LineSplitter splitter;
+  // The bytes of the current read known to be well-formed, as addresses.
+  std::uintptr_t known_begin = 0;
+  std::uintptr_t known_end = 0;
+  const auto hand_on = [&](std::string_view line, bool cut) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(line.data());
+    on_line(line, cut, begin >= known_begin && begin + line.size() <= known_end);
+  };
+  while (true) {
+    const long long got = read(buffer.data(), buffer.size());
+    if (got < 0) return false;
+    if (got == 0) break;
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+    // Lines start after a line feed: a read starting inside a character
+    // does not spoil the check of the lines after it.
+    // The first lines are tried alone: a read of a day with lines in other
+    // encodings fails there, and its lines are checked one by one.
+    known_begin = known_end = 0;
+    const std::size_t first = chunk.find('\n');
+    if (first != std::string_view::npos) {
+      const std::size_t last = chunk.rfind('\n');
+      const std::size_t probe = std::max(first, chunk.rfind('\n', first + kProbeBytes));
+      if (utf8_is_well_formed(chunk.substr(first + 1, probe - first)) &&
+          utf8_is_well_formed(chunk.substr(probe + 1, last - probe))) {
+        known_begin = reinterpret_cast<std::uintptr_t>(chunk.data() + first + 1);
+        known_end = reinterpret_cast<std::uintptr_t>(chunk.data() + last);
+      }
+    }
+    splitter.feed(chunk, hand_on);
+  }
+  known_begin = known_end = 0;
+  splitter.finish(hand_on);
+  return true;
+}
+
+long long read_stream(std::istream& in, char* data, std::size_t size) {
+  in.read(data, static_cast<std::streamsize>(size));
+  if (in.bad()) return -1;
+  return static_cast<long long>(in.gcount());
+}
+
+long long read_file(std::FILE* in, char* data, std::size_t size) {
+  const std::size_t got = std::fread(data, 1, size, in);
+  if (got == 0 && std::ferror(in)) return -1;
+  return static_cast<long long>(got);
+}
+
 }  // namespace
 
 bool for_each_line(std::istream& in, const LineHandler& on_line) {
-  return split_all(
-      [&in](char* data, std::size_t size) -> long long {
-        in.read(data, static_cast<std::streamsize>(size));
-        if (in.bad()) return -1;
-        return static_cast<long long>(in.gcount());
-      },
-      on_line);
+  return split_all([&in](char* data, std::size_t size) { return read_stream(in, data, size); }, on_line);
 }
 
 bool for_each_line(std::FILE* in, const LineHandler& on_line) {
-  return split_all(
-      [in](char* data, std::size_t size) -> long long {
-        const std::size_t got = std::fread(data, 1, size, in);
-        if (got == 0 && std::ferror(in)) return -1;
-        return static_cast<long long>(got);
-      },
-      on_line);
+  return split_all([in](char* data, std::size_t size) { return read_file(in, data, size); }, on_line);
+}
+
+bool for_each_checked_line(std::istream& in, const CheckedLineHandler& on_line) {
+  return split_all_checked([&in](char* data, std::size_t size) { return read_stream(in, data, size); },
+                           on_line);
+}
+
+bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line) {
+  return split_all_checked([in](char* data, std::size_t size) { return read_file(in, data, size); }, on_line);
+}
+
+bool EntryViewReader::parse(std::string_view raw, bool cut, bool utf8, EntryView& view) {
+  if (!cut) {
+    std::string_view body = raw;
+    if (body.size() >= 3 && std::memcmp(body.data(), "\xEF\xBB\xBF", 3) == 0) body.remove_prefix(3);
+    if (utf8 || utf8_is_well_formed(body)) return parse_entry_line(body, view, scratch_);
+  }
+  // Other encodings and cut lines: through the entry.
+  if (!parse_log_line(raw, cut, scratch_)) return false;
+  view = EntryView{scratch_.bracket_time, scratch_.color, scratch_.message, scratch_.sec_of_day};
+  return true;
 }
 
 }  // namespace zolva

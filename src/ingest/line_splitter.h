@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <istream>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +101,33 @@ class LineSplitter {
   std::size_t max_line_;
 };
 
+// Room for reads from a file, starting on a page of its own. The kernel's
+// copy into a buffer that starts 16 bytes into a page (where the allocator
+// puts a large block) runs several times slower than into an aligned one.
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(std::size_t size) { resize(size); }
+  char* data() { return data_.get(); }
+  std::size_t size() const { return size_; }
+  // The contents are not kept.
+  void resize(std::size_t size) {
+    if (size > capacity_) {
+      data_.reset(new (std::align_val_t{kAlign}) char[size]);
+      capacity_ = size;
+    }
+    size_ = size;
+  }
+
+ private:
+  static constexpr std::size_t kAlign = 4096;
+  struct Free {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
+  };
+  std::unique_ptr<char[], Free> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 using LineHandler = std::function<void(std::string_view line, bool cut)>;
 
 // Every line of a stream to its end, read in bounded steps; an unfinished
@@ -106,5 +135,22 @@ using LineHandler = std::function<void(std::string_view line, bool cut)>;
 // handed on).
 bool for_each_line(std::istream& in, const LineHandler& on_line);
 bool for_each_line(std::FILE* in, const LineHandler& on_line);
+
+// The same, also telling each line whether it is known to be well-formed
+// UTF-8: each read is checked once from its first line feed to its last, so
+// the lines between need no check of their own.
+using CheckedLineHandler = std::function<void(std::string_view line, bool cut, bool utf8)>;
+bool for_each_checked_line(std::istream& in, const CheckedLineHandler& on_line);
+bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line);
+
+// A line as the follower reads it, into views (EntryView): `utf8` says the
+// line is known to be well-formed UTF-8. The views last until the next call.
+class EntryViewReader {
+ public:
+  bool parse(std::string_view raw, bool cut, bool utf8, EntryView& view);
+
+ private:
+  Entry scratch_;
+};
 
 }  // namespace zolva

@@ -145,7 +145,7 @@ PollResult LogTailReader::poll_each(const std::function<void(const PollResult&)>
       if (parse_log_line(line, cut, batch[used])) ++used;
     };
     std::uint64_t unsaved = 0;  // bytes read past file_pos
-    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - file_pos, kReadChunk)), '\0');
+    ReadBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - file_pos, kReadChunk)));
     while (true) {
       in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       const auto got = static_cast<std::size_t>(in.gcount());

@@ -1,4 +1,4 @@
-// The direct JSON string writer against the JSON library's own dump, which
+// The direct JSON string writers against the JSON library's own dump, which
 // the program's files and the command-line tool have always used: any byte
 // that comes out differently is a changed file or a broken reader downstream.
 #include <gtest/gtest.h>
@@ -14,6 +14,14 @@ namespace {
 
 std::string library_dump(const std::string& text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// put_valid_json_chars() between quotes, into room filled with marks so a
+// write past what it claims to have written shows only as a wrong end.
+std::string put_direct(const std::string& text) {
+  std::string room(6 * text.size() + 16, '#');
+  const char* end = put_valid_json_chars(room.data(), text);
+  return "\"" + room.substr(0, static_cast<std::size_t>(end - room.data())) + "\"";
 }
 
 std::string direct(const std::string& text) {
@@ -60,7 +68,8 @@ TEST(JsonString, EscapesAtEveryOffsetOfAWord) {
   const char specials[] = {'"', '\\', '\0', '\x01', '\b', '\t', '\n', '\f', '\r', '\x1f'};
   const std::string backgrounds[] = {
       "abcdefghijklmnopqrstuvwx", "  !!]][[\x7f\x7f  !!]][[\x7f\x7f  !!]][[",
-      "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F"};
+      "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F",
+      "two blocks of sixteen and some: 0123456789"};
   for (const std::string& background : backgrounds) {
     for (std::size_t len = 0; len <= background.size(); ++len) {
       const std::string plain = background.substr(0, len);
@@ -68,6 +77,7 @@ TEST(JsonString, EscapesAtEveryOffsetOfAWord) {
       std::string out;
       append_valid_json_string(out, plain);
       ASSERT_EQ(out, library_dump(plain)) << len;
+      ASSERT_EQ(put_direct(plain), out) << len;
       for (std::size_t at = 0; at < len; ++at) {
         for (const char special : specials) {
           std::string text = plain;
@@ -77,6 +87,7 @@ TEST(JsonString, EscapesAtEveryOffsetOfAWord) {
           out = "x";
           append_valid_json_string(out, text);
           ASSERT_EQ(out, "x" + library_dump(text)) << len << " " << at << " " << int(special);
+          ASSERT_EQ(put_direct(text), library_dump(text)) << len << " " << at << " " << int(special);
         }
       }
     }

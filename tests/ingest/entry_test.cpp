@@ -154,6 +154,13 @@ TEST(ParseHmsSeconds, Forms) {
       {"[ 08時 02分 46秒\t]", 8 * 3600 + 2 * 60 + 46},
       {"[ 08時 02秒 46分 ]", std::nullopt},
       {"[ 08時 02分 46秒 x", std::nullopt},
+      // Bytes that agree with the form in their upper half only.
+      {"[ 08時 0:分 46秒 ]", std::nullopt},
+      {"[ 08時 02分 4?秒 ]", std::nullopt},
+      {"[ 08\xE6\x99\x83 02分 46秒 ]", std::nullopt},
+      {"[ 08時 02分 46\xE7\xA7\x93 ]", std::nullopt},
+      {"[ 08時 02分 46秒 }", std::nullopt},
+      {"{ 08時 02分 46秒 ]", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_hms_seconds(c.text), c.seconds) << c.text;
 }

@@ -1,10 +1,14 @@
-// The scanner's shortcut for the usual line against the general scanner, and
-// parsing into a reused entry against parsing into a new one: a shortcut that
-// takes a line it should have left alone changes what the viewer shows.
+// The scanner's shortcut for the usual line against the general scanner,
+// parsing into a reused entry or into views against parsing into a new one,
+// and the reader's per-read UTF-8 check against each line's own: a shortcut
+// that takes a line it should have left alone changes what the viewer shows.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/utf8_check.h"
 #include "ingest/entry.h"
 #include "ingest/line_scanner.h"
 #include "ingest/line_splitter.h"
@@ -105,6 +109,71 @@ TEST(LineShortcuts, ReusedEntryEqualsAFreshOne) {
   ASSERT_TRUE(fresh);
   ASSERT_TRUE(parse_log_line(cut, true, time_and_message, EntryFields::time_and_message));
   EXPECT_EQ(time_and_message, (Entry{fresh->bracket_time, "", fresh->message, std::nullopt}));
+}
+
+TEST(LineShortcuts, EntryViewsEqualAFreshEntry) {
+  // One reader for all lines, so each line meets what the one before left in
+  // its scratch entry; the flag claims UTF-8 only where it holds.
+  struct Case {
+    std::string raw;
+    bool cut;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {kHead + "<font color=\"#FFAA00\">a long message that needs the heap, &amp; a reference</font>", false,
+       true},
+      {kHead + "<font color=\"#ffaa00\">\xE3\x80\x80 plain \xE3\x80\x80</font>", false, true},
+      {"<font color=\"white\">[21:05:09]</font><font color=\"#\xC3\x89\">\xE3\x80\x80 y</font>", false, true},
+      {kHead + "<font color=\"#1\"><b>x</b></font>", false, false},
+      {"no chat line", false, true},
+      {"<font color=\"white\">[ 1時 2分 3秒 ]</font><font color=\"#2\">\x82\xA0</font>", false, false},
+      {"\xEF\xBB\xBF" + kHead + "<font color=\"#3\">z</font>", false, true},
+      {"\xEF\xBB\xBF" + kHead + "<font color=\"#3\">z</font>", false, false},
+      {kHead + "<font color=\"#4\">cut here", true, false},
+      {kHead + "<font color=\"#5\">whole</font>", true, false},
+  };
+  EntryViewReader reader;
+  for (const Case& c : cases) {
+    const std::optional<Entry> fresh = parse_log_line(c.raw, c.cut);
+    EntryView view;
+    const bool parsed = reader.parse(c.raw, c.cut, c.utf8, view);
+    ASSERT_EQ(parsed, fresh.has_value()) << c.raw;
+    if (!parsed) continue;
+    EXPECT_EQ(Entry({std::string(view.bracket_time), std::string(view.color), std::string(view.message),
+                     view.sec_of_day}),
+              *fresh)
+        << c.raw;
+  }
+}
+
+TEST(LineShortcuts, ReadsCheckedAsAWholeClaimOnlyWellFormedLines) {
+  // Reads of a megabyte end inside characters and inside lines; lines in
+  // another encoding fill the first read and all but the start of the last,
+  // the one between is UTF-8 throughout.
+  const std::string utf8_line = kHead + "<font color=\"#1\">\xE3\x81\x82\xE3\x81\x84 message</font>\r";
+  const std::string cp932_line = kHead + "<font color=\"#2\">\x82\xA0\x82\xA2</font>";
+  std::string text;
+  while (text.size() < (std::size_t{3} << 20)) {
+    text += utf8_line + "\n";
+    const bool middle = text.size() > (std::size_t{3} << 18) && text.size() < (std::size_t{9} << 18);
+    if (text.size() % 7 == 0 && !middle) text += cp932_line + "\n";
+  }
+  text += cp932_line;  // an unfinished last line, after the read's last line feed
+  std::vector<std::string> expected;
+  std::istringstream plain(text);
+  ASSERT_TRUE(for_each_line(plain, [&](std::string_view line, bool) { expected.emplace_back(line); }));
+  std::vector<std::string> lines;
+  bool any_known = false;
+  std::istringstream checked(text);
+  ASSERT_TRUE(for_each_checked_line(checked, [&](std::string_view line, bool, bool utf8) {
+    if (utf8) {
+      EXPECT_TRUE(utf8_is_well_formed(line)) << lines.size();
+    }
+    any_known = any_known || utf8;
+    lines.emplace_back(line);
+  }));
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(any_known);  // the check per read is what spares the lines theirs
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "core/json_file.h"
 #include "core/zolva_version.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -41,6 +43,41 @@ TEST(LogtoolParse, PrintsOneObjectPerChatLine) {
             "\"sec_of_day\": 75909}\n"
             "{\"bracket_time\": \"[21時]\", \"color\": \"#2\", \"message\": \"あ\", \"sec_of_day\": null}\n");
   EXPECT_EQ(r.err, "");
+}
+
+TEST(LogtoolParse, LongAndEscapedMessagesAndEveryWidthOfSecondsAreWhatTheLibraryWrites) {
+  // The writer takes strings in pieces of 16 KiB: escapes on both sides of
+  // a piece's end, and a message whose escapes outgrow the output's buffer.
+  std::string messages[] = {
+      std::string(16380, 'a') + "\"\\\x01\t\"\\b",
+      std::string(16384, 'a') + "\x1b",
+      "\xE3\x81\x82" + std::string(16382, 'a') + "\xE3\x81\x82\"",
+      std::string(100000, '\x01'),
+      "\x01",
+  };
+  std::string log;
+  std::string expected;
+  for (const std::string& message : messages) {
+    log += chat("#1", message) + "\n";
+    expected +=
+        "{\"bracket_time\": \"[ 21時 05分 09秒 ]\", \"color\": \"#1\", \"message\": " + Json(message).dump() +
+        ", \"sec_of_day\": 75909}\n";
+  }
+  // Seconds of every width, and past the day.
+  const std::pair<std::string, std::string> times[] = {
+      {"[ 00時 00分 00秒 ]", "0"},      {"[ 00時 00分 09秒 ]", "9"},      {"[ 00時 01分 05秒 ]", "65"},
+      {"[ 00時 16分 40秒 ]", "1000"},   {"[ 02時 46分 40秒 ]", "10000"},  {"[ 23時 59分 59秒 ]", "86399"},
+      {"[ 27時 46分 40秒 ]", "100000"}, {"[99999時0分0秒]", "359996400"}, {"[0時0分-1秒]", "null"},
+  };
+  for (const auto& [time, seconds] : times) {
+    log += "<font color=\"white\">" + time + "</font><font color=\"#2\">t</font>\n";
+    expected += "{\"bracket_time\": \"" + time +
+                "\", \"color\": \"#2\", \"message\": \"t\", \"sec_of_day\": " + seconds + "}\n";
+  }
+  test::TempDir dir;
+  const auto r = test::run_process({kTool, "parse", dir.write("a.html", log).string()}, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected);  // megabytes: no dump of the difference
 }
 
 TEST(LogtoolParse, ExitStatuses) {
