@@ -458,7 +458,8 @@ void TriggerWindow::reload() {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     const std::string& problem = set.problem(i);
     item->setText(0, qs(problem.empty() ? t.name : t.name + " (動きません)"));
-    item->setToolTip(0, problem.empty() ? QString() : plain_tooltip(qs(problem)));
+    // The whole name, which a narrow list cuts short.
+    item->setToolTip(0, plain_tooltip(qs(problem.empty() ? t.name : t.name + "\n" + problem)));
     item->setData(0, kIndexRole, static_cast<int>(i));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, t.enabled ? Qt::Checked : Qt::Unchecked);
