@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Retakes the screenshots in docs/ from the real viewer on a virtual X server
-# (Xvfb, openbox, trayer), with the sample logs, a few task rules and a few
+# (Xvfb, openbox, trayer, and xcompmgr so that the overlays' transparent
+# parts show what is beneath them), with the sample logs, a few task rules and a few
 # earlier meter sessions in the history, as a player would have after a week.
 #
 #   bash scripts/screenshots.sh [OUT_DIR]        # default: docs/
@@ -12,6 +13,7 @@ out=$(mkdir -p "${1:-docs}" && cd "${1:-docs}" && pwd)
 viewer=$root/build/src/ZolvaLogViewer
 probe=$root/build/tests/desktop/real/x11_probe  # finds windows by their titles
 [[ -x $viewer && -x $probe ]] || { echo "build the viewer and x11_probe first (bash scripts/build.sh)"; exit 1; }
+command -v xcompmgr >/dev/null || { echo "xcompmgr is needed (apt-get install -y xcompmgr)"; exit 1; }
 
 work=$(mktemp -d -t zolva-shots-XXXXXX)
 pids=()
@@ -50,7 +52,8 @@ cfg = {
     "show_abandon_window": True, "abandon_window_geometry": "980x520+60+80",
     "show_history_window": True, "history_window_geometry": "860x560+80+100",
     "show_trigger_window": True, "trigger_window_geometry": "1000x680+100+120",
-    "trigger_text_overlay_geometry": "520x160+860+830", "trigger_timer_overlay_geometry": "280x120+1110+120",
+    # Below the other windows until the main window is moved beneath them.
+    "trigger_text_overlay_geometry": "540x160+600+830", "trigger_timer_overlay_geometry": "260x110+1130+830",
 }
 json.dump(cfg, open(work + "/prog/ZolvaLogViewer.config.json", "w", encoding="utf-8"), ensure_ascii=False)
 
@@ -93,11 +96,14 @@ export DISPLAY=:$(cat "$work/display") HOME=$work/home QT_QPA_PLATFORM=xcb
 [[ -n ${SCALE:-} ]] && export QT_SCALE_FACTOR=$SCALE
 openbox >/dev/null 2>&1 &
 pids+=($!)
+xcompmgr >/dev/null 2>&1 &
+pids+=($!)
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 python3 scripts/demo_writer.py "$work/logs" >/dev/null 2>&1 &
 pids+=($!)
+writer=$!
 (cd "$work/prog" && ./ZolvaLogViewer --dir "$work/logs" >"$work/viewer.log" 2>&1) &
 pids+=($!)
 
@@ -109,12 +115,27 @@ window() {  # title -> managed window id, waiting for it
   done
   return 1
 }
-shot() {  # title file
+# The screen as the compositing manager drew it, through the probe: xwd reads
+# a screen of mixed depths (the overlays are 32 bits deep) window by window,
+# without what shows through.
+screen_png() {  # [--crop WxH+X+Y]
+  "$probe" screen-dump | python3 scripts/xwd_to_png.py "$@"
+}
+shot() {  # title file: the window with its frame
   local id
   id=$(window "$1") || { echo "no window '$1'"; return 1; }
   xdotool windowactivate --sync "$id" 2>/dev/null || true
   sleep 0.8
-  xwd -frame -silent -id "$id" | python3 scripts/xwd_to_png.py >"$out/$2"
+  read -r fx fy fw fh < <("$probe" frame "$id")
+  screen_png --crop "${fw}x${fh}+${fx}+${fy}" >"$out/$2"
+  echo "$out/$2"
+}
+overlay_shot() {  # title file: the screen where the overlay is, as composited
+  # An overlay never takes the focus: activating it only waits in vain.
+  local id
+  id=$(window "$1") || { echo "no window '$1'"; return 1; }
+  geometry "$id"
+  screen_png --crop "${WIDTH}x${HEIGHT}+${X}+${Y}" >"$out/$2"
   echo "$out/$2"
 }
 geometry() {  # window id -> X Y WIDTH HEIGHT of its client area on the screen
@@ -174,15 +195,20 @@ sleep 0.8
 # The menu is not a window of its own: the screen down to the main window's foot.
 geometry "$(window "Zolva ログビューア")"
 read -r screen_w _ < <(xdotool getdisplaygeometry)
-xwd -root -silent | python3 scripts/xwd_to_png.py --crop "${screen_w}x$((Y + HEIGHT + 16))+0+0" >"$out/tray_menu.png"
+screen_png --crop "${screen_w}x$((Y + HEIGHT + 16))+0+0" >"$out/tray_menu.png"
 echo "$out/tray_menu.png"
 xdotool key Up Up Return
 shot "設定" settings_dialog.png
 xdotool key Escape
 sleep 0.5
 shot "トリガー管理" trigger_window.png
-# Lines that the sample triggers answer: texts stacked on their overlay, two
-# timers on theirs.
+# Lines that the sample triggers answer, over the main window moved beneath
+# the overlays: texts stacked on their overlay, two timers on theirs. The demo
+# writer stops first, so that its lines neither crowd them out nor end the
+# magic eye's timer.
+kill "$writer" 2>/dev/null || true
+id=$(window "Zolva ログビューア")
+xdotool windowactivate --sync "$id" windowmove --sync "$id" 480 330 2>/dev/null || true
 python3 - "$work/logs" <<'PY'
 import sys
 from datetime import datetime
@@ -195,7 +221,7 @@ with open(Path(sys.argv[1]) / now.strftime("ZolvaChatLog_%Y_%m_%d.html"), "ab") 
     for color, text in lines:
         out.write(f'{t}<font color="{color}">{text}</font><br>\n'.encode("utf-8"))
 PY
-window "トリガー表示" >/dev/null
-sleep 2
-shot "トリガー表示" trigger_overlay.png
-shot "タイマー表示" timer_overlay.png
+window "タイマー表示" >/dev/null
+sleep 1.5  # a tick or two: the texts last four seconds and more
+overlay_shot "トリガー表示" trigger_overlay.png
+overlay_shot "タイマー表示" timer_overlay.png

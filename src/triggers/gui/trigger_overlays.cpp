@@ -105,13 +105,15 @@ void TriggerTextOverlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
   clear_to_transparent(p, rect());
   if (paint_adjusting(p)) return;
-  // From the bottom up, newest first, as far as there is room.
+  // From the bottom up, newest first, as far as whole texts fit (the newest
+  // always: a window sized too small still shows what just happened).
   double bottom = height() - 6.0;
-  for (auto it = texts_.rbegin(); it != texts_.rend() && bottom > 0; ++it) {
+  for (auto it = texts_.rbegin(); it != texts_.rend(); ++it) {
     QFont font = this->font();
     font.setPointSize(std::clamp(it->size, 6, 200));
     font.setBold(true);
     const QFontMetricsF fm(font);
+    if (it != texts_.rbegin() && bottom - fm.height() < 0) break;
     const QString shown = fm.elidedText(qs(it->text), Qt::ElideRight, std::max(10.0, width() - 16.0));
     QColor fill(qs(it->color));
     if (!fill.isValid()) fill = Qt::white;

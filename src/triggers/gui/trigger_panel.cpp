@@ -284,6 +284,10 @@ QWidget* TriggerPanel::create_manager() {
                        ? delete_confirm(name, owner)
                        : ask_delete_confirmation("トリガーの削除", "「" + name + "」を削除しますか?", owner);
           },
+      .ask_unsaved =
+          [this](const std::string& name, QWidget* owner) {
+            return unsaved_ask ? unsaved_ask(name, owner) : ask_trigger_unsaved(name, owner);
+          },
   });
 }
 

@@ -103,6 +103,7 @@ class TriggerPanel {
   TriggerImportConfirm import_confirm;
   TriggerPathAsk ask_import_path, ask_export_path;
   TriggerDeleteConfirm delete_confirm;
+  TriggerUnsavedAsk unsaved_ask;
 
  private:
   void act(const Firing& firing);

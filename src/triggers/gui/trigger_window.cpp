@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,7 +20,9 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -36,6 +39,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string us(const QString& s) { return s.toStdString(); }
 
 constexpr int kIndexRole = Qt::UserRole + 1;  // the trigger's index; -1 on a group row
+constexpr int kGroupRole = Qt::UserRole + 2;  // a group row's name as stored
 // A test over a log lists this many matches at most.
 constexpr std::size_t kMaxTestMatches = 500;
 
@@ -174,6 +178,23 @@ std::optional<std::filesystem::path> ask_trigger_export_path(QWidget* owner) {
   return std::filesystem::path(name.toStdU16String());
 }
 
+UnsavedChoice ask_trigger_unsaved(const std::string& name, QWidget* owner) {
+  QMessageBox box(owner);
+  box.setIcon(QMessageBox::Question);
+  box.setWindowTitle(QStringLiteral("トリガー管理"));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(qs("「" + name + "」の変更はまだ保存されていません。保存しますか?"));
+  QPushButton* save = box.addButton(QStringLiteral("保存する"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  run_prompt(box);
+  if (box.clickedButton() == save) return UnsavedChoice::save;
+  if (box.clickedButton() == discard) return UnsavedChoice::discard;
+  return UnsavedChoice::cancel;
+}
+
 // ---- The window
 
 TriggerWindow::TriggerWindow(TriggerWindowModel model, QWidget* parent)
@@ -215,7 +236,9 @@ void TriggerWindow::build() {
     const auto items = tree->selectedItems();
     if (items.size() != 1) return;
     const int index = items.front()->data(0, kIndexRole).toInt();
-    if (index >= 0) select(index);
+    // Not from inside the selection's signal: a save draws the list again.
+    if (index >= 0 && index != selected_)
+      QTimer::singleShot(0, this, [this, index] { contained([&] { select(index); }); });
   });
   connect(tree, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem* item, int) { contained([&] { on_item_changed(item); }); });
@@ -395,8 +418,22 @@ QWidget* TriggerWindow::build_test_pane() {
 }
 
 void TriggerWindow::reload() {
+  // The edit outlives the list: found again by its trigger's id.
+  std::optional<Trigger> pending, before;
+  if (unsaved()) {
+    pending = edited();
+    before = shown_;
+  }
   const TriggerSet& set = model_.set();
   list_ = set.triggers();
+  if (pending) {
+    const auto at =
+        std::find_if(list_.begin(), list_.end(), [&](const Trigger& t) { return t.id == pending->id; });
+    if (at == list_.end())
+      pending.reset();
+    else
+      selected_ = static_cast<int>(at - list_.begin());
+  }
   if (selected_ >= static_cast<int>(list_.size())) selected_ = static_cast<int>(list_.size()) - 1;
   if (selected_ < 0 && !list_.empty()) selected_ = 0;  // the editor shows something from the start
   filling_ = true;
@@ -411,7 +448,9 @@ void TriggerWindow::reload() {
       if (!g) {
         g = new QTreeWidgetItem(tree, QStringList{qs(t.group)});
         g->setData(0, kIndexRole, -1);
-        g->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        g->setData(0, kGroupRole, qs(t.group));
+        g->setToolTip(0, QStringLiteral("ダブルクリックでグループ名を変更"));
+        g->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
         g->setExpanded(true);
       }
       parent = g;
@@ -419,27 +458,85 @@ void TriggerWindow::reload() {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     const std::string& problem = set.problem(i);
     item->setText(0, qs(problem.empty() ? t.name : t.name + " (動きません)"));
-    item->setToolTip(0, problem.empty() ? QString() : plain_tooltip(qs(problem)));
+    // The whole name, which a narrow list cuts short.
+    item->setToolTip(0, plain_tooltip(qs(problem.empty() ? t.name : t.name + "\n" + problem)));
     item->setData(0, kIndexRole, static_cast<int>(i));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, t.enabled ? Qt::Checked : Qt::Unchecked);
     if (static_cast<int>(i) == selected_) chosen = item;
   }
+  // A group's box: on when all of its triggers are, partly when some are.
+  for (auto& [name, g] : groups) {
+    int on = 0;
+    for (int c = 0; c < g->childCount(); ++c) on += g->child(c)->checkState(0) == Qt::Checked ? 1 : 0;
+    g->setCheckState(0, on == 0 ? Qt::Unchecked : on == g->childCount() ? Qt::Checked : Qt::PartiallyChecked);
+  }
   tree->expandAll();
   if (chosen) tree->setCurrentItem(chosen);
   filling_ = false;
-  if (selected_ >= 0)
-    fill_editor(list_[static_cast<std::size_t>(selected_)]);
-  else
-    fill_editor(Trigger{});
+  show_stored();
+  if (pending) {
+    // What the list changed of the stored trigger since, the edit takes.
+    const Trigger& now = list_[static_cast<std::size_t>(selected_)];
+    if (now.enabled != before->enabled) pending->enabled = now.enabled;
+    if (now.group != before->group && pending->group == before->group) pending->group = now.group;
+    fill_editor(*pending);
+  }
   save_button->setEnabled(selected_ >= 0);
 }
 
-void TriggerWindow::select(int index) {
-  if (index < 0 || index >= static_cast<int>(list_.size())) return;
-  selected_ = index;
-  fill_editor(list_[static_cast<std::size_t>(index)]);
+void TriggerWindow::reload_later() {
+  QTimer::singleShot(0, this, [this] { contained([&] { reload(); }); });
+}
+
+void TriggerWindow::show_stored() {
+  shown_ = selected_ >= 0 ? list_[static_cast<std::size_t>(selected_)] : Trigger{};
+  fill_editor(shown_);
+  shown_ = edited();
+  show_problem();
+}
+
+bool TriggerWindow::unsaved() const {
+  return selected_ >= 0 && selected_ < static_cast<int>(list_.size()) && edited() != shown_;
+}
+
+void TriggerWindow::mark_current() {
+  filling_ = true;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->data(0, kIndexRole).toInt() == selected_ && selected_ >= 0) {
+      tree->setCurrentItem(*it);
+      break;
+    }
+  filling_ = false;
+}
+
+bool TriggerWindow::settle_unsaved() {
+  if (!unsaved()) return true;
+  const Trigger now = edited();
+  const std::string name = now.name.empty() ? list_[static_cast<std::size_t>(selected_)].name : now.name;
+  const UnsavedChoice choice =
+      model_.ask_unsaved ? model_.ask_unsaved(name, this) : ask_trigger_unsaved(name, this);
+  if (choice == UnsavedChoice::cancel) return false;
+  if (choice == UnsavedChoice::save)
+    save_edited();
+  else
+    show_stored();
+  return true;
+}
+
+bool TriggerWindow::select(int index) {
+  if (index < 0 || index >= static_cast<int>(list_.size())) return false;
+  if (index != selected_ && !settle_unsaved()) {
+    mark_current();
+    return false;
+  }
+  if (index != selected_ || !unsaved()) {
+    selected_ = index;
+    show_stored();
+  }
+  mark_current();
   save_button->setEnabled(true);
+  return true;
 }
 
 void TriggerWindow::fill_tab_combo(const std::string& key) {
@@ -491,9 +588,7 @@ void TriggerWindow::fill_editor(const Trigger& t) {
 }
 
 Trigger TriggerWindow::edited() const {
-  Trigger t;
-  if (selected_ >= 0 && selected_ < static_cast<int>(list_.size()))
-    t = list_[static_cast<std::size_t>(selected_)];
+  Trigger t = shown_;  // what the editor has no field for
   t.name = us(name_edit->text().trimmed());
   t.group = us(group_edit->text().trimmed());
   t.enabled = enabled_check->isChecked();
@@ -529,28 +624,65 @@ void TriggerWindow::show_problem() {
   if (kind_combo->currentIndex() == 1) problem = check_trigger_pattern(us(pattern_edit->text()));
   // What the engine says of the stored trigger, when the editor agrees with it.
   if (problem.empty() && selected_ >= 0 && selected_ < static_cast<int>(model_.set().size()) &&
-      edited() == list_[static_cast<std::size_t>(selected_)])
+      edited() == shown_)
     problem = model_.set().problem(static_cast<std::size_t>(selected_));
   problem_label->setText(problem.empty() ? QString() : qs("このままでは動きません: " + problem));
   problem_label->setVisible(!problem.empty());
 }
 
+// From inside the item's own signal: the list is drawn again only later,
+// since that deletes the item.
 void TriggerWindow::on_item_changed(QTreeWidgetItem* item) {
   if (filling_) return;
   const int index = item->data(0, kIndexRole).toInt();
-  if (index < 0 || index >= static_cast<int>(list_.size())) return;
   const bool on = item->checkState(0) == Qt::Checked;
-  auto& t = list_[static_cast<std::size_t>(index)];
-  if (t.enabled == on) return;
-  t.enabled = on;
+  if (index >= 0) {
+    set_enabled(index, on);
+    return;
+  }
+  const std::string group = us(item->data(0, kGroupRole).toString());
+  const std::string text = us(item->text(0).trimmed());
+  if (text != group) {
+    rename_group(group, text);
+    return;
+  }
+  set_group_enabled(group, item->checkState(0) != Qt::Unchecked);
+}
+
+void TriggerWindow::set_enabled(int index, bool on) {
   std::vector<Trigger> next = model_.set().triggers();
+  if (index < 0 || index >= static_cast<int>(next.size())) return;
+  if (next[static_cast<std::size_t>(index)].enabled == on) return;
   next[static_cast<std::size_t>(index)].enabled = on;
   model_.store(std::move(next));
-  // Not from inside the item's own signal: drawing the list again deletes it.
-  QTimer::singleShot(0, this, [this] { contained([&] { reload(); }); });
+  reload_later();
+}
+
+void TriggerWindow::set_group_enabled(const std::string& group, bool on) {
+  std::vector<Trigger> next = model_.set().triggers();
+  bool changed = false;
+  for (Trigger& t : next)
+    if (t.group == group && t.enabled != on) {
+      t.enabled = on;
+      changed = true;
+    }
+  if (changed) model_.store(std::move(next));
+  reload_later();  // also to show the box as its triggers have it
+}
+
+void TriggerWindow::rename_group(const std::string& from, const std::string& to) {
+  std::vector<Trigger> next = model_.set().triggers();
+  const std::string name = us(qs(to).trimmed());
+  if (!name.empty() && name != from) {
+    for (Trigger& t : next)
+      if (t.group == from) t.group = name;
+    model_.store(std::move(next));
+  }
+  reload_later();  // an empty name goes back to the old one
 }
 
 void TriggerWindow::add_trigger() {
+  if (!settle_unsaved()) return;
   std::vector<Trigger> next = model_.set().triggers();
   Trigger t;
   t.id = new_trigger_id(
@@ -655,8 +787,19 @@ void TriggerWindow::import_file() {
   const std::optional<std::filesystem::path> path =
       model_.ask_import_path ? model_.ask_import_path(this) : ask_trigger_import_path(this);
   if (!path) return;
-  const std::vector<Trigger> current = model_.set().triggers();
-  const ImportPlan plan = plan_import_file(current, *path);
+  std::vector<Trigger> current = model_.set().triggers();
+  ImportPlan plan = plan_import_file(current, *path);
+  // An edit of a trigger the file would replace is settled first; any other
+  // edit stays pending through the import.
+  const bool replaces_edit =
+      unsaved() && std::any_of(plan.items.begin(), plan.items.end(), [&](const auto& item) {
+        return item.replaces && static_cast<int>(item.existing) == selected_;
+      });
+  if (replaces_edit) {
+    if (!settle_unsaved()) return;
+    current = model_.set().triggers();
+    plan = plan_import_file(current, *path);
+  }
   if (!plan.error.empty()) {
     if (model_.set_status) model_.set_status("インポートできません: " + plan.error);
     return;

@@ -48,6 +48,10 @@ using TriggerLogReader =
 using TriggerImportConfirm = std::function<std::optional<std::vector<bool>>(const ImportPlan&, QWidget*)>;
 using TriggerPathAsk = std::function<std::optional<std::filesystem::path>(QWidget*)>;
 using TriggerDeleteConfirm = std::function<bool(const std::string& name, QWidget*)>;
+// What to do with the editor's unsaved changes before the editor shows
+// another trigger.
+enum class UnsavedChoice { save, discard, cancel };
+using TriggerUnsavedAsk = std::function<UnsavedChoice(const std::string& name, QWidget*)>;
 
 struct TriggerWindowModel {
   std::function<const TriggerSet&()> set = {};
@@ -63,6 +67,7 @@ struct TriggerWindowModel {
   TriggerPathAsk ask_import_path = {};
   TriggerPathAsk ask_export_path = {};
   TriggerDeleteConfirm confirm_delete = {};
+  TriggerUnsavedAsk ask_unsaved = {};
 };
 
 // What a test run found: each matching line and the action texts.
@@ -86,22 +91,34 @@ std::optional<std::vector<bool>> ask_trigger_import(const ImportPlan& plan,
 // The platform's file dialogs for both.
 std::optional<std::filesystem::path> ask_trigger_import_path(QWidget* owner);
 std::optional<std::filesystem::path> ask_trigger_export_path(QWidget* owner);
+// "保存する", "保存しない" or "キャンセル" (also on Escape); the name is plain text.
+UnsavedChoice ask_trigger_unsaved(const std::string& name, QWidget* owner);
 
 class TriggerWindow : public QWidget {
  public:
   explicit TriggerWindow(TriggerWindowModel model, QWidget* parent = nullptr);
 
-  // Draws the list again from the triggers as stored, keeping the selection.
+  // Draws the list again from the triggers as stored, keeping the selection
+  // and the editor's unsaved changes (the on/off and group changes made in
+  // the list are taken into them).
   void reload();
   // The trigger as the editor has it now.
   Trigger edited() const;
+  // The editor differs from the trigger as it was shown.
+  bool unsaved() const;
   int selected() const { return selected_; }
-  void select(int index);
+  // Shows another trigger in the editor, asking first about unsaved changes;
+  // false when the player stays with the edit.
+  bool select(int index);
 
   // Actions of the buttons, for tests as for the player.
   void add_trigger();
   void save_edited();
   void delete_selected();
+  // The list's boxes and a group row's name, as the player changes them.
+  void set_enabled(int index, bool on);
+  void set_group_enabled(const std::string& group, bool on);
+  void rename_group(const std::string& from, const std::string& to);
   void test_pasted_line();
   void test_log(const std::filesystem::path& log);
   void import_file();
@@ -144,6 +161,10 @@ class TriggerWindow : public QWidget {
   QWidget* build_editor();
   QWidget* build_test_pane();
   void fill_editor(const Trigger& t);
+  void show_stored();
+  void mark_current();
+  bool settle_unsaved();
+  void reload_later();
   void fill_tab_combo(const std::string& key);
   void show_problem();
   void on_item_changed(QTreeWidgetItem* item);
@@ -154,6 +175,7 @@ class TriggerWindow : public QWidget {
   TriggerWindowModel model_;
   std::vector<Trigger> list_;  // as stored, the edits of the selected one apart
   int selected_ = -1;
+  Trigger shown_;  // the editor's fields as filled from list_, to tell an edit from rounding
   bool filling_ = false;
 };
 

@@ -43,6 +43,23 @@ TEST(TriggerTextOverlayTest, NewestTextIsDrawnBelowTheOlderOnes) {
   EXPECT_GT(blue, 100);  // at the bottom of the window, not its top
 }
 
+// Where the window holds fewer texts than are shown, the oldest go whole
+// rather than stay cut at the top edge.
+TEST(TriggerTextOverlayTest, OnlyWholeTextsAreDrawnTheNewestAlways) {
+  TriggerTextOverlay overlay;
+  overlay.resize(400, 80);
+  overlay.add({"older", "#ff0000", 30, 0.0, 10.0});
+  overlay.add({"newer", "#0000ff", 30, 1.0, 10.0});
+  overlay.advance(2.0);
+  QImage image = overlay.grab().toImage();
+  EXPECT_EQ(mean_row_of(image, Qt::red), -1);
+  EXPECT_GE(mean_row_of(image, Qt::blue), 0);
+
+  overlay.resize(400, 30);  // smaller than one text
+  image = overlay.grab().toImage();
+  EXPECT_GE(mean_row_of(image, Qt::blue), 0);
+}
+
 TEST(TriggerTextOverlayTest, TextsFadeInTheirLastSecondAndGoWhenTheirTimeIsOver) {
   struct Case {
     double shown_at, ends_at, now, opacity;
