@@ -23,7 +23,8 @@ template <class Read>
 bool read_log(const std::string& path, std::string* error, Read&& read) {
   bool done = false;
   if (path == "-") {
-    done = read(stdin);
+    std::FILE* in = stdin;  // an lvalue: some C libraries make stdin a call
+    done = read(in);
   } else {
     const std::filesystem::path p = path_from_utf8(path);
     std::error_code ec;
