@@ -12,6 +12,7 @@
 #include "app/resource_paths.h"
 #include "core/failure_log.h"
 #include "core/gui/configure_watcher.h"
+#include "core/gui/contained.h"
 #include "core/gui/theme.h"
 #include "core/os.h"
 
@@ -172,10 +173,17 @@ void App::_on_close() {
   if (root) root->deleteLater();
 }
 
+void App::_quit_asked() {
+  if (_is_app_closing) return;
+  bool go = true;
+  contained([&] { go = trigger_panel.settle_before_quit(); });
+  if (go) _on_close();
+}
+
 bool App::eventFilter(QObject* watched, QEvent* event) {
   if (watched == root && event->type() == QEvent::Close) {
     event->ignore();
-    _on_close();
+    _quit_asked();
     return true;
   }
   if (_is_sub_window_close(watched, event)) return true;

@@ -92,6 +92,10 @@ class App : public QObject {
   // Hears later starts on `instance` until shutdown begins (app_tray.cpp).
   void _serve_second_starts(SingleInstance& instance);
   void _on_close();
+  // The player's own quit (the close button, "終了"): edits not yet saved
+  // are asked about first, and the player may stay. Ends from outside
+  // (the desktop session, a signal) close without asking.
+  void _quit_asked();
 
  signals:
   // Shutdown has begun (the first step of _on_close).

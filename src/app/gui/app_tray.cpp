@@ -66,7 +66,7 @@ std::vector<MenuEntry> App::_tray_menu_entries() {
        run("_toggle_topmost_from_tray", &App::_toggle_topmost_from_tray)},
   };
   _add_window_menu_entries(entries, true);
-  entries.push_back({"終了", {}, run("_on_close", &App::_on_close)});
+  entries.push_back({"終了", {}, run("_on_close", &App::_quit_asked)});
   return entries;
 }
 
@@ -86,7 +86,7 @@ std::vector<MenuEntry> App::_popup_menu_entries() {
        }},
   };
   _add_window_menu_entries(entries, false);
-  entries.push_back({"終了", {}, run("_on_close", &App::_on_close)});
+  entries.push_back({"終了", {}, run("_on_close", &App::_quit_asked)});
   return entries;
 }
 

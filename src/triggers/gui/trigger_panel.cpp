@@ -31,6 +31,13 @@ TriggerPanel::TriggerPanel(TriggerPanelHost host) : host_(std::move(host)) {
 TriggerPanel::~TriggerPanel() = default;
 
 TriggerWindow* TriggerPanel::manager() const { return dynamic_cast<TriggerWindow*>(manager_win.data()); }
+
+bool TriggerPanel::settle_before_quit() {
+  TriggerWindow* w = manager();
+  if (!w || !w->unsaved()) return true;
+  if (host_.open_window) host_.open_window(MANAGER_TITLE);
+  return w->settle_unsaved();
+}
 TriggerTextOverlay* TriggerPanel::text_overlay() const {
   return dynamic_cast<TriggerTextOverlay*>(text_overlay_win.data());
 }

@@ -94,6 +94,10 @@ class TriggerPanel {
   // flags changed).
   void sync_overlay(QWidget* win);
 
+  // Before the player quits: an unsaved edit in the manager is asked about,
+  // with the manager in front; false when the player stays with it.
+  bool settle_before_quit();
+
   TriggerWindow* manager() const;
   TriggerTextOverlay* text_overlay() const;
   TimerOverlay* timer_overlay() const;

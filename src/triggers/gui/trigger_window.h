@@ -110,6 +110,9 @@ class TriggerWindow : public QWidget {
   // Shows another trigger in the editor, asking first about unsaved changes;
   // false when the player stays with the edit.
   bool select(int index);
+  // Asks about unsaved changes (save, drop, or stay); false when the player
+  // stays with the edit. True at once when there are none.
+  bool settle_unsaved();
 
   // Actions of the buttons, for tests as for the player.
   void add_trigger();
@@ -163,7 +166,6 @@ class TriggerWindow : public QWidget {
   void fill_editor(const Trigger& t);
   void show_stored();
   void mark_current();
-  bool settle_unsaved();
   void reload_later();
   void fill_tab_combo(const std::string& key);
   void show_problem();

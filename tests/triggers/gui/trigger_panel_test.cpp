@@ -2,6 +2,7 @@
 // the timers on their overlay and across a restart, the voice's fallback, the
 // editor's pattern check and the import's plan.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -310,6 +311,72 @@ TEST_F(TriggerPanelTest, TheTestPaneListsWhatEachActionWouldShow) {
   w->test_line->setText(QStringLiteral("ミナからの耳打ち: こんにちは"));
   w->test_pasted_line();
   EXPECT_NE(w->test_result->toPlainText().toStdString().find("表示: ミナ: こんにちは"), std::string::npos);
+}
+
+// Quitting with an edit not yet saved asks first: staying keeps the viewer
+// open with the edit; saving keeps it in the file; an end from outside (the
+// desktop session) closes without asking.
+TEST_F(TriggerPanelTest, QuittingWithAnUnsavedEditAsksFirst) {
+  struct Case {
+    const char* name;
+    UnsavedChoice answer;
+    bool through_tray;
+    bool closes;
+    std::string stored_name;
+  };
+  const Case cases[] = {
+      {"stay", UnsavedChoice::cancel, false, false, "名前"},
+      {"save", UnsavedChoice::save, true, true, "新しい名前"},
+      {"drop", UnsavedChoice::discard, false, true, "名前"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trigger t = words_trigger("p", {"x"});
+    t.name = "名前";
+    App& a = start_with({t});
+    std::vector<std::string> asked;
+    a.trigger_panel.unsaved_ask = [&](const std::string& name, QWidget*) {
+      asked.push_back(name);
+      return c.answer;
+    };
+    probe(a)._open_window(TriggerPanel::MANAGER_TITLE);
+    TriggerWindow* w = a.trigger_panel.manager();
+    ASSERT_TRUE(w);
+    w->select(0);
+    w->name_edit->setText(QStringLiteral("新しい名前"));
+    w->hide();  // closing the manager keeps the edit
+    if (c.through_tray) {
+      for (const MenuEntry& e : probe(a)._tray_menu_entries())
+        if (e.text == "終了") e.action();
+    } else {
+      a.root->close();
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"新しい名前"}));
+    EXPECT_EQ(a._is_app_closing, c.closes);
+    if (!c.closes) {
+      EXPECT_TRUE(w->isVisible());  // the edit in front of the player
+      EXPECT_TRUE(w->unsaved());
+    }
+    EXPECT_EQ(load_triggers(get_triggers_path()).triggers.at(0).name, c.stored_name);
+    app.reset();
+    delete root.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The desktop session ends: nothing is asked.
+  Trigger t = words_trigger("p", {"x"});
+  App& a = start_with({t});
+  bool asked = false;
+  a.trigger_panel.unsaved_ask = [&](const std::string&, QWidget*) {
+    asked = true;
+    return UnsavedChoice::cancel;
+  };
+  probe(a)._open_window(TriggerPanel::MANAGER_TITLE);
+  a.trigger_panel.manager()->select(0);
+  a.trigger_panel.manager()->name_edit->setText(QStringLiteral("別"));
+  a._on_close();
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(a._is_app_closing);
 }
 
 }  // namespace
