@@ -55,14 +55,30 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
   return read_log(path, error, [&on_line](auto& in) { return for_each_line(in, on_line); });
 }
 
-bool for_each_log_entry_view(const std::string& path, const std::function<void(const EntryView&)>& on_entry,
-                             std::string* error) {
-  EntryViewReader reader;
-  EntryView view;
-  const CheckedLineHandler on_line = [&](std::string_view line, bool cut, bool utf8) {
-    if (reader.parse(line, cut, utf8, view)) on_entry(view);
-  };
-  return read_log(path, error, [&on_line](auto& in) { return for_each_checked_line(in, on_line); });
+LogSource open_log(const std::string& path, std::string* error) {
+  LogSource source;
+  if (path == "-") {
+    source.file = stdin;
+    return source;
+  }
+  const std::filesystem::path p = path_from_utf8(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(p, ec)) {
+    if (error) *error = path + ": no such file";
+    return source;
+  }
+  auto in = std::make_unique<std::ifstream>();
+  if (!std::filesystem::is_directory(p, ec)) in->open(p, std::ios::binary);
+  if (in->is_open()) {
+    source.stream = std::move(in);
+  } else {
+    read_failed(path, error);
+  }
+  return source;
+}
+
+void read_failed(const std::string& path, std::string* error) {
+  if (error) *error = path + ": cannot read the file";
 }
 
 Json tally_json(const Tally& t) {

@@ -1,13 +1,16 @@
 #pragma once
 // Helpers shared by the zolva-logtool commands: reading chat logs the way the
 // viewer does, JSON lines on standard output, and option parsing.
+#include <cstdio>
 #include <functional>
+#include <istream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -26,11 +29,32 @@ namespace zolva::cli {
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&& entry)>& on_entry,
                         std::string* error = nullptr, EntryFields fields = EntryFields::all);
 
+// A log opened as for_each_log_entry() opens it: standard input for "-".
+struct LogSource {
+  std::FILE* file = nullptr;
+  std::unique_ptr<std::istream> stream;
+  bool ok() const { return file || stream; }
+};
+LogSource open_log(const std::string& path, std::string* error);
+void read_failed(const std::string& path, std::string* error);
+
 // for_each_log_entry() with each entry as views (EntryView) that last until
-// the next entry: no field is copied that the line holds as it is.
-bool for_each_log_entry_view(const std::string& path,
-                             const std::function<void(const EntryView& entry)>& on_entry,
-                             std::string* error = nullptr);
+// the next entry: no field is copied that the line holds as it is, and the
+// handler is called directly on every line.
+template <class OnEntry>
+bool for_each_log_entry_view(const std::string& path, OnEntry&& on_entry, std::string* error = nullptr) {
+  LogSource source = open_log(path, error);
+  if (!source.ok()) return false;
+  EntryViewReader reader;
+  EntryView view;
+  const auto on_line = [&](std::string_view line, bool cut, bool utf8) {
+    if (reader.parse(line, cut, utf8, view)) on_entry(std::as_const(view));
+  };
+  const bool done = source.file ? for_each_checked_line_direct(source.file, on_line)
+                                : for_each_checked_line_direct(*source.stream, on_line);
+  if (!done) read_failed(path, error);
+  return done;
+}
 
 // {"bracket_time": ..., "color": ..., "message": ..., "sec_of_day": N or null
 // as json_line(entry_json(entry)) writes it, without the closing brace, so a

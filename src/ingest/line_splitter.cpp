@@ -45,8 +45,7 @@ bool parse_log_line(std::string_view raw, bool cut, Entry& entry, EntryFields fi
 
 namespace {
 
-constexpr std::size_t kReadStep = std::size_t{1} << 20;
-constexpr std::size_t kProbeBytes = std::size_t{16} << 10;
+using line_reading::kReadStep;
 
 template <class Read>
 bool split_all(Read&& read, const LineHandler& on_line) {
@@ -62,43 +61,9 @@ bool split_all(Read&& read, const LineHandler& on_line) {
   return true;
 }
 
-template <class Read>
-bool split_all_checked(Read&& read, const CheckedLineHandler& on_line) {
-  ReadBuffer buffer(kReadStep);
-  LineSplitter splitter;
-  // The bytes of the current read known to be well-formed, as addresses.
-  std::uintptr_t known_begin = 0;
-  std::uintptr_t known_end = 0;
-  const auto hand_on = [&](std::string_view line, bool cut) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(line.data());
-    on_line(line, cut, begin >= known_begin && begin + line.size() <= known_end);
-  };
-  while (true) {
-    const long long got = read(buffer.data(), buffer.size());
-    if (got < 0) return false;
-    if (got == 0) break;
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
-    // Lines start after a line feed: a read starting inside a character
-    // does not spoil the check of the lines after it.
-    // The first lines are tried alone: a read of a day with lines in other
-    // encodings fails there, and its lines are checked one by one.
-    known_begin = known_end = 0;
-    const std::size_t first = chunk.find('\n');
-    if (first != std::string_view::npos) {
-      const std::size_t last = chunk.rfind('\n');
-      const std::size_t probe = std::max(first, chunk.rfind('\n', first + kProbeBytes));
-      if (utf8_is_well_formed(chunk.substr(first + 1, probe - first)) &&
-          utf8_is_well_formed(chunk.substr(probe + 1, last - probe))) {
-        known_begin = reinterpret_cast<std::uintptr_t>(chunk.data() + first + 1);
-        known_end = reinterpret_cast<std::uintptr_t>(chunk.data() + last);
-      }
-    }
-    splitter.feed(chunk, hand_on);
-  }
-  known_begin = known_end = 0;
-  splitter.finish(hand_on);
-  return true;
-}
+}  // namespace
+
+namespace line_reading {
 
 long long read_stream(std::istream& in, char* data, std::size_t size) {
   in.read(data, static_cast<std::streamsize>(size));
@@ -112,7 +77,10 @@ long long read_file(std::FILE* in, char* data, std::size_t size) {
   return static_cast<long long>(got);
 }
 
-}  // namespace
+}  // namespace line_reading
+
+using line_reading::read_file;
+using line_reading::read_stream;
 
 bool for_each_line(std::istream& in, const LineHandler& on_line) {
   return split_all([&in](char* data, std::size_t size) { return read_stream(in, data, size); }, on_line);
@@ -123,12 +91,11 @@ bool for_each_line(std::FILE* in, const LineHandler& on_line) {
 }
 
 bool for_each_checked_line(std::istream& in, const CheckedLineHandler& on_line) {
-  return split_all_checked([&in](char* data, std::size_t size) { return read_stream(in, data, size); },
-                           on_line);
+  return for_each_checked_line_direct(in, on_line);
 }
 
 bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line) {
-  return split_all_checked([in](char* data, std::size_t size) { return read_file(in, data, size); }, on_line);
+  return for_each_checked_line_direct(in, on_line);
 }
 
 bool EntryViewReader::parse(std::string_view raw, bool cut, bool utf8, EntryView& view) {

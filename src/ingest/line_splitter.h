@@ -3,7 +3,9 @@
 // kMaxLineBytes of any one line: the log follower, the command-line tool and
 // the contest replay all read through it, so a file of any size (or a run of
 // NUL bytes with no line feed, as a power cut leaves) costs bounded memory.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8_check.h"
 #include "ingest/entry.h"
 
 namespace zolva {
@@ -142,6 +145,68 @@ bool for_each_line(std::FILE* in, const LineHandler& on_line);
 using CheckedLineHandler = std::function<void(std::string_view line, bool cut, bool utf8)>;
 bool for_each_checked_line(std::istream& in, const CheckedLineHandler& on_line);
 bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line);
+
+namespace line_reading {
+
+inline constexpr std::size_t kReadStep = std::size_t{1} << 20;
+inline constexpr std::size_t kProbeBytes = std::size_t{16} << 10;
+
+// -1 on a read error, 0 at the end.
+long long read_stream(std::istream& in, char* data, std::size_t size);
+long long read_file(std::FILE* in, char* data, std::size_t size);
+
+template <class Read, class OnLine>
+bool split_all_checked(Read&& read, OnLine&& on_line) {
+  ReadBuffer buffer(kReadStep);
+  LineSplitter splitter;
+  // The bytes of the current read known to be well-formed, as addresses.
+  std::uintptr_t known_begin = 0;
+  std::uintptr_t known_end = 0;
+  const auto hand_on = [&](std::string_view line, bool cut) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(line.data());
+    on_line(line, cut, begin >= known_begin && begin + line.size() <= known_end);
+  };
+  while (true) {
+    const long long got = read(buffer.data(), buffer.size());
+    if (got < 0) return false;
+    if (got == 0) break;
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+    // Lines start after a line feed: a read starting inside a character
+    // does not spoil the check of the lines after it.
+    // The first lines are tried alone: a read of a day with lines in other
+    // encodings fails there, and its lines are checked one by one.
+    known_begin = known_end = 0;
+    const std::size_t first = chunk.find('\n');
+    if (first != std::string_view::npos) {
+      const std::size_t last = chunk.rfind('\n');
+      const std::size_t probe = std::max(first, chunk.rfind('\n', first + kProbeBytes));
+      if (utf8_is_well_formed(chunk.substr(first + 1, probe - first)) &&
+          utf8_is_well_formed(chunk.substr(probe + 1, last - probe))) {
+        known_begin = reinterpret_cast<std::uintptr_t>(chunk.data() + first + 1);
+        known_end = reinterpret_cast<std::uintptr_t>(chunk.data() + last);
+      }
+    }
+    splitter.feed(chunk, hand_on);
+  }
+  known_begin = known_end = 0;
+  splitter.finish(hand_on);
+  return true;
+}
+
+}  // namespace line_reading
+
+// for_each_checked_line() with the handler called directly, not through a
+// std::function: the command-line tool's loop over every line of a day.
+template <class OnLine>
+bool for_each_checked_line_direct(std::FILE* in, OnLine&& on_line) {
+  return line_reading::split_all_checked(
+      [in](char* data, std::size_t size) { return line_reading::read_file(in, data, size); }, on_line);
+}
+template <class OnLine>
+bool for_each_checked_line_direct(std::istream& in, OnLine&& on_line) {
+  return line_reading::split_all_checked(
+      [&in](char* data, std::size_t size) { return line_reading::read_stream(in, data, size); }, on_line);
+}
 
 // A line as the follower reads it, into views (EntryView): `utf8` says the
 // line is known to be well-formed UTF-8. The views last until the next call.
