@@ -234,8 +234,9 @@ TEST_F(WindowStateTest, SubWindowGeometryIsRestoredWhenVisibleAndSavedAfterMoves
 // A window the player left on the second monitor comes back there, fitted
 // to that monitor, not refused as being off the first one.
 TEST_F(WindowStateTest, PlacesOnTheSecondMonitorComeBack) {
+  // Headless runs have two screens; a real desktop may have one.
   const QList<QScreen*> screens = QGuiApplication::screens();
-  ASSERT_GE(screens.size(), 2);
+  if (screens.size() < 2) GTEST_SKIP() << "one screen";
   const QRect second = screens[1]->geometry();
   ASSERT_GT(second.x(), 0);
   const auto on_second = [&](const QWidget* w) {
