@@ -83,3 +83,14 @@ tray_menu_pick() {
   done
   return 1
 }
+
+# A portable copy of the viewer in $out/prog with its resources, a home and
+# today's empty log in $out/logs (its path in $log).
+prepare_viewer() {  # prepare_viewer VIEWER SOURCE_DIR
+  prog=$out/prog
+  mkdir -p "$prog" "$out/home" "$out/logs"
+  cp "$1" "$prog/"
+  cp -r "$2/resources" "$prog/resources"
+  log=$out/logs/ZolvaChatLog_$(date +%Y_%m_%d).html
+  printf '<html>\n' >"$log"
+}

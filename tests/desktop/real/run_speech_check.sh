@@ -21,12 +21,7 @@ if [[ -z $plugins ]] || ! compgen -G "$plugins/texttospeech/*" >/dev/null; then
 fi
 rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
 source "$here/display.sh"
-prog=$out/prog
-mkdir -p "$prog" "$out/home" "$out/logs"
-cp "$viewer" "$prog/"
-cp -r "$src/resources" "$prog/resources"
-log=$out/logs/ZolvaChatLog_$(date +%Y_%m_%d).html
-printf '<html>\n' >"$log"
+prepare_viewer "$viewer" "$src"
 cat >"$prog/ZolvaLogViewer.config.json" <<JSON
 {"sound_volume": 0.5}
 JSON

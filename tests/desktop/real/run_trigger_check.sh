@@ -13,12 +13,7 @@ for tool in Xvfb openbox xdotool python3; do
 done
 rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
 source "$here/display.sh"
-prog=$out/prog
-mkdir -p "$prog" "$out/home" "$out/logs"
-cp "$viewer" "$prog/"
-cp -r "$src/resources" "$prog/resources"
-log=$out/logs/ZolvaChatLog_$(date +%Y_%m_%d).html
-printf '<html>\n' >"$log"
+prepare_viewer "$viewer" "$src"
 cat >"$prog/ZolvaLogViewer.config.json" <<JSON
 {"window_geometry": "900x300+40+600",
  "trigger_text_overlay_geometry": "600x200+300+150", "trigger_timer_overlay_geometry": "300x120+1200+150"}
