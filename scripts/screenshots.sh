@@ -6,6 +6,7 @@
 #
 #   bash scripts/screenshots.sh [OUT_DIR]        # default: docs/
 #   SCALE=1.5 bash scripts/screenshots.sh /tmp/big   # at a larger size, to look at
+#   SCREEN=1920x1080 SCALE=1.5 bash scripts/screenshots.sh /tmp/laptop   # a 150 % laptop
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -89,7 +90,7 @@ db.commit()
 db.close()
 PY
 
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1400x1000}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display") HOME=$work/home QT_QPA_PLATFORM=xcb
