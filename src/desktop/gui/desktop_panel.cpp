@@ -197,8 +197,8 @@ void DesktopPanel::play_sound_file(const std::filesystem::path& wav) {
   play_wav_image(image);
 }
 
+// Its callers have found a desktop that sounds.
 void DesktopPanel::play_wav_image(const std::optional<std::string>& wav) {
-  if (!desktop || !desktop->sound_available()) return;
   if (_tick_dispatching && _tick_sound_started) return;
   if (!wav || wav->empty()) return;
   // Raised here, before the worker exists, so a second line of the same
