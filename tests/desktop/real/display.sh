@@ -1,6 +1,6 @@
 # Sourced by the real-display checks. Everything here waits on a state with a
 # generous bound, never for a fixed time: the checks run on busy machines.
-# Needs: $probe (x11_probe), a global array pids (what cleanup stops), $out
+# Needs: $probe (x11_probe), a global array pids (what stop_pids ends), $out
 # (the check's folder) and $failed (set by bad).
 
 # await CMD...: runs CMD until it succeeds, for up to AWAIT_SECONDS (60).
@@ -102,6 +102,11 @@ bad() { echo "FAILED: $*"; failed=1; }
 has_window() { [[ -n $("$probe" window "$1") ]]; }
 no_window() { [[ -z $("$probe" window "$1") ]]; }
 
+# stop_pids: ends what the check started ($pids), the last first.
+stop_pids() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+}
+
 # start_viewer LOG: the viewer of prepare_viewer on $out/logs, its output in
 # $out/LOG, its pid in viewer_pid; ends the check when no window comes up.
 start_viewer() {
@@ -109,6 +114,10 @@ start_viewer() {
   viewer_pid=$!
   pids+=($viewer_pid)
   await has_window "Zolva ログビューア" || { bad "the viewer's window did not appear"; cat "$out/$1"; exit 1; }
+}
+stop_viewer() {  # the viewer of start_viewer, waited for
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null
 }
 
 # Clicks through a window: the probe's catch-clicks writes each click it gets

@@ -26,10 +26,7 @@ cat >"$prog/triggers.json" <<JSON
 JSON
 
 pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-}
-trap cleanup EXIT
+trap stop_pids EXIT
 start_display "$out" 1600x900 || exit 1
 export HOME=$out/home QT_QPA_PLATFORM=xcb
 
@@ -71,8 +68,7 @@ clicked 1350 200 && ok "a click on the timer overlay reaches the window beneath"
 await timer_stored && ok "the running timer is stored" || bad "no timer in trigger_timers.json ($(timers))"
 
 # A restart: the timer comes back by itself, then runs out.
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null
+stop_viewer
 await no_window "タイマー表示"
 start_viewer viewer2.log
 if await has_window "タイマー表示"; then ok "the timer overlay is back after the restart"; else

@@ -34,10 +34,7 @@ pcm.!default { type file; slave { pcm { type null } } file "|sh -c 'cat >>$out/s
 ALSA
 
 pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-}
-trap cleanup EXIT
+trap stop_pids EXIT
 start_display "$out" 1920x1024 || exit 1
 export HOME=$out/home ALSA_CONFIG_PATH=$out/asound.conf QT_QPA_PLATFORM=xcb
 
@@ -95,8 +92,7 @@ await chimed 1 "$out/sound.raw"
 expect "the captured samples are the file's, scaled to half" "$(chimes "$out/sound.raw")" 1
 
 # ---- A restart with overlay mode stored on and every sub-window open.
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null
+stop_viewer
 start_tray "$out" --edge top --align right --widthtype pixel --width 100 --height 32 ||
   { echo "FAILED: the notification area did not come up"; failed=1; }
 "$probe" catch-clicks >"$out/clicks" &
