@@ -212,7 +212,8 @@ bool DesktopPanel::speak(const std::string& text, std::function<void()> unheard)
   bool spoken = false;
   contained([&] {
     if (!speaker) speaker = create_speaker();
-    spoken = speaker && speaker->available() && speaker->speak(text, std::move(unheard));
+    // Each backend's speak asks for its voice first.
+    spoken = speaker && speaker->speak(text, std::move(unheard));
   });
   return spoken;
 }
