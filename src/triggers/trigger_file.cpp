@@ -144,6 +144,20 @@ class EntryReader {
   std::string prefix_;
 };
 
+// An action present in the file is on unless it says otherwise; its members
+// are read after "on", their problems named under the action's key.
+template <class Action, class ReadMembers>
+void read_action(EntryReader& r, const char* key, Action& action, ReadMembers read_members) {
+  const Json* a = r.action(key);
+  if (!a) return;
+  EntryReader s(*a);
+  s.set_prefix(std::string(key) + ".");
+  action.on = true;
+  s.flag("on", action.on);
+  read_members(s);
+  r.take(s);
+}
+
 Json action_json(bool on) {
   Json j = Json::object();
   j["on"] = on;
@@ -180,22 +194,13 @@ bool trigger_from_json(const Json& entry, Trigger& out, std::string& reason) {
       r.fail("kind", "words か regex ではありません");
     }
   }
-  if (const Json* a = r.action("show")) {
-    EntryReader s(*a);
-    s.set_prefix("show.");
-    t.show.on = true;
-    s.flag("on", t.show.on);
+  read_action(r, "show", t.show, [&](EntryReader& s) {
     s.text("text", t.show.text);
     s.color("color", t.show.color, false);
     s.size("size", t.show.size);
     s.seconds("seconds", t.show.seconds, false);
-    r.take(s);
-  }
-  if (const Json* a = r.action("timer")) {
-    EntryReader s(*a);
-    s.set_prefix("timer.");
-    t.timer.on = true;
-    s.flag("on", t.timer.on);
+  });
+  read_action(r, "timer", t.timer, [&](EntryReader& s) {
     s.text("name", t.timer.name);
     s.seconds("seconds", t.timer.seconds, false);
     s.text("text", t.timer.text);
@@ -211,24 +216,9 @@ bool trigger_from_json(const Json& entry, Trigger& out, std::string& reason) {
         s.fail("repeat", "restart / keep / another のどれでもありません");
       }
     }
-    r.take(s);
-  }
-  if (const Json* a = r.action("sound")) {
-    EntryReader s(*a);
-    s.set_prefix("sound.");
-    t.sound.on = true;
-    s.flag("on", t.sound.on);
-    s.text("wav", t.sound.wav);
-    r.take(s);
-  }
-  if (const Json* a = r.action("speak")) {
-    EntryReader s(*a);
-    s.set_prefix("speak.");
-    t.speak.on = true;
-    s.flag("on", t.speak.on);
-    s.text("text", t.speak.text);
-    r.take(s);
-  }
+  });
+  read_action(r, "sound", t.sound, [&](EntryReader& s) { s.text("wav", t.sound.wav); });
+  read_action(r, "speak", t.speak, [&](EntryReader& s) { s.text("text", t.speak.text); });
   if (!r.ok()) {
     reason = r.reason();
     return false;

@@ -197,8 +197,8 @@ void DesktopPanel::play_sound_file(const std::filesystem::path& wav) {
   play_wav_image(image);
 }
 
+// Its callers have found a desktop that sounds.
 void DesktopPanel::play_wav_image(const std::optional<std::string>& wav) {
-  if (!desktop || !desktop->sound_available()) return;
   if (_tick_dispatching && _tick_sound_started) return;
   if (!wav || wav->empty()) return;
   // Raised here, before the worker exists, so a second line of the same
@@ -212,7 +212,8 @@ bool DesktopPanel::speak(const std::string& text, std::function<void()> unheard)
   bool spoken = false;
   contained([&] {
     if (!speaker) speaker = create_speaker();
-    spoken = speaker && speaker->available() && speaker->speak(text, std::move(unheard));
+    // Each backend's speak asks for its voice first.
+    spoken = speaker && speaker->speak(text, std::move(unheard));
   });
   return spoken;
 }

@@ -49,18 +49,10 @@ QLabel* plain_label(const QString& text, QWidget* parent) {
   return l;
 }
 
-std::vector<std::string> split_lines(const QString& text) {
+// The trimmed parts of `text` between `sep`, the empty ones left out.
+std::vector<std::string> split_trimmed(const QString& text, char sep) {
   std::vector<std::string> out;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString t = line.trimmed();
-    if (!t.isEmpty()) out.push_back(us(t));
-  }
-  return out;
-}
-
-std::vector<std::string> split_commas(const QString& text) {
-  std::vector<std::string> out;
-  for (const QString& part : text.split(QLatin1Char(','))) {
+  for (const QString& part : text.split(QLatin1Char(sep))) {
     const QString t = part.trimmed();
     if (!t.isEmpty()) out.push_back(us(t));
   }
@@ -593,7 +585,7 @@ Trigger TriggerWindow::edited() const {
   t.group = us(group_edit->text().trimmed());
   t.enabled = enabled_check->isChecked();
   t.kind = kind_combo->currentIndex() == 0 ? Trigger::MatchKind::words : Trigger::MatchKind::regex;
-  t.words = split_lines(words_edit->toPlainText());
+  t.words = split_trimmed(words_edit->toPlainText(), '\n');
   t.pattern = us(pattern_edit->text());
   t.color_filter = us(tab_combo->currentData().toString());
   t.character_filter = us(character_edit->text().trimmed());
@@ -611,7 +603,7 @@ Trigger TriggerWindow::edited() const {
   t.timer.warn_sound = us(timer_warn_sound->text().trimmed());
   t.timer.repeat =
       timer_repeat_from_name(us(timer_repeat->currentData().toString())).value_or(TimerRepeat::restart);
-  t.ends_timers = split_commas(ends_timers_edit->text());
+  t.ends_timers = split_trimmed(ends_timers_edit->text(), ',');
   t.sound.on = sound_box->isChecked();
   t.sound.wav = us(sound_wav->text().trimmed());
   t.speak.on = speak_box->isChecked();

@@ -1,6 +1,7 @@
 # Sourced by the real-display checks. Everything here waits on a state with a
 # generous bound, never for a fixed time: the checks run on busy machines.
-# Needs: $probe (x11_probe), a global array pids (what cleanup stops).
+# Needs: $probe (x11_probe), a global array pids (what stop_pids ends), $out
+# (the check's folder) and $failed (set by bad).
 
 # await CMD...: runs CMD until it succeeds, for up to AWAIT_SECONDS (60).
 await() {
@@ -93,4 +94,42 @@ prepare_viewer() {  # prepare_viewer VIEWER SOURCE_DIR
   cp -r "$2/resources" "$prog/resources"
   log=$out/logs/ZolvaChatLog_$(date +%Y_%m_%d).html
   printf '<html>\n' >"$log"
+}
+
+ok() { echo "ok: $*"; }
+bad() { echo "FAILED: $*"; failed=1; }
+
+has_window() { [[ -n $("$probe" window "$1") ]]; }
+no_window() { [[ -z $("$probe" window "$1") ]]; }
+
+# stop_pids: ends what the check started ($pids), the last first.
+stop_pids() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+}
+
+# start_viewer LOG: the viewer of prepare_viewer on $out/logs, its output in
+# $out/LOG, its pid in viewer_pid; ends the check when no window comes up.
+start_viewer() {
+  "$prog/ZolvaLogViewer" --dir "$out/logs" --interval-ms 200 >"$out/$1" 2>&1 &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  await has_window "Zolva ログビューア" || { bad "the viewer's window did not appear"; cat "$out/$1"; exit 1; }
+}
+stop_viewer() {  # the viewer of start_viewer, waited for
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null
+}
+
+# Clicks through a window: the probe's catch-clicks writes each click it gets
+# to $out/clicks, and $bare_x $bare_y is a spot none of our windows covers.
+# click_through TITLE: the window and its frame have an empty input region.
+click_through() { local r; r=$("$probe" input-rects "$("$probe" window "$1" | head -1)"); [[ $r =~ ^(0\ )+$ ]]; }
+caught_after() { tail -n +$(($1 + 1)) "$out/clicks" | grep -qx "$2 $3"; }  # line, x, y
+clicked() {  # x y: the click reached the window beneath; the clicks before it stay in $before
+  before=$(wc -l <"$out/clicks")
+  xdotool mousemove "$1" "$2" click 1 mousemove "$bare_x" "$bare_y" click 1
+  # Clicks reach the catcher in order: once the bare spot's is in, the first
+  # click was either caught or taken by a window of ours.
+  await caught_after "$before" "$bare_x" "$bare_y" || return 1
+  caught_after "$before" "$1" "$2"
 }

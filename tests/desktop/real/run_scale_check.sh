@@ -18,8 +18,6 @@ rm -rf "$out" && mkdir -p "$out" && out=$(cd "$out" && pwd)
 source "$(dirname "$0")/display.sh"
 
 failed=0
-ok() { echo "ok: $*"; }
-bad() { echo "FAILED: $*"; failed=1; }
 pids=()
 stop_all() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do

@@ -46,7 +46,7 @@ chmod 700 "$runtime"
 socket=$runtime/native
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  stop_pids
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -57,19 +57,6 @@ export HOME=$out/home QT_QPA_PLATFORM=xcb ALSA_CONFIG_PATH=$out/asound.conf XDG_
   PULSE_CLIENTCONFIG=$out/client.conf PULSE_SERVER=unix:$socket
 
 failed=0
-ok() { echo "ok: $*"; }
-bad() { echo "FAILED: $*"; failed=1; }
-has_window() { [[ -n $("$probe" window "$1") ]]; }
-start_viewer() {  # log name
-  "$prog/ZolvaLogViewer" --dir "$out/logs" --interval-ms 200 >"$out/$1" 2>&1 &
-  viewer_pid=$!
-  pids+=($viewer_pid)
-  await has_window "Zolva ログビューア" || { bad "the viewer's window did not appear"; cat "$out/$1"; exit 1; }
-}
-stop_viewer() {
-  kill "$viewer_pid"
-  wait "$viewer_pid" 2>/dev/null
-}
 line_no=0
 say() {
   line_no=$((line_no + 1))

@@ -26,24 +26,11 @@ cat >"$prog/triggers.json" <<JSON
 JSON
 
 pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-}
-trap cleanup EXIT
+trap stop_pids EXIT
 start_display "$out" 1600x900 || exit 1
 export HOME=$out/home QT_QPA_PLATFORM=xcb
 
 failed=0
-ok() { echo "ok: $*"; }
-bad() { echo "FAILED: $*"; failed=1; }
-has_window() { [[ -n $("$probe" window "$1") ]]; }
-no_window() { [[ -z $("$probe" window "$1") ]]; }
-start_viewer() {  # log name
-  "$prog/ZolvaLogViewer" --dir "$out/logs" --interval-ms 200 >"$out/$1" 2>&1 &
-  viewer_pid=$!
-  pids+=($viewer_pid)
-  await has_window "Zolva ログビューア" || { bad "the viewer's window did not appear"; cat "$out/$1"; exit 1; }
-}
 say() {
   printf '<font color="white">[ 12時 00分 00秒 ]</font><font color="#ffffff">%s</font><br>\n' "$1" >>"$log"
 }
@@ -69,20 +56,11 @@ fired() { say "ボスが出現しました"; AWAIT_SECONDS=20 await has_window "
 if await fired; then ok "the trigger's text opened the trigger overlay"; else
   bad "no trigger overlay after a firing line"
 fi
-click_through() { local r; r=$("$probe" input-rects "$("$probe" window "$1" | head -1)"); [[ $r =~ ^(0\ )+$ ]]; }
 for title in トリガー表示 タイマー表示; do
   await has_window "$title" || { bad "no window '$title'"; continue; }
   await click_through "$title" && ok "'$title' has an empty input region" || bad "'$title' takes input"
 done
 bare_x=1500 bare_y=850
-caught_after() { tail -n +$(($1 + 1)) "$out/clicks" | grep -qx "$2 $3"; }
-clicked() {
-  local before
-  before=$(wc -l <"$out/clicks")
-  xdotool mousemove "$1" "$2" click 1 mousemove "$bare_x" "$bare_y" click 1
-  await caught_after "$before" "$bare_x" "$bare_y" || return 1
-  caught_after "$before" "$1" "$2"
-}
 clicked 600 250 && ok "a click on the trigger overlay reaches the window beneath" ||
   bad "the trigger overlay took the click"
 clicked 1350 200 && ok "a click on the timer overlay reaches the window beneath" ||
@@ -90,8 +68,7 @@ clicked 1350 200 && ok "a click on the timer overlay reaches the window beneath"
 await timer_stored && ok "the running timer is stored" || bad "no timer in trigger_timers.json ($(timers))"
 
 # A restart: the timer comes back by itself, then runs out.
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null
+stop_viewer
 await no_window "タイマー表示"
 start_viewer viewer2.log
 if await has_window "タイマー表示"; then ok "the timer overlay is back after the restart"; else

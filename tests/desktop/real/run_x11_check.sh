@@ -34,10 +34,7 @@ pcm.!default { type file; slave { pcm { type null } } file "|sh -c 'cat >>$out/s
 ALSA
 
 pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-}
-trap cleanup EXIT
+trap stop_pids EXIT
 start_display "$out" 1920x1024 || exit 1
 export HOME=$out/home ALSA_CONFIG_PATH=$out/asound.conf QT_QPA_PLATFORM=xcb
 
@@ -95,8 +92,7 @@ await chimed 1 "$out/sound.raw"
 expect "the captured samples are the file's, scaled to half" "$(chimes "$out/sound.raw")" 1
 
 # ---- A restart with overlay mode stored on and every sub-window open.
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null
+stop_viewer
 start_tray "$out" --edge top --align right --widthtype pixel --width 100 --height 32 ||
   { echo "FAILED: the notification area did not come up"; failed=1; }
 "$probe" catch-clicks >"$out/clicks" &
@@ -121,20 +117,8 @@ ALSA_CONFIG_PATH=$out/stuck.conf "$prog/ZolvaLogViewer" --dir "$out/logs" --inte
 viewer_pid=$!
 pids+=($viewer_pid)
 titles=("Zolva ログビューア" "計測画面" "計測履歴" "課題管理画面" "課題追跡画面" "争奪戦補助")
-has_window() { [[ -n $("$probe" window "$1") ]]; }
-# Overlay mode empties the input regions of the window and of its frame.
-click_through() { local r; r=$("$probe" input-rects "$("$probe" window "$1" | head -1)"); [[ $r =~ ^(0\ )+$ ]]; }
 # A spot that none of our windows covers: the catcher always gets clicks there.
 bare_x=1600 bare_y=700 before=0
-caught_after() { tail -n +$(($1 + 1)) "$out/clicks" | grep -qx "$2 $3"; }  # line, x, y
-clicked() {  # x y: the click reached the window beneath
-  before=$(wc -l <"$out/clicks")
-  xdotool mousemove "$1" "$2" click 1 mousemove "$bare_x" "$bare_y" click 1
-  # Clicks reach the catcher in order: once the bare spot's is in, the first
-  # click was either caught or taken by a window of ours.
-  await caught_after "$before" "$bare_x" "$bare_y" || return 1
-  caught_after "$before" "$1" "$2"
-}
 for title in "${titles[@]}"; do
   if ! await has_window "$title"; then echo "FAILED: no window '$title' after the restart"; failed=1; continue; fi
   await click_through "$title" || { echo "FAILED: '$title' keeps an input region in overlay mode"; failed=1; }

@@ -9,10 +9,9 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
-#include "app/gui/app_fixture.h"
-#include "desktop/platform/fake/fake_speaker.h"
 #include "support/app_probe.h"
 #include "triggers/gui/trigger_overlays.h"
+#include "triggers/gui/voice_fixture.h"
 #include "triggers/trigger_file.h"
 
 namespace zolva::test {
@@ -49,13 +48,8 @@ Trigger timer_trigger(std::string word, std::string name, double seconds, double
   return t;
 }
 
-class TriggerPanelTest : public AppFixture {
+class TriggerPanelTest : public FakeVoiceAppFixture {
  protected:
-  TriggerPanelTest() {
-    set_speaker_factory([s = speaker] { return s; });
-  }
-  ~TriggerPanelTest() override { set_speaker_factory({}); }
-
   App& start_with(const std::vector<Trigger>& triggers) {
     save_triggers(get_triggers_path(), triggers);
     write_log(kDay, "<html>\n");
@@ -81,7 +75,6 @@ class TriggerPanelTest : public AppFixture {
     return out;
   }
 
-  std::shared_ptr<FakeSpeaker> speaker = std::make_shared<FakeSpeaker>();
   double clock = 1000.0;
 };
 

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/gui/app_fixture.h"
 #include "core/json_read.h"
-#include "desktop/platform/fake/fake_speaker.h"
 #include "support/app_probe.h"
 #include "support/process.h"
 #include "triggers/gui/trigger_overlays.h"
+#include "triggers/gui/voice_fixture.h"
 #include "triggers/trigger_file.h"
 
 namespace zolva::test {
@@ -43,13 +42,8 @@ struct Fired {
   Timers timers;
 };
 
-class TriggerParityTest : public AppFixture {
+class TriggerParityTest : public FakeVoiceAppFixture {
  protected:
-  TriggerParityTest() {
-    set_speaker_factory([s = speaker] { return s; });
-  }
-  ~TriggerParityTest() override { set_speaker_factory({}); }
-
   // What the tool reports for the log, one entry a firing in order.
   std::vector<Json> tool_firings() {
     const auto r = run_process({ZOLVA_LOGTOOL_PATH, "triggers", "--json", "--file", triggers_file.string(),
@@ -68,7 +62,6 @@ class TriggerParityTest : public AppFixture {
     return out;
   }
 
-  std::shared_ptr<FakeSpeaker> speaker = std::make_shared<FakeSpeaker>();
   std::filesystem::path triggers_file;
 };
 

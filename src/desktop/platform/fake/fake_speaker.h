@@ -15,13 +15,9 @@ class FakeSpeaker : public Speaker {
  public:
   bool voice = true;
   bool fails_late = false;
-  int availability_asks = 0;
   std::vector<std::string> spoken;
 
-  bool available() override {
-    ++availability_asks;
-    return voice;
-  }
+  bool available() override { return voice; }
   bool speak(const std::string& text, std::function<void()> unheard) override {
     if (!voice) return false;
     spoken.push_back(text);
