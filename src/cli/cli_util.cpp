@@ -16,32 +16,6 @@
 
 namespace zolva::cli {
 
-namespace {
-
-// Opens the file as for_each_log_entry() does and hands it to `read`.
-template <class Read>
-bool read_log(const std::string& path, std::string* error, Read&& read) {
-  bool done = false;
-  if (path == "-") {
-    std::FILE* in = stdin;  // an lvalue: some C libraries make stdin a call
-    done = read(in);
-  } else {
-    const std::filesystem::path p = path_from_utf8(path);
-    std::error_code ec;
-    if (!std::filesystem::exists(p, ec)) {
-      if (error) *error = path + ": no such file";
-      return false;
-    }
-    std::ifstream in;
-    if (!std::filesystem::is_directory(p, ec)) in.open(p, std::ios::binary);
-    done = in.is_open() && read(in);
-  }
-  if (!done && error) *error = path + ": cannot read the file";
-  return done;
-}
-
-}  // namespace
-
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&&)>& on_entry,
                         std::string* error, EntryFields fields) {
   Entry reused;  // its strings' capacity serves every line
@@ -52,7 +26,12 @@ bool for_each_log_entry(const std::string& path, const std::function<void(Entry&
       on_entry(std::move(reused));
     }
   };
-  return read_log(path, error, [&on_line](auto& in) { return for_each_line(in, on_line); });
+  LogSource source = open_log(path, error);
+  if (!source.ok()) return false;
+  const bool done =
+      source.file ? for_each_line(source.file, on_line) : for_each_line(*source.stream, on_line);
+  if (!done) read_failed(path, error);
+  return done;
 }
 
 LogSource open_log(const std::string& path, std::string* error) {

@@ -137,83 +137,7 @@ inline std::uint64_t needs_escape(std::uint64_t w) {
   return (below_space | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHigh;
 }
 
-}  // namespace
-
-// Index of the first byte at or after i that needs an escape, or n. Sixteen
-// bytes at a time as a vector of the compiler's (SSE2 on x86-64), then words.
-std::size_t next_escape(const char* s, std::size_t i, std::size_t n) {
-  using Bytes = unsigned char __attribute__((vector_size(16)));
-  for (; i + 16 <= n; i += 16) {
-    Bytes v;
-    std::memcpy(&v, s + i, 16);
-    const Bytes hit = (v < 0x20) | (v == '"') | (v == '\\');
-    std::uint64_t half[2];
-    std::memcpy(half, &hit, 16);
-    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
-    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
-  }
-  // The rest, under 16 bytes: two words that may overlap, the second ending
-  // at the end; the bytes one by one only where a word says so.
-  if (n - i >= 8) {
-    std::uint64_t first, last;
-    std::memcpy(&first, s + i, 8);
-    std::memcpy(&last, s + n - 8, 8);
-    if (!needs_escape(first) && !needs_escape(last)) return n;
-  }
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == '"' || c == '\\') return i;
-  }
-  return n;
-}
-
-void append_valid_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const std::size_t n = text.size();
-  const char* s = text.data();
-  out.reserve(out.size() + n + 2);
-  out.push_back('"');
-  std::size_t i = 0;
-  while (true) {
-    const std::size_t e = next_escape(s, i, n);
-    out.append(s + i, e - i);
-    if (e == n) break;
-    const auto c = static_cast<unsigned char>(s[e]);
-    i = e + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default: {
-        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-        out.append(escape, 6);
-      }
-    }
-  }
-  out.push_back('"');
-}
-
-namespace {
-
-// One byte that needs an escape, as append_valid_json_string() writes it.
+// One byte that needs an escape, as JSON writes it.
 inline char* put_escape(char* p, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
   *p++ = '\\';
@@ -247,6 +171,52 @@ inline char* put_escape(char* p, unsigned char c) {
 }
 
 }  // namespace
+
+// Index of the first byte at or after i that needs an escape, or n. Sixteen
+// bytes at a time as a vector of the compiler's (SSE2 on x86-64), then words.
+std::size_t next_escape(const char* s, std::size_t i, std::size_t n) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, s + i, 16);
+    const Bytes hit = (v < 0x20) | (v == '"') | (v == '\\');
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
+    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+  }
+  // The rest, under 16 bytes: two words that may overlap, the second ending
+  // at the end; the bytes one by one only where a word says so.
+  if (n - i >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, s + i, 8);
+    std::memcpy(&last, s + n - 8, 8);
+    if (!needs_escape(first) && !needs_escape(last)) return n;
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == '"' || c == '\\') return i;
+  }
+  return n;
+}
+
+void append_valid_json_string(std::string& out, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* s = text.data();
+  out.reserve(out.size() + n + 2);
+  out.push_back('"');
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t e = next_escape(s, i, n);
+    out.append(s + i, e - i);
+    if (e == n) break;
+    const auto c = static_cast<unsigned char>(s[e]);
+    i = e + 1;
+    char escape[6];
+    out.append(escape, static_cast<std::size_t>(put_escape(escape, c) - escape));
+  }
+  out.push_back('"');
+}
 
 // Each block of sixteen is stored whole before its escapes are looked at;
 // the output moves on by the bytes that needed none, so the copy and the

@@ -197,11 +197,6 @@ inline char* put_bmp(char* p, std::uint32_t cp) {
   return p;
 }
 
-std::string_view without_bom(std::string_view raw) {
-  if (raw.size() >= 3 && std::memcmp(raw.data(), "\xEF\xBB\xBF", 3) == 0) raw.remove_prefix(3);
-  return raw;
-}
-
 }  // namespace
 
 bool decode_cp932(std::string_view raw, std::string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // One chat-log line and the pure functions that turn raw bytes into it.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ struct Entry {
 
   bool operator==(const Entry&) const = default;
 };
+
+// The line without a leading UTF-8 byte order mark. Inline: every line asks.
+inline std::string_view without_bom(std::string_view raw) {
+  if (raw.size() >= 3 && std::memcmp(raw.data(), "\xEF\xBB\xBF", 3) == 0) raw.remove_prefix(3);
+  return raw;
+}
 
 // UTF-8 (BOM dropped) -> CP932 -> Shift_JIS -> UTF-8 with U+FFFD. Never fails.
 std::string decode_bytes(std::string_view raw);

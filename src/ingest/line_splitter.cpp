@@ -100,8 +100,7 @@ bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line) {
 
 bool EntryViewReader::parse(std::string_view raw, bool cut, bool utf8, EntryView& view) {
   if (!cut) {
-    std::string_view body = raw;
-    if (body.size() >= 3 && std::memcmp(body.data(), "\xEF\xBB\xBF", 3) == 0) body.remove_prefix(3);
+    const std::string_view body = without_bom(raw);
     if (utf8 || utf8_is_well_formed(body)) return parse_entry_line(body, view, scratch_);
   }
   // Other encodings and cut lines: through the entry.
