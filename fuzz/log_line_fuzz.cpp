@@ -17,6 +17,16 @@
 
 using namespace zolva;
 
+namespace {
+
+bool needs_json_escape(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return true;
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Entry reused;
   EntryViewReader view_reader;  // one for all lines, as the log tool reads
@@ -35,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!match || (match->bracket_time == general->bracket_time && match->color == general->color &&
                           match->markup == general->markup));
     FUZZ_CHECK(!match || !match->plain || match->markup.find_first_of("<&") == std::string_view::npos);
+    FUZZ_CHECK(!match || !match->escape_free || (match->plain && !needs_json_escape(match->markup)));
+    FUZZ_CHECK(!match || match->game_seconds < 0 ||
+               parse_hms_seconds(match->bracket_time) == match->game_seconds);
     const auto entry = parse_entry_line(text);
     // The reader's shortcut must mean exactly the two steps.
     FUZZ_CHECK(parse_log_line(raw) == entry);
@@ -48,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(view_reader.parse(raw, false, utf8_is_well_formed(raw), view) == entry.has_value());
     FUZZ_CHECK(!entry || (view.bracket_time == entry->bracket_time && view.color == entry->color &&
                           view.message == entry->message && view.sec_of_day == entry->sec_of_day));
+    // A view said to need no escape is copied as it is by the log tool.
+    FUZZ_CHECK(!entry || !view.escape_free ||
+               !(needs_json_escape(view.bracket_time) || needs_json_escape(view.color) ||
+                 needs_json_escape(view.message)));
     if (!entry) continue;
     // The log tool writes the strings as JSON without checking them again.
     std::string json;

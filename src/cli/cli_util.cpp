@@ -169,6 +169,12 @@ class EntryLineWriter {
     }
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
+  // Text known to need no escape, as it is.
+  void verbatim(std::string_view text) {
+    need(text.size());
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
+  }
   void end() { out_.commit(p_); }
 
  private:
@@ -188,12 +194,19 @@ class EntryLineWriter {
 
 void write_entry_line(LineOutput& out, const EntryView& entry) {
   EntryLineWriter w(out);
+  const auto put = [&w, &entry](std::string_view text) {
+    if (entry.escape_free) {
+      w.verbatim(text);
+    } else {
+      w.string(text);
+    }
+  };
   w.literal("{\"bracket_time\": \"");
-  w.string(entry.bracket_time);
+  put(entry.bracket_time);
   w.literal("\", \"color\": \"");
-  w.string(entry.color);
+  put(entry.color);
   w.literal("\", \"message\": \"");
-  w.string(entry.message);
+  put(entry.message);
   w.literal("\", \"sec_of_day\": ");
   if (entry.sec_of_day) {
     w.number(*entry.sec_of_day);

@@ -42,10 +42,11 @@ void read_failed(const std::string& path, std::string* error);
 // the next entry: no field is copied that the line holds as it is, and the
 // handler is called directly on every line.
 template <class OnEntry>
-bool for_each_log_entry_view(const std::string& path, OnEntry&& on_entry, std::string* error = nullptr) {
+bool for_each_log_entry_view(const std::string& path, OnEntry&& on_entry, std::string* error = nullptr,
+                             EntryFields fields = EntryFields::all) {
   LogSource source = open_log(path, error);
   if (!source.ok()) return false;
-  EntryViewReader reader;
+  EntryViewReader reader(fields);
   EntryView view;
   const auto on_line = [&](std::string_view line, bool cut, bool utf8) {
     if (reader.parse(line, cut, utf8, view)) on_entry(std::as_const(view));

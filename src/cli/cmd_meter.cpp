@@ -87,15 +87,15 @@ int cmd_meter(const Args& args) {
   }
   SessionMeter meter;
   meter.start();
+  std::string line;
   for (const std::string& path : opts.positional) {
     std::string error;
-    const bool read = for_each_log_entry(
+    const bool read = for_each_log_entry_view(
         path,
-        [&](Entry&& e) {
-          // The displayed line, built on the time: the next line's time
-          // overwrites that string anyway, and its capacity serves every line.
-          e.bracket_time.append(" ").append(e.message);
-          meter.apply_message(e.bracket_time);
+        [&](const EntryView& e) {
+          // The displayed line; its capacity serves every line.
+          line.assign(e.bracket_time).append(" ").append(e.message);
+          meter.apply_message(line);
         },
         &error, EntryFields::time_and_message);
     // Totals that silently miss a file would mislead: nothing is printed.

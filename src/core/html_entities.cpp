@@ -171,12 +171,17 @@ std::size_t decode_named(std::string_view text, std::size_t i, std::string& out)
 
 std::string decode_html_entities(std::string_view text) {
   std::string out;
+  decode_html_entities(text, out);
+  return out;
+}
+
+void decode_html_entities(std::string_view text, std::string& out) {
+  out.clear();
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
     const void* hit = std::memchr(text.data() + i, '&', n - i);
     const std::size_t amp = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : n;
-    if (out.empty() && amp == n && i == 0) return std::string(text);
     if (i == 0) out.reserve(n + 16);
     out.append(text.substr(i, amp - i));
     if (amp == n) break;
@@ -190,7 +195,6 @@ std::string decode_html_entities(std::string_view text) {
     if (next == start) out.push_back('&');
     i = next;
   }
-  return out;
 }
 
 }  // namespace zolva

@@ -9,5 +9,8 @@ namespace zolva {
 // decimal and hexadecimal references with the standard's replacements.
 // Unknown names stay as written.
 std::string decode_html_entities(std::string_view text);
+// The same into `out` (replacing what it held; it must not hold `text`), so
+// that a caller's string keeps its capacity from text to text.
+void decode_html_entities(std::string_view text, std::string& out);
 
 }  // namespace zolva

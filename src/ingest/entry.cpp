@@ -2,7 +2,6 @@
 #include "ingest/entry.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "core/clock.h"
 #include "core/html_entities.h"
 #include "core/unicode.h"
+#include "ingest/game_time.h"
 #include "ingest/line_scanner.h"
 
 namespace zolva {
@@ -103,50 +103,11 @@ std::string strip_tags(std::string_view text) {
 
 namespace {
 
-// "[ 08時 02分 46秒 ]" itself: three words compared with the digits' places
-// masked to their upper half, then the digits.
-[[gnu::always_inline]] inline bool game_form_hms(std::string_view text, std::int64_t& seconds) {
-  static constexpr std::string_view kForm = "[ 00\xE6\x99\x82 00\xE5\x88\x86 00\xE7\xA7\x92 ]";
-  static_assert(kForm.size() == 21);
-  if (text.size() != kForm.size()) return false;
-  // The form's word at `at` and the mask that keeps all but a digit's low half.
-  struct Word {
-    std::uint64_t form = 0;
-    std::uint64_t mask = 0;
-  };
-  static constexpr auto word_at = [](std::size_t at) {
-    Word w;
-    for (std::size_t k = 0; k < 8; ++k) {
-      const auto c = static_cast<unsigned char>(kForm[at + k]);
-      w.form |= std::uint64_t{c} << (8 * k);
-      w.mask |= std::uint64_t{c == '0' ? 0xF0u : 0xFFu} << (8 * k);
-    }
-    return w;
-  };
-  static constexpr Word kWords[3] = {word_at(0), word_at(8), word_at(13)};
-  static constexpr std::size_t kAt[3] = {0, 8, 13};
-  std::uint64_t differ = 0;
-  for (int k = 0; k < 3; ++k) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + kAt[k], 8);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    differ |= (w ^ kWords[k].form) & kWords[k].mask;
-  }
-  if (differ) return false;
-  const auto digit = [&](std::size_t k) { return static_cast<unsigned>(text[k] - '0'); };
-  const std::size_t places[6] = {2, 3, 8, 9, 14, 15};
-  bool digits = true;
-  for (const std::size_t k : places) digits = digits && digit(k) <= 9;
-  if (!digits) return false;
-  seconds = (digit(2) * 10 + digit(3)) * 3600 + (digit(8) * 10 + digit(9)) * 60 + digit(14) * 10 + digit(15);
-  return true;
-}
-
 // "[ 12時 34分 56秒 ]" as the game writes it: ASCII digits and spaces only.
 // True with the seconds when the whole text has that shape; false sends it
 // to the general reading, which gives the same answer wherever this one does.
 bool usual_hms(std::string_view text, std::int64_t& seconds) {
-  if (game_form_hms(text, seconds)) return true;
+  if (text.size() == kGameTimeBytes && game_time_seconds(text.data(), seconds)) return true;
   static constexpr std::string_view kUnits[3] = {"\xE6\x99\x82", "\xE5\x88\x86", "\xE7\xA7\x92"};
   const std::size_t n = text.size();
   if (n == 0 || text[0] != '[') return false;
@@ -225,9 +186,12 @@ std::optional<Entry> parse_entry_line(std::string_view line) {
 namespace {
 
 // ASCII without upper-case letters: what assign_lower() leaves as it is.
-bool lower_ascii(std::string_view s) {
-  for (const char c : s)
+// `escapes` is set when it holds a control character, '"' or '\\'.
+bool lower_ascii(std::string_view s, bool& escapes) {
+  for (const char c : s) {
     if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') escapes = true;
+  }
   return true;
 }
 
@@ -238,29 +202,39 @@ bool parse_entry_line(std::string_view line, EntryView& view, Entry& scratch, En
   if (!match) return false;
   const bool all = fields == EntryFields::all;
   view.bracket_time = match->bracket_time;
+  bool escapes = !match->escape_free;
   if (!all) {
     view.color = {};
-  } else if (lower_ascii(match->color)) {
+  } else if (lower_ascii(match->color, escapes)) {
     view.color = match->color;
   } else {
+    escapes = true;
     assign_lower(scratch.color, match->color);
     view.color = scratch.color;
   }
   const std::string_view markup = match->markup;
-  if (match->plain ||
-      (markup.find('<') == std::string_view::npos && markup.find('&') == std::string_view::npos)) {
+  const bool tags = !match->plain && markup.find('<') != std::string_view::npos;
+  if (match->plain || (!tags && markup.find('&') == std::string_view::npos)) {
     view.message = trim_message(markup);
   } else {
-    scratch.message.assign(trim_message(decode_html_entities(strip_tags(markup))));
-    view.message = scratch.message;
+    // References without tags (the usual case) decode straight into the
+    // scratch string: no string of its own for the line.
+    if (tags) {
+      decode_html_entities(strip_tags(markup), scratch.message);
+    } else {
+      decode_html_entities(markup, scratch.message);
+    }
+    view.message = trim_message(scratch.message);
   }
   if (!all) {
     view.sec_of_day = std::nullopt;
-  } else if (std::int64_t seconds = 0; game_form_hms(view.bracket_time, seconds)) {
-    view.sec_of_day = seconds;
+  } else if (match->game_seconds >= 0) {
+    view.sec_of_day = match->game_seconds;  // the time is the game's form: digits, spaces and units
   } else {
     view.sec_of_day = parse_hms_seconds(view.bracket_time);
+    escapes = true;
   }
+  view.escape_free = all && !escapes;
   return true;
 }
 

@@ -58,6 +58,9 @@ struct EntryView {
   std::string_view color;
   std::string_view message;
   std::optional<std::int64_t> sec_of_day;
+  // True when every field is known to hold no control character, '"' or
+  // '\\': a JSON writer may copy them as they are. False says nothing.
+  bool escape_free = false;
 };
 
 // parse_entry_line(line, entry), copying only the fields that differ from

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/unicode.h"
+#include "ingest/game_time.h"
 
 namespace zolva {
 namespace {
@@ -238,21 +239,37 @@ class Scanner {
 };
 
 // The first "<", "&" or line feed at or after i, or npos: sixteen bytes at a
-// time as a vector of the compiler's (SSE2 on x86-64).
-std::size_t find_markup_byte(std::string_view s, std::size_t i) {
+// time as a vector of the compiler's (SSE2 on x86-64). On the way it sets
+// `escapes` when a byte it looked at (the hit's block may reach past the
+// hit) is a control character, '"' or '\\', which JSON must escape.
+std::size_t find_markup_byte(std::string_view s, std::size_t i, bool& escapes) {
   using Bytes = unsigned char __attribute__((vector_size(16)));
   const std::size_t n = s.size();
+  Bytes seen = {};
+  const auto note = [&seen, &escapes] {
+    std::uint64_t half[2];
+    std::memcpy(half, &seen, 16);
+    if (half[0] | half[1]) escapes = true;
+  };
   for (; i + 16 <= n; i += 16) {
     Bytes v;
     std::memcpy(&v, s.data() + i, 16);
+    seen |= (v < 0x20) | (v == '"') | (v == '\\');
     const Bytes hit = (v == '<') | (v == '&') | (v == '\n');
     std::uint64_t half[2];
     std::memcpy(half, &hit, 16);
-    if (half[0]) return i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8;
-    if (half[1]) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+    if (half[0] | half[1]) {
+      note();
+      return half[0] ? i + static_cast<std::size_t>(__builtin_ctzll(half[0])) / 8
+                     : i + 8 + static_cast<std::size_t>(__builtin_ctzll(half[1])) / 8;
+    }
   }
-  for (; i < n; ++i)
-    if (s[i] == '<' || s[i] == '&' || s[i] == '\n') return i;
+  note();
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '<' || c == '&' || c == '\n') return i;
+    if (c < 0x20 || c == '"' || c == '\\') escapes = true;
+  }
   return npos;
 }
 
@@ -267,8 +284,14 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   if (s.size() < kFirst.size() || !starts_with_word(s.data(), kFirst)) return std::nullopt;
   const std::size_t p = skip_spaces(s, kFirst.size());
   if (p >= s.size() || s[p] != '[') return std::nullopt;
-  const std::size_t q = find_byte(s, p + 1, ']');
-  if (q == npos || q == p + 1) return std::nullopt;
+  // The game's form holds no "]" before its last byte.
+  std::int64_t seconds = -1;
+  std::size_t q = p + kGameTimeBytes - 1;
+  if (s.size() - p < kGameTimeBytes || !game_time_seconds(s.data() + p, seconds)) {
+    seconds = -1;
+    q = find_byte(s, p + 1, ']');
+    if (q == npos || q == p + 1) return std::nullopt;
+  }
   const std::size_t r = skip_spaces(s, q + 1);
   if (match_word(s, r, kClose) == npos) return std::nullopt;
   const std::size_t t = skip_spaces(s, r + kClose.size());
@@ -286,10 +309,11 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   // A message past a few hundred bytes is left to memchr, which is faster
   // over long runs (a megabyte with no close at all costs one pass).
   bool plain = true;
+  bool escapes = false;
   std::size_t close = message;
   const std::size_t near_end = std::min(s.size(), message + 256);
   while (true) {
-    close = find_markup_byte(s.substr(0, near_end), close);
+    close = find_markup_byte(s.substr(0, near_end), close, escapes);
     if (close == npos) {
       plain = false;
       close = find_word(s, near_end, kClose, 0);
@@ -304,7 +328,8 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   const auto part = [&s](std::size_t from, std::size_t to) {
     return std::string_view(s.data() + from, to - from);
   };
-  return LineMatch{part(p, q + 1), part(value, quote), part(message, close), plain};
+  return LineMatch{part(p, q + 1), part(value, quote), part(message, close),
+                   plain,          plain && !escapes,  seconds};
 }
 
 }  // namespace

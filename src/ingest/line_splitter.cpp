@@ -101,10 +101,10 @@ bool for_each_checked_line(std::FILE* in, const CheckedLineHandler& on_line) {
 bool EntryViewReader::parse(std::string_view raw, bool cut, bool utf8, EntryView& view) {
   if (!cut) {
     const std::string_view body = without_bom(raw);
-    if (utf8 || utf8_is_well_formed(body)) return parse_entry_line(body, view, scratch_);
+    if (utf8 || utf8_is_well_formed(body)) return parse_entry_line(body, view, scratch_, fields_);
   }
   // Other encodings and cut lines: through the entry.
-  if (!parse_log_line(raw, cut, scratch_)) return false;
+  if (!parse_log_line(raw, cut, scratch_, fields_)) return false;
   view = EntryView{scratch_.bracket_time, scratch_.color, scratch_.message, scratch_.sec_of_day};
   return true;
 }

@@ -212,9 +212,11 @@ bool for_each_checked_line_direct(std::istream& in, OnLine&& on_line) {
 // line is known to be well-formed UTF-8. The views last until the next call.
 class EntryViewReader {
  public:
+  explicit EntryViewReader(EntryFields fields = EntryFields::all) : fields_(fields) {}
   bool parse(std::string_view raw, bool cut, bool utf8, EntryView& view);
 
  private:
+  EntryFields fields_;
   Entry scratch_;
 };
 

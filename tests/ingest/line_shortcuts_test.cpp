@@ -65,7 +65,24 @@ TEST(LineShortcuts, UsualShapeMeansWhatTheGeneralScannerMeans) {
       "<font color=\"white\" >[x]</font><font color=\"#1\">a</font>",
       "<font color=\"white\">",
       "",
+      // What a JSON writer must escape, in the message (within the first
+      // block, at its edge, in the rest), and right after the close.
+      kHead + "<font color=\"#1\">say \"hi\"</font>",
+      kHead + "<font color=\"#1\">0123456789abcde\\</font>",
+      kHead + "<font color=\"#1\">0123456789abcdef\t</font>",
+      kHead + "<font color=\"#1\">a\x01b</font>",
+      kHead + "<font color=\"#1\">a</font>\"\\\x01",
+      // Times near the game's form: a digit that is none, a unit missing,
+      // one space too many.
+      "<font color=\"white\">[ 21時 05分 0:秒 ]</font><font color=\"#1\">a</font>",
+      "<font color=\"white\">[ 21時 05分 0\"秒 ]</font><font color=\"#1\">a</font>",
+      "<font color=\"white\">[ 21時 05分 09 ]]</font><font color=\"#1\">a</font>",
+      "<font color=\"white\">[ 21時  05分 09秒 ]</font><font color=\"#1\">a</font>",
+      "<font color=\"white\">[ 21時 05分 09秒 ]]</font><font color=\"#1\">a</font>",
+      "<font color=\"white\">[ 21時 05分 09秒</font><font color=\"#1\">a</font>",
   };
+  std::string escapes = "\"\\";
+  for (char c = 0; c < 0x20; ++c) escapes.push_back(c);
   for (const std::string& line : lines) {
     const auto fast = scan_entry_line(line);
     const auto general = scan_entry_line_general(line);
@@ -77,7 +94,19 @@ TEST(LineShortcuts, UsualShapeMeansWhatTheGeneralScannerMeans) {
     if (fast->plain) {
       EXPECT_EQ(fast->markup.find_first_of("<&"), std::string_view::npos) << line;
     }
+    if (fast->escape_free) {
+      EXPECT_TRUE(fast->plain) << line;
+      EXPECT_EQ(fast->markup.find_first_of(escapes), std::string_view::npos) << line;
+    }
+    if (fast->game_seconds >= 0) {
+      EXPECT_EQ(parse_hms_seconds(fast->bracket_time), fast->game_seconds) << line;
+    }
   }
+  // The usual line is known for what it is, or the shortcuts behind it never run.
+  const auto usual = scan_entry_line(lines[0]);
+  ASSERT_TRUE(usual);
+  EXPECT_TRUE(usual->escape_free);
+  EXPECT_EQ(usual->game_seconds, 21 * 3600 + 5 * 60 + 9);
 }
 
 TEST(LineShortcuts, ReusedEntryEqualsAFreshOne) {
@@ -131,19 +160,44 @@ TEST(LineShortcuts, EntryViewsEqualAFreshEntry) {
       {"\xEF\xBB\xBF" + kHead + "<font color=\"#3\">z</font>", false, false},
       {kHead + "<font color=\"#4\">cut here", true, false},
       {kHead + "<font color=\"#5\">whole</font>", true, false},
+      // Each field in turn holds what JSON escapes; a reference decodes to it.
+      {kHead + "<font color=\"#6\">a \"b\"</font>", false, true},
+      {kHead + "<font color=\"#6\">a &quot;b&quot;</font>", false, true},
+      {kHead + "<font color=\"#a\\b\">x</font>", false, true},
+      {kHead + "<font color=\"#A\\B\">x</font>", false, true},
+      {kHead + "<font color=\"#\x01\">x</font>", false, true},
+      {"<font color=\"white\">[ \"21\" ]</font><font color=\"#7\">x</font>", false, true},
+      {"<font color=\"white\">[ 21時 05分 \\9秒 ]</font><font color=\"#7\">x</font>", false, true},
   };
+  std::string escapes = "\"\\";
+  for (char c = 0; c < 0x20; ++c) escapes.push_back(c);
   EntryViewReader reader;
+  EntryViewReader time_and_message(EntryFields::time_and_message);
   for (const Case& c : cases) {
     const std::optional<Entry> fresh = parse_log_line(c.raw, c.cut);
     EntryView view;
     const bool parsed = reader.parse(c.raw, c.cut, c.utf8, view);
     ASSERT_EQ(parsed, fresh.has_value()) << c.raw;
+    EntryView partial;
+    ASSERT_EQ(time_and_message.parse(c.raw, c.cut, c.utf8, partial), parsed) << c.raw;
     if (!parsed) continue;
     EXPECT_EQ(Entry({std::string(view.bracket_time), std::string(view.color), std::string(view.message),
                      view.sec_of_day}),
               *fresh)
         << c.raw;
+    EXPECT_EQ(Entry({std::string(partial.bracket_time), std::string(partial.color),
+                     std::string(partial.message), partial.sec_of_day}),
+              (Entry{fresh->bracket_time, "", fresh->message, std::nullopt}))
+        << c.raw;
+    if (view.escape_free) {
+      for (const std::string_view field : {view.bracket_time, view.color, view.message})
+        EXPECT_EQ(field.find_first_of(escapes), std::string_view::npos) << c.raw;
+    }
   }
+  // The usual line needs no escape: the tool copies it as it is.
+  EntryView usual;
+  ASSERT_TRUE(reader.parse(cases[1].raw, false, true, usual));
+  EXPECT_TRUE(usual.escape_free);
 }
 
 TEST(LineShortcuts, ReadsCheckedAsAWholeClaimOnlyWellFormedLines) {

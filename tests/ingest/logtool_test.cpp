@@ -80,6 +80,42 @@ TEST(LogtoolParse, LongAndEscapedMessagesAndEveryWidthOfSecondsAreWhatTheLibrary
   EXPECT_TRUE(r.out == expected);  // megabytes: no dump of the difference
 }
 
+TEST(LogtoolParse, WhatNeedsAnEscapeIsEscapedInLinesOfTheGamesOwnShape) {
+  // Lines as the game writes them are copied without an escape pass when
+  // nothing in them needs one: each field in turn holds something that does.
+  struct Case {
+    std::string time, color, message;
+    std::string seconds;  // as printed
+  };
+  const std::string game_time = "[ 21時 05分 09秒 ]";
+  const Case cases[] = {
+      {game_time, "#64ff80", "ソラ : ありがとう！", "75909"},
+      {game_time, "#64ff80", "say \"hi\"", "75909"},
+      {game_time, "#64ff80", "0123456789abcde\\", "75909"},
+      {game_time, "#64ff80",
+       "0123456789abcdef\t0123456789abcdef\x1f"
+       "end",
+       "75909"},
+      {game_time, "#64ff80", std::string(200, 'a') + "\x7f\x01", "75909"},
+      {game_time, "#a\\b", "x", "75909"},
+      {game_time, "#\t1", "x", "75909"},
+      {"[ 21時 05分 \\9秒 ]", "#1", "x", "null"},
+      {"[ \"21\"時 05分 09秒 ]", "#1", "x", "null"},
+  };
+  std::string log;
+  std::string expected;
+  for (const Case& c : cases) {
+    log += "<font color=\"white\">" + c.time + "</font><font color=\"" + c.color + "\">" + c.message +
+           "</font><br>\n";
+    expected += "{\"bracket_time\": " + Json(c.time).dump() + ", \"color\": " + Json(c.color).dump() +
+                ", \"message\": " + Json(c.message).dump() + ", \"sec_of_day\": " + c.seconds + "}\n";
+  }
+  test::TempDir dir;
+  const auto r = test::run_process({kTool, "parse", dir.write("a.html", log).string()}, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+}
+
 TEST(LogtoolParse, ExitStatuses) {
   test::TempDir dir;
   const auto file = dir.write("a.html", chat("#1", "x") + "\n");
