@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!match || (match->bracket_time == general->bracket_time && match->color == general->color &&
                           match->markup == general->markup));
     FUZZ_CHECK(!match || !match->plain || match->markup.find_first_of("<&") == std::string_view::npos);
+    FUZZ_CHECK(!match || !match->tag_free || match->markup.find('<') == std::string_view::npos);
     FUZZ_CHECK(!match || !match->escape_free || (match->plain && !needs_json_escape(match->markup)));
     FUZZ_CHECK(!match || match->game_seconds < 0 ||
                parse_hms_seconds(match->bracket_time) == match->game_seconds);

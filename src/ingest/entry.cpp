@@ -45,7 +45,7 @@ std::optional<std::int64_t> read_number(std::string_view s, std::size_t i, std::
 
 // trim() for the message: the same white space, found from the ends without
 // walking the whole message.
-std::string_view trim_message(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view trim_message(std::string_view s) {
   const std::size_t begin = skip_spaces(s, 0);
   std::size_t end = s.size();
   while (end > begin) {
@@ -213,7 +213,7 @@ bool parse_entry_line(std::string_view line, EntryView& view, Entry& scratch, En
     view.color = scratch.color;
   }
   const std::string_view markup = match->markup;
-  const bool tags = !match->plain && markup.find('<') != std::string_view::npos;
+  const bool tags = !match->tag_free && markup.find('<') != std::string_view::npos;
   if (match->plain || (!tags && markup.find('&') == std::string_view::npos)) {
     view.message = trim_message(markup);
   } else {

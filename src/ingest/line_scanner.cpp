@@ -309,6 +309,7 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
   // A message past a few hundred bytes is left to memchr, which is faster
   // over long runs (a megabyte with no close at all costs one pass).
   bool plain = true;
+  bool tags = false;  // a "<" before the close; unknown past near_end
   bool escapes = false;
   std::size_t close = message;
   const std::size_t near_end = std::min(s.size(), message + 256);
@@ -316,20 +317,29 @@ std::optional<LineMatch> usual_shape(std::string_view s) {
     close = find_markup_byte(s.substr(0, near_end), close, escapes);
     if (close == npos) {
       plain = false;
+      tags = true;
       close = find_word(s, near_end, kClose, 0);
       if (close == npos || std::memchr(s.data() + message, '\n', close - message)) return std::nullopt;
       break;
     }
     if (s[close] == '\n') return std::nullopt;
-    if (s[close] == '<' && match_word(s, close, kClose) != npos) break;
+    if (s[close] == '<') {
+      if (match_word(s, close, kClose) != npos) break;
+      tags = true;
+    }
     plain = false;
     ++close;
   }
   const auto part = [&s](std::size_t from, std::size_t to) {
     return std::string_view(s.data() + from, to - from);
   };
-  return LineMatch{part(p, q + 1), part(value, quote), part(message, close),
-                   plain,          plain && !escapes,  seconds};
+  return LineMatch{.bracket_time = part(p, q + 1),
+                   .color = part(value, quote),
+                   .markup = part(message, close),
+                   .plain = plain,
+                   .tag_free = !tags,
+                   .escape_free = plain && !escapes,
+                   .game_seconds = seconds};
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct LineMatch {
   std::string_view color;          // group 2, as written
   std::string_view markup;         // group 3
   bool plain = false;              // true: the markup is known to hold no "<" or "&"
+  bool tag_free = false;           // true: the markup is known to hold no "<"
   bool escape_free = false;        // true: plain, and known to hold no control character, '"' or '\\'
   std::int64_t game_seconds = -1;  // the time's seconds when it has the game's own form, else -1
 };

@@ -94,6 +94,9 @@ TEST(LineShortcuts, UsualShapeMeansWhatTheGeneralScannerMeans) {
     if (fast->plain) {
       EXPECT_EQ(fast->markup.find_first_of("<&"), std::string_view::npos) << line;
     }
+    if (fast->tag_free) {
+      EXPECT_EQ(fast->markup.find('<'), std::string_view::npos) << line;
+    }
     if (fast->escape_free) {
       EXPECT_TRUE(fast->plain) << line;
       EXPECT_EQ(fast->markup.find_first_of(escapes), std::string_view::npos) << line;
