@@ -104,14 +104,10 @@ struct Avx2Checker {
     return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
   }
 
+  // No shortcut for an ASCII block: in chat text, blocks of markup and of
+  // Japanese alternate, and a branch on each costs more than the check
+  // it would spare.
   __attribute__((target("avx2"))) void block(__m256i input) {
-    if (_mm256_movemask_epi8(input) == 0) {
-      // ASCII: only a sequence left open by the block before is wrong.
-      error = _mm256_or_si256(error, previous_incomplete);
-      previous = input;
-      previous_incomplete = _mm256_setzero_si256();
-      return;
-    }
     const __m256i prev1 = prev<1>(input, previous);
     const __m256i high1 =
         _mm256_shuffle_epi8(byte1_high, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble_mask));
