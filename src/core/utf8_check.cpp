@@ -104,8 +104,15 @@ struct Avx2Checker {
     return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
   }
 
-  // No shortcut for an ASCII block: in chat text, blocks of markup and of
-  // Japanese alternate, and a branch on each costs more than the check
+  // A run of ASCII ending in `last`: only a sequence left open before it is wrong.
+  __attribute__((target("avx2"))) void ascii(__m256i last) {
+    error = _mm256_or_si256(error, previous_incomplete);
+    previous = last;
+    previous_incomplete = _mm256_setzero_si256();
+  }
+
+  // No shortcut for an ASCII block here: in chat text, blocks of markup and
+  // of Japanese alternate, and a branch on each costs more than the check
   // it would spare.
   __attribute__((target("avx2"))) void block(__m256i input) {
     const __m256i prev1 = prev<1>(input, previous);
@@ -136,6 +143,19 @@ __attribute__((target("avx2"))) bool well_formed_avx2(std::string_view text) {
   const std::size_t n = text.size();
   Avx2Checker checker;
   std::size_t i = 0;
+  // Long runs of ASCII (a hostile line) are passed over four blocks at a
+  // time; a chat line is too short for that to pay.
+  for (; n >= 512 && i + 128 <= n; i += 128) {
+    const __m256i a = load(s + i), b = load(s + i + 32), c = load(s + i + 64), d = load(s + i + 96);
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))) == 0) {
+      checker.ascii(d);
+      continue;
+    }
+    checker.block(a);
+    checker.block(b);
+    checker.block(c);
+    checker.block(d);
+  }
   for (; i + 32 <= n; i += 32) checker.block(load(s + i));
   if (i < n && n >= 64) {
     // The last 32 bytes again, after the 32 before them: bytes checked twice

@@ -108,6 +108,16 @@ TEST(Utf8Check, TrickyCasesAtEveryOffsetOfABlock) {
         expect_all(background->substr(0, at) + c.bytes, c.valid);  // at the end of the text
       }
     }
+    // A long run of ASCII is passed over in groups of four blocks: each case
+    // around a group's edges, with ASCII groups before and after.
+    const std::string run(1200, 'a');
+    for (const std::size_t edge : {0, 128, 256, 512, 640}) {
+      for (std::size_t at = edge > 4 ? edge - 4 : 0; at <= edge + 4; ++at) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " in a run at " << at);
+        expect_all(run.substr(0, at) + c.bytes + run.substr(at), c.valid);
+        expect_all(run.substr(0, at) + c.bytes, c.valid);
+      }
+    }
   }
 }
 
