@@ -17,12 +17,12 @@
 namespace zolva::cli {
 
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&&)>& on_entry,
-                        std::string* error, EntryFields fields) {
+                        std::string* error) {
   Entry reused;  // its strings' capacity serves every line
-  const LineHandler on_line = [&on_entry, &reused, fields](std::string_view line, bool cut) {
+  const LineHandler on_line = [&on_entry, &reused](std::string_view line, bool cut) {
     if (!cut) {
-      if (parse_log_line(line, reused, fields)) on_entry(std::move(reused));
-    } else if (parse_log_line(line, cut, reused, fields)) {
+      if (parse_log_line(line, reused)) on_entry(std::move(reused));
+    } else if (parse_log_line(line, cut, reused)) {
       on_entry(std::move(reused));
     }
   };

@@ -25,9 +25,9 @@ namespace zolva::cli {
 // tail reader does, handed to on_entry one at a time as the file is read in
 // bounded steps; "-" reads standard input. False when the file cannot be
 // read, with a one-line reason in `error` (entries before a read failure
-// have been handed on). `fields` says which of the entry's fields are filled.
+// have been handed on).
 bool for_each_log_entry(const std::string& path, const std::function<void(Entry&& entry)>& on_entry,
-                        std::string* error = nullptr, EntryFields fields = EntryFields::all);
+                        std::string* error = nullptr);
 
 // A log opened as for_each_log_entry() opens it: standard input for "-".
 struct LogSource {
@@ -40,7 +40,8 @@ void read_failed(const std::string& path, std::string* error);
 
 // for_each_log_entry() with each entry as views (EntryView) that last until
 // the next entry: no field is copied that the line holds as it is, and the
-// handler is called directly on every line.
+// handler is called directly on every line. `fields` says which of the
+// entry's fields are filled.
 template <class OnEntry>
 bool for_each_log_entry_view(const std::string& path, OnEntry&& on_entry, std::string* error = nullptr,
                              EntryFields fields = EntryFields::all) {
